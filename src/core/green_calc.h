@@ -1,0 +1,78 @@
+// The green weapon window's computations: the growth projection from the
+// current level to a target level, its input checks, the experience one point
+// of durability gives, and the durability spent from level 9 to 99.
+#pragma once
+
+#include "core/numeric.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace lanyue {
+
+inline constexpr int kGreenTypeCount = 7;
+// The weapon kinds of the type list, by index.
+extern const std::array<const char16_t*, kGreenTypeCount> kGreenTypeNames;
+
+struct GreenCaptions {
+    const char16_t* extraDamage;  // lblFJSH, lblFJEnd
+    const char16_t* bodySize;     // lblFJTX, lblFJTXEnd
+    const char16_t* drain;        // lblXi, lblXiEnd
+};
+// The captions of a type; nullptr outside 0 to 6 (the captions stay as they are).
+const GreenCaptions* GreenCaptionsFor(int typeIndex);
+
+struct GrowthRule {
+    std::int32_t step = 0;  // 0: never grows
+    std::int32_t increment = 0;
+};
+
+// The projected quantities in the order of the result edits.
+enum GreenQuantity { PGX, PGS, HGX, HGS, BGX, BGS, DGX, DGS, FJ, FJTX, Xi, kGreenQuantityCount };
+
+using GreenRow = std::array<GrowthRule, kGreenQuantityCount>;
+
+// The growth rules of a type; every index outside 0 to 6 gives the row of no type.
+const GreenRow& GreenGrowthTable(int typeIndex);
+
+// `increment` times the count of levels L with from < L <= to that are whole
+// multiples of `step`; 0 for step 0 or when to <= from.
+std::int64_t GrowthStepSum(std::int64_t from, std::int64_t to, std::int64_t step, std::int64_t increment);
+
+struct GreenWeaponSheet {
+    int WeaponType = -1;
+    std::int32_t LevelInit = 0, LevelEnd = 0;
+    std::array<std::int32_t, kGreenQuantityCount> current{};  // by GreenQuantity
+};
+
+using GreenProjection = std::array<QString, kGreenQuantityCount>;
+
+GreenProjection ProjectGreenGrowth(const GreenWeaponSheet& sheet);
+
+// The edit names of the current values and of the results, by GreenQuantity.
+extern const std::array<const char*, kGreenQuantityCount> kGreenInputEdits;
+extern const std::array<const char*, kGreenQuantityCount> kGreenResultEdits;
+
+inline constexpr char16_t kGreenInputError[] = u"输入有误!";
+
+// Reads the sheet through `text` (an edit's text by name); unparsable texts count as 0.
+GreenWeaponSheet ReadGreenSheet(const std::function<QString(const char*)>& text, int typeIndex);
+// The edit of the first failing check in check order, or nullptr when all pass.
+const char* FirstFailingGreenCheck(const GreenWeaponSheet& sheet);
+
+struct ExperienceResult {
+    std::int64_t experience = 0;  // E
+    QString text;                 // e.g. «1220(1.22%)»
+};
+
+// Experience of one durability point at weapon level `level`, with the
+// phoenix percentage when `phoenix` is set.
+ExperienceResult DurabilityExperience(std::int32_t level, bool phoenix, std::int32_t phoenixPercent);
+
+// Durability spent from level 9 to 99, single precision; 25412.8515625.
+float TotalDurability();
+
+}  // namespace lanyue

@@ -1,0 +1,105 @@
+// Settings files: one «key=value» line per settings control of a window, in
+// the GBK code page, CR LF after every line.
+//
+// A load reads the whole file into lines first (nothing changes when the
+// file cannot be read), then sets the combo boxes and runs their change
+// handlers, then the edits and check boxes. A save reads the old file, puts
+// every entry in the place of each old line that begins with its key (or at
+// the end), and replaces the file in one step. Lines are kept as the file's
+// own bytes, so lines that belong to no control survive a save byte for byte.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace lanyue {
+
+// The lines of one settings file as raw GBK bytes, without line ends.
+using SettingsLines = QList<QByteArray>;
+
+// GBK text of a whole file into lines: a line ends at CR LF, a lone CR or a
+// lone LF; the first NUL byte ends the text; a line end at the very end adds
+// no empty line.
+SettingsLines SplitSettingsLines(QByteArrayView bytes);
+
+// GBK bytes into text; invalid bytes, a dangling lead byte included, become U+FFFD.
+QString DecodeGbk(QByteArrayView bytes);
+// Text into GBK bytes; nullopt when a character has no GBK form.
+std::optional<QByteArray> EncodeGbk(QStringView text);
+
+// Removes leading and trailing bytes of code 32 or below.
+QByteArrayView TrimSettingsBytes(QByteArrayView bytes);
+
+// A trimmed line matches a key when it begins with the key, byte for byte.
+bool SettingsLineMatchesKey(QByteArrayView line, QByteArrayView key);
+
+// The value text of a line: at most 10 bytes after the first "=" of the
+// trimmed line (from its start when it holds no "="), a partial two-byte
+// character at the cut dropped, then trimmed and decoded.
+QString SettingsValueText(QByteArrayView line);
+
+// The value text of the first line that matches the key.
+std::optional<QString> FindSettingsValue(const SettingsLines& lines, const QString& key);
+
+// Reads a whole file; "Cannot open file %s" when it is missing or unreadable.
+SettingsLines ReadSettingsFile(const QString& path);
+// Replaces the file with the lines, CR LF after each, through a temporary
+// file and a rename; "Cannot create file %s" when that fails.
+void WriteSettingsFile(const QString& path, const SettingsLines& lines);
+
+// Puts each entry («key=value») in the place of every old line that matches
+// its key, or appends it when none does. Matching looks only at the old
+// lines. Fails with an error naming the key when a value has no GBK form or
+// holds a line break, so a save never writes a corrupted or lossy file.
+SettingsLines MergeSettingsEntries(const SettingsLines& oldLines,
+                                   const QList<std::pair<QString, QString>>& entries);
+
+enum class SettingsKind { Edit, ComboBox, CheckBox };
+
+struct SettingsControl {
+    QString name;  // the control's name, e.g. "edPGX"
+    SettingsKind kind;
+};
+
+// The key is the name less its kind prefix: 2 characters for an edit, 3 for
+// a combo box or a check box.
+QString SettingsKey(const SettingsControl& control);
+
+// A window as the settings routines see it.
+class SettingsForm {
+public:
+    virtual ~SettingsForm() = default;
+    // Every edit, combo box and check box, in the window's component order.
+    virtual QList<SettingsControl> settingsControls() const = 0;
+
+    virtual QString editText(const QString& name) const = 0;
+    virtual int comboIndex(const QString& name) const = 0;  // -1 when nothing is selected
+    virtual bool isChecked(const QString& name) const = 0;
+
+    // Through the ordinary setters: an edit's change handler runs only when
+    // its text really changes, a check box's only when its state changes.
+    virtual void setEditText(const QString& name, const QString& text) = 0;
+    virtual void setChecked(const QString& name, bool checked) = 0;
+    // Selects an item; an index outside the items leaves none selected. Runs
+    // no handler by itself.
+    virtual void setComboIndex(const QString& name, int index) = 0;
+    virtual void runComboChange(const QString& name) = 0;
+};
+
+// Does nothing for a null form; raises "Cannot open file %s" before any
+// control changes.
+void LoadFormSettings(SettingsForm* form, const QString& path);
+// Does nothing for a null form; "Cannot open file %s" when an existing file
+// cannot be read, "Cannot create file %s" when it cannot be written; the old
+// file stays as it was on every failure.
+void SaveFormSettings(SettingsForm* form, const QString& path);
+
+// The default settings file of a window: beside the running executable.
+QString DefaultSettingsPath(const QString& fileName);
+
+}  // namespace lanyue

@@ -1,0 +1,72 @@
+// The application object's services: the title, the message box, the error
+// box and the file dialogs, each reached through a replaceable hook so that
+// tests capture them instead of waiting for a click.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+
+#include "core/numeric.h"
+
+namespace lanyue::ui {
+
+struct FileDialogRequest {
+    QString fileName;   // suggested name, may be empty
+    QString directory;  // initial directory, may be empty
+    QString filter;     // e.g. "*.txt(*.txt)", may be empty
+};
+
+struct UiHooks {
+    // A modal box with the text and one OK button.
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> showMessage;
+    // The error box: error icon, the title as caption, the text (full stop already appended).
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> showError;
+    // The chosen path, or an empty text when the user cancels.
+    std::function<QString(QWidget* parent, const FileDialogRequest& request)> chooseOpenFile;
+    std::function<QString(QWidget* parent, const FileDialogRequest& request)> chooseSaveFile;
+};
+
+// The hooks in force; they start as the real message boxes and dialogs.
+UiHooks& Hooks();
+// Puts the real message boxes and dialogs back.
+void ResetHooks();
+
+// The executable's file name up to its first ".", first character unchanged,
+// further letters lower-cased ("lanyue" gives "Lanyue").
+QString ApplicationTitleFor(const QString& executableFileName);
+// The title of the running program; the caption of every message and error box.
+QString ApplicationTitle();
+
+void ShowMessage(QWidget* parent, const QString& text);
+// Shows a message in the error box, with a full stop appended when it lacks one.
+void ShowError(QWidget* parent, const QString& message);
+
+// Runs one handler and reports an error that ends it in the error box; the
+// program goes on.
+template <class Handler>
+void RunHandler(QWidget* parent, Handler&& handler) {
+    try {
+        handler();
+    } catch (const lanyue::Error& error) {
+        ShowError(parent, error.message());
+    } catch (const std::exception& error) {
+        ShowError(parent, QString::fromUtf8(error.what()));
+    }
+}
+
+// Safety net: an exception that escapes a handler anyway is reported instead
+// of ending the process.
+class LanyueApplication : public QApplication {
+public:
+    LanyueApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The designed font: "宋体", 12 pixels, with CJK faces as fallbacks.
+QFont DesignedFont();
+
+}  // namespace lanyue::ui
