@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "core/numeric.h"
+#include "ui/app.h"
+#include "ui_test_support.h"
+
+namespace lanyue::test {
+
+CapturedDialogs& CaptureDialogs() {
+    static CapturedDialogs captured;
+    captured = CapturedDialogs();
+    ui::UiHooks& hooks = ui::Hooks();
+    hooks.showMessage = [](QWidget*, const QString& title, const QString& text) {
+        captured.titles.append(title);
+        captured.messages.append(text);
+    };
+    hooks.showError = [](QWidget*, const QString& title, const QString& text) {
+        captured.titles.append(title);
+        captured.errors.append(text);
+    };
+    hooks.chooseOpenFile = [](QWidget*, const ui::FileDialogRequest& request) {
+        captured.openRequests.append(request);
+        return captured.nextOpenPath;
+    };
+    hooks.chooseSaveFile = [](QWidget*, const ui::FileDialogRequest& request) {
+        captured.saveRequests.append(request);
+        return captured.nextSavePath;
+    };
+    return captured;
+}
+
+}  // namespace lanyue::test
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLocale::setDefault(QLocale::c());
+    lanyue::ui::LanyueApplication app(argc, argv);
+    lanyue::SetDecimalSeparator(QLatin1Char('.'));
+    lanyue::test::CaptureDialogs();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
