@@ -46,6 +46,9 @@ QString SettingsValueText(QByteArrayView line);
 // The value text of the first line that matches the key.
 std::optional<QString> FindSettingsValue(const SettingsLines& lines, const QString& key);
 
+// The bytes of a whole file; nullopt when it cannot be opened or read.
+std::optional<QByteArray> ReadFileBytes(const QString& path);
+
 // Reads a whole file; "Cannot open file %s" when it is missing or unreadable.
 SettingsLines ReadSettingsFile(const QString& path);
 // Replaces the file with the lines, CR LF after each, through a temporary
