@@ -1,0 +1,96 @@
+#include "core/armour_set.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "core/numeric.h"
+
+QT_BEGIN_NAMESPACE
+[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace lanyue {
+namespace {
+
+// Helmet, body armour and boots.
+using Pieces = std::optional<QStringList>;
+
+struct SplitCase {
+    const char* name;
+    QString line;
+    Pieces pieces;
+};
+
+class ArmourSplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(ArmourSplitTest, SplitsAfterTheFirstColon) {
+    const std::optional<ArmourPieces> pieces = SplitArmourSetLine(GetParam().line);
+    const Pieces actual =
+        pieces ? Pieces(QStringList{pieces->helmet, pieces->body, pieces->boots}) : std::nullopt;
+    EXPECT_EQ(actual, GetParam().pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Armour, ArmourSplitTest,
+    ::testing::Values(
+        SplitCase{"ThreeValues", u"10级人王套装:52 136 43"_qs, QStringList{"52", "136", "43"}},
+        SplitCase{"ExtraBlanks", u"10级人王套装: 52  136  43 "_qs, QStringList{"52", "136", "43"}},
+        SplitCase{"OneValueIsBoots", u"X:52"_qs, QStringList{"", "", "52"}},
+        SplitCase{"TwoValues", u"X:52 136"_qs, QStringList{"52", "", "136"}},
+        SplitCase{"FourValues", u"X:1 2 3 4"_qs, QStringList{"1", "2", "3 4"}},
+        SplitCase{"TabsDoNotSeparate", u"X:52\t136\t43"_qs, QStringList{"", "", "52\t136\t43"}},
+        SplitCase{"TabNextToSpaceTrimmed", u"X:52\t 136 \t43"_qs, QStringList{"52", "136", "43"}},
+        SplitCase{"LaterColonsAreText", u"A:B:1 2 3"_qs, QStringList{"B:1", "2", "3"}},
+        SplitCase{"NothingAfterColon", u"X:"_qs, QStringList{"", "", ""}},
+        SplitCase{"NoColon", u"--------"_qs, std::nullopt},
+        SplitCase{"FullWidthColonIsNoColon", u"X：1 2 3"_qs, std::nullopt},
+        SplitCase{"Empty", QString(), std::nullopt}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ArmourSetNameTest, TextBeforeTheFirstColon) {
+    EXPECT_EQ(ArmourSetName(u"10级人王套装:52 136 43"), u"10级人王套装"_qs);
+    EXPECT_EQ(ArmourSetName(u" A :B:C"), u" A "_qs);
+    EXPECT_EQ(ArmourSetName(u":1 2 3"), QString());
+    EXPECT_EQ(ArmourSetName(u"no colon"), QString());
+}
+
+TEST(ArmourSetListTest, LinesAsReadEmptyOnesIncluded) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QString::fromUtf16(kArmourSetFileName));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // 10级人王套装:52 136 43 / (empty) /  套装 : 1 2 3 (blanks kept) / an invalid byte / NUL
+    const char raw[] =
+        "10\xBC\xB6\xC8\xCB\xCD\xF5\xCC\xD7\xD7\xB0:52 136 43\r\n\n \xCC\xD7\xD7\xB0 : 1 2 3 \r"
+        "\xB0:1\r\n\0ignored\r\n";
+    const QByteArray bytes(raw, sizeof(raw) - 1);
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    EXPECT_EQ(ReadArmourSetList(path), QStringList({u"10级人王套装:52 136 43"_qs, QString(),
+                                                    u" 套装 : 1 2 3 "_qs, u"\uFFFD:1"_qs}));
+}
+
+TEST(ArmourSetListTest, UnreadableFileNamesThePathAsGiven) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + "/missing/" + QString::fromUtf16(kArmourSetFileName);
+    try {
+        ReadArmourSetList(path);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), "Cannot open file " + path);
+    }
+}
+
+}  // namespace
+}  // namespace lanyue

@@ -1,0 +1,530 @@
+#include "core/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "core/numeric.h"
+
+QT_BEGIN_NAMESPACE
+[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+[[maybe_unused]] static void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.toPercentEncoding(" =").toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace lanyue {
+namespace {
+
+// GBK bytes of the Chinese texts used below.
+#define GBK_TAOZHUANG "\xCC\xD7\xD7\xB0"                     // 套装
+#define GBK_SET "10\xBC\xB6\xC8\xCB\xCD\xF5" GBK_TAOZHUANG   // 10级人王套装
+#define GBK_SHIJIRENWANG "\xCA\xAE\xBC\xB6\xC8\xCB\xCD\xF5"  // 十级人王
+
+QByteArray Bytes(const char* text, std::size_t size) {
+    return QByteArray(text, static_cast<qsizetype>(size));
+}
+// A byte literal that may hold NUL bytes.
+#define B(literal) Bytes(literal, sizeof(literal) - 1)
+
+// A window in memory. Every change a load makes is logged, so a test sees the
+// order of the passes and which handlers ran.
+class FakeForm : public SettingsForm {
+public:
+    FakeForm& edit(const QString& name, const QString& text = {}) {
+        add(name, SettingsKind::Edit).text = text;
+        return *this;
+    }
+    FakeForm& combo(const QString& name, int items, int index = -1) {
+        State& state = add(name, SettingsKind::ComboBox);
+        state.items = items;
+        state.index = index;
+        return *this;
+    }
+    FakeForm& check(const QString& name, bool checked = false) {
+        add(name, SettingsKind::CheckBox).checked = checked;
+        return *this;
+    }
+
+    QList<SettingsControl> settingsControls() const override { return controls_; }
+    QString editText(const QString& name) const override { return states_[name].text; }
+    int comboIndex(const QString& name) const override { return states_[name].index; }
+    bool isChecked(const QString& name) const override { return states_[name].checked; }
+
+    void setEditText(const QString& name, const QString& text) override {
+        states_[name].text = text;
+        log.append(name + "=" + text);
+    }
+    void setChecked(const QString& name, bool checked) override {
+        states_[name].checked = checked;
+        log.append(name + (checked ? "=on" : "=off"));
+    }
+    void setComboIndex(const QString& name, int index) override {
+        State& state = states_[name];
+        state.index = index >= 0 && index < state.items ? index : -1;
+        log.append(name + "=" + QString::number(state.index));
+    }
+    void runComboChange(const QString& name) override { log.append(name + " changed"); }
+
+    QStringList log;
+
+private:
+    struct State {
+        QString text;
+        int items = 0;
+        int index = -1;
+        bool checked = false;
+    };
+    State& add(const QString& name, SettingsKind kind) {
+        controls_.append({name, kind});
+        return states_[name];
+    }
+
+    QList<SettingsControl> controls_;
+    QMap<QString, State> states_;
+};
+
+// A small green-window-like form: a key that begins another ("PGX", "PGXEnd"),
+// all three kinds, the combo box not first.
+FakeForm SampleForm() {
+    FakeForm form;
+    form.edit("edPGX", "41")
+        .combo("cmbType", 7, 2)
+        .edit("edPGXEnd", "50")
+        .check("chkFY", true)
+        .edit("edDJ", "88");
+    return form;
+}
+
+constexpr char kSampleEntries[] = "PGX=41\r\nType=2\r\nPGXEnd=50\r\nFY=1\r\nDJ=88\r\n";
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        path_ = dir_.filePath("config.txt");
+    }
+    void WriteFile(const QByteArray& bytes) {
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    QByteArray FileBytes() const {
+        QFile file(path_);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QString ErrorOf(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const Error& error) {
+            return error.message();
+        }
+        return QString();
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+// ---- Lines --------------------------------------------------------------
+
+struct SplitCase {
+    const char* name;
+    QByteArray bytes;
+    QList<QByteArray> lines;
+};
+
+class SettingsSplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SettingsSplitTest, SplitsOnEveryLineEnd) {
+    EXPECT_EQ(SplitSettingsLines(GetParam().bytes), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsSplitTest,
+    ::testing::Values(SplitCase{"CrLf", B("a\r\nb\r\n"), {"a", "b"}},
+                      SplitCase{"LoneCr", B("a\rb"), {"a", "b"}},
+                      SplitCase{"LoneLf", B("a\nb\n"), {"a", "b"}},
+                      SplitCase{"LfThenCrIsTwoEnds", B("a\n\rb"), {"a", "", "b"}},
+                      SplitCase{"BlankLinesKept", B("a\r\n\r\n\n\rb"), {"a", "", "", "", "b"}},
+                      SplitCase{"NulEndsText", B("a\r\nb\0c\r\nd"), {"a", "b"}},
+                      SplitCase{"NulBetweenCrAndLf", B("a\r\0\nb"), {"a"}},
+                      SplitCase{"NoFinalLineEnd", B("a\r\nb"), {"a", "b"}},
+                      SplitCase{"FinalLineEndAddsNoLine", B("a\r\n\r\n"), {"a", ""}},
+                      SplitCase{"OnlyLineEnd", B("\r\n"), {""}}, SplitCase{"Empty", B(""), {}},
+                      SplitCase{"LeadingNul", B("\0a\r\n"), {}},
+                      SplitCase{"BlanksKept", B(" a \t\r\n"), {" a \t"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// ---- GBK ------------------------------------------------------------------
+
+struct DecodeCase {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+};
+
+class SettingsDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(SettingsDecodeTest, Decodes) { EXPECT_EQ(DecodeGbk(GetParam().bytes), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsDecodeTest,
+    ::testing::Values(DecodeCase{"Chinese", B(GBK_TAOZHUANG "=" GBK_SET), u"套装=10级人王套装"_qs},
+                      DecodeCase{"Euro", B("\x80"), u"€"_qs},
+                      DecodeCase{"LastByteIsTrailNotLead", B("\xB0\xA1"), u"啊"_qs},
+                      DecodeCase{"LeadBeforeBlank", B("\xB0 A"), u"\uFFFD A"_qs},
+                      DecodeCase{"DanglingLeadByte", B("A\xB0"), u"A\uFFFD"_qs},
+                      DecodeCase{"DanglingAfterPair", B("\xB0\xA1\xB0"), u"啊\uFFFD"_qs},
+                      DecodeCase{"DanglingAfterInvalidPair", B("\x81\x30\x81"),
+                                 u"\uFFFD"
+                                 "0\uFFFD"_qs},
+                      DecodeCase{"OnlyLeadByte", B("\xFE"), u"\uFFFD"_qs},
+                      DecodeCase{"Empty", B(""), QString()}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SettingsEncodeTest, EncodesChineseAndRefusesWhatGbkLacks) {
+    EXPECT_EQ(EncodeGbk(u"10级人王套装"), B(GBK_SET));
+    EXPECT_EQ(EncodeGbk(u""), QByteArray(""));
+    EXPECT_EQ(EncodeGbk(u"a😀"), std::nullopt);
+    EXPECT_EQ(EncodeGbk(u"\uFFFD"), std::nullopt);
+}
+
+// ---- Key match and value text ----------------------------------------------
+
+TEST(SettingsMatchTest, TrimmedLineBeginsWithKeyCaseSensitive) {
+    EXPECT_TRUE(SettingsLineMatchesKey("  PGX = 41  ", "PGX"));
+    EXPECT_TRUE(SettingsLineMatchesKey("\t\x01PGXEnd=5", "PGX"));
+    EXPECT_TRUE(SettingsLineMatchesKey("FYJY=420", "FY"));
+    EXPECT_FALSE(SettingsLineMatchesKey("pgx=41", "PGX"));
+    EXPECT_FALSE(SettingsLineMatchesKey("PG=41", "PGX"));
+    EXPECT_FALSE(SettingsLineMatchesKey("", "PGX"));
+}
+
+struct ValueCase {
+    const char* name;
+    QByteArray line;
+    QString text;
+};
+
+class SettingsValueTest : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(SettingsValueTest, TakesTenBytesAfterTheFirstEquals) {
+    EXPECT_EQ(SettingsValueText(GetParam().line), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsValueTest,
+    ::testing::Values(ValueCase{"BlanksAround", B("  PGX = 41  "), u"41"_qs},
+                      ValueCase{"CutAtTenBytes", B("LWJY=1940(1.94%)"), u"1940(1.94%"_qs},
+                      ValueCase{"LeadingBlank", B("DJ= 12"), u"12"_qs},
+                      ValueCase{"NoEqualsTakesTheLine", B("DJ"), u"DJ"_qs},
+                      ValueCase{"NoEqualsCutAtTen", B("  ABCDEFGHIJKL"), u"ABCDEFGHIJ"_qs},
+                      ValueCase{"FirstEqualsOnly", B("X=a=b"), u"a=b"_qs},
+                      ValueCase{"Empty", B("XZ="), QString()},
+                      ValueCase{"TrimmedAfterCut", B("X=abc       xyz"), u"abc"_qs},
+                      ValueCase{"BlanksCountInTheTen", B("X=         12"), u"1"_qs},
+                      ValueCase{"ChineseWhole", B("N=" GBK_SHIJIRENWANG), u"十级人王"_qs},
+                      ValueCase{"CutAfterWholeCharacter", B("N=" GBK_SHIJIRENWANG GBK_TAOZHUANG),
+                                u"十级人王套"_qs},
+                      ValueCase{"CutSplitsCharacter", B("N=a" GBK_SHIJIRENWANG GBK_TAOZHUANG),
+                                u"a十级人王"_qs},
+                      ValueCase{"LoneLeadAtTheCut", B("N=123456789\xB0"), u"123456789\uFFFD"_qs},
+                      ValueCase{"InvalidByte", B("N=\x81 A"), u"\uFFFD A"_qs},
+                      ValueCase{"DanglingLead", B("N=ab\xB0"), u"ab\uFFFD"_qs}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SettingsFindTest, FirstMatchingLineCounts) {
+    const SettingsLines lines = {"note", "PGXEnd=5", "PGX=41", "PGX=42"};
+    EXPECT_EQ(FindSettingsValue(lines, "PGX"), u"5"_qs);
+    EXPECT_EQ(FindSettingsValue(lines, "PGXEnd"), u"5"_qs);
+    EXPECT_EQ(FindSettingsValue(lines, "DJ"), std::nullopt);
+    EXPECT_EQ(FindSettingsValue({}, "DJ"), std::nullopt);
+}
+
+// ---- Merge --------------------------------------------------------------
+
+struct MergeCase {
+    const char* name;
+    SettingsLines oldLines;
+    QList<std::pair<QString, QString>> entries;
+    SettingsLines newLines;
+};
+
+class SettingsMergeTest : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(SettingsMergeTest, ReplacesInPlaceOrAppends) {
+    EXPECT_EQ(MergeSettingsEntries(GetParam().oldLines, GetParam().entries), GetParam().newLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsMergeTest,
+    ::testing::Values(
+        MergeCase{"NewFile", {}, {{"LL", "5"}, {"TP", ""}}, {"LL=5", "TP="}},
+        MergeCase{"KeysInTheirPlacesRestAppended",
+                  {"note", "PGX=1", "PGXEnd=2"},
+                  {{"Type", "-1"}, {"PGX", "10"}, {"PGXEnd", "20"}, {"FY", "0"}},
+                  {"note", "PGX=10", "PGXEnd=20", "Type=-1", "FY=0"}},
+        MergeCase{"EveryMatchingLineReplaced",
+                  {"DJ=1", "x", "  DJ = 2 "},
+                  {{"DJ", "3"}},
+                  {"DJ=3", "x", "DJ=3"}},
+        MergeCase{"LaterKeyDecidesSharedLine",
+                  {"PGXEnd=2"},
+                  {{"PGXEnd", "20"}, {"PGX", "10"}},
+                  {"PGX=10"}},
+        MergeCase{"OnlyOldLinesAreMatched",
+                  {},
+                  {{"PGXEnd", "20"}, {"PGX", "10"}},
+                  {"PGXEnd=20", "PGX=10"}},
+        MergeCase{"CaseSensitive", {"pgx=1"}, {{"PGX", "2"}}, {"pgx=1", "PGX=2"}},
+        MergeCase{"ValueUntrimmed", {}, {{"DJ", " 12 "}}, {"DJ= 12 "}},
+        MergeCase{"ForeignLinesKeptByteForByte",
+                  {B(GBK_TAOZHUANG "=" GBK_SET), B("\xFF\x81junk\t "), B("")},
+                  {{"DJ", "88"}},
+                  {B(GBK_TAOZHUANG "=" GBK_SET), B("\xFF\x81junk\t "), B(""), "DJ=88"}},
+        MergeCase{"ChineseValue", {}, {{"N", "十级人王"}}, {B("N=" GBK_SHIJIRENWANG)}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct MergeErrorCase {
+    const char* name;
+    QString value;
+    QString message;
+};
+
+class SettingsMergeErrorTest : public ::testing::TestWithParam<MergeErrorCase> {};
+
+TEST_P(SettingsMergeErrorTest, RefusesValueThatWouldCorruptTheFile) {
+    try {
+        MergeSettingsEntries({"FJ=1"}, {{"DJ", "1"}, {"FJ", GetParam().value}});
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), GetParam().message);
+    }
+}
+
+const QString kNoGbk =
+    u"Cannot save the value of FJ: it holds a character that GBK cannot store"_qs;
+const QString kLineBreak =
+    u"Cannot save the value of FJ: it holds a line break or a NUL character"_qs;
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsMergeErrorTest,
+                         ::testing::Values(MergeErrorCase{"Emoji", u"1😀"_qs, kNoGbk},
+                                           MergeErrorCase{"ReplacementChar", u"\uFFFD"_qs, kNoGbk},
+                                           MergeErrorCase{"Cr", u"1\r"_qs, kLineBreak},
+                                           MergeErrorCase{"Lf", u"\n2"_qs, kLineBreak},
+                                           MergeErrorCase{"Nul", QString(QChar(0)), kLineBreak}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---- Save ---------------------------------------------------------------
+
+TEST_F(SettingsFileTest, NewFileHoldsEveryEntryInComponentOrder) {
+    FakeForm form = SampleForm();
+    SaveFormSettings(&form, path_);
+    EXPECT_EQ(FileBytes(), QByteArray(kSampleEntries));
+}
+
+TEST_F(SettingsFileTest, UnsetComboAndClearedCheckBoxAreSaved) {
+    FakeForm form;
+    form.combo("cmbZS", 3).check("chkXZ", false).edit("edHit", "  7 ");
+    SaveFormSettings(&form, path_);
+    EXPECT_EQ(FileBytes(), QByteArray("ZS=-1\r\nXZ=0\r\nHit=  7 \r\n"));
+}
+
+TEST_F(SettingsFileTest, SaveMergesIntoExistingFileWithCrLf) {
+    WriteFile(B("note\nPGX=1\rPGXEnd=2\n" GBK_TAOZHUANG "=" GBK_SET));
+    FakeForm form = SampleForm();
+    form.setEditText("edDJ", u"十级人王"_qs);
+    SaveFormSettings(&form, path_);
+    EXPECT_EQ(FileBytes(), B("note\r\nPGX=41\r\nPGXEnd=50\r\n" GBK_TAOZHUANG "=" GBK_SET
+                             "\r\nType=2\r\nFY=1\r\nDJ=" GBK_SHIJIRENWANG "\r\n"));
+}
+
+TEST_F(SettingsFileTest, EmptyFileGetsAllEntries) {
+    WriteFile("");
+    FakeForm form = SampleForm();
+    SaveFormSettings(&form, path_);
+    EXPECT_EQ(FileBytes(), QByteArray(kSampleEntries));
+}
+
+TEST_F(SettingsFileTest, UnencodableValueNamesKeyAndLeavesFile) {
+    const QByteArray old = "PGX=1\r\nnote\r\n";
+    WriteFile(old);
+    FakeForm form = SampleForm();
+    form.setEditText("edPGXEnd", u"5😀"_qs);
+    EXPECT_EQ(ErrorOf([&] { SaveFormSettings(&form, path_); }),
+              u"Cannot save the value of PGXEnd: it holds a character that GBK cannot store"_qs);
+    EXPECT_EQ(FileBytes(), old);
+}
+
+TEST_F(SettingsFileTest, MissingDirectoryCannotBeCreated) {
+    const QString path = dir_.filePath("missing/config.txt");
+    FakeForm form = SampleForm();
+    EXPECT_EQ(ErrorOf([&] { SaveFormSettings(&form, path); }),
+              "Cannot create file " + QDir::toNativeSeparators(path));
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath("missing")));
+}
+
+TEST_F(SettingsFileTest, DirectoryInPlaceOfFileCannotBeCreated) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("config.txt"));
+    FakeForm form = SampleForm();
+    EXPECT_EQ(ErrorOf([&] { SaveFormSettings(&form, path_); }),
+              "Cannot create file " + QDir::toNativeSeparators(path_));
+}
+
+TEST_F(SettingsFileTest, NullFormDoesNothing) {
+    SaveFormSettings(nullptr, path_);
+    LoadFormSettings(nullptr, path_);
+    EXPECT_FALSE(QFileInfo::exists(path_));
+}
+
+// ---- Load ---------------------------------------------------------------
+
+TEST_F(SettingsFileTest, CombosFirstThenEditsAndCheckBoxesInComponentOrder) {
+    WriteFile("DJ=12\r\nFY=0\r\nType=2\r\nPGX=41\r\nnote\r\n");
+    FakeForm form = SampleForm();
+    LoadFormSettings(&form, path_);
+    EXPECT_EQ(form.log,
+              QStringList({"cmbType=2", "cmbType changed", "edPGX=41", "chkFY=off", "edDJ=12"}));
+}
+
+TEST_F(SettingsFileTest, HandEditedLineLoadsAndIsRewrittenInItsPlace) {
+    WriteFile("a\r\n  PGX = 41  \r\nb\r\n");
+    FakeForm form;
+    form.edit("edPGX").edit("edDJ", "7");
+    LoadFormSettings(&form, path_);
+    EXPECT_EQ(form.editText("edPGX"), u"41"_qs);
+    EXPECT_EQ(form.editText("edDJ"), u"7"_qs);
+    form.setEditText("edPGX", " 42 ");
+    SaveFormSettings(&form, path_);
+    EXPECT_EQ(FileBytes(), QByteArray("a\r\nPGX= 42 \r\nb\r\nDJ=7\r\n"));
+}
+
+TEST_F(SettingsFileTest, LongerKeyBeforeShorterOneFeedsBoth) {
+    WriteFile("PGXEnd=5\r\nPGX=41\r\n");
+    FakeForm form = SampleForm();
+    LoadFormSettings(&form, path_);
+    EXPECT_EQ(form.editText("edPGX"), u"5"_qs);
+    EXPECT_EQ(form.editText("edPGXEnd"), u"5"_qs);
+}
+
+TEST_F(SettingsFileTest, LfOnlyFileLoadsAndIsSavedWithCrLf) {
+    WriteFile("note\nPGX=1\nDJ=2\n");
+    FakeForm form;
+    form.edit("edPGX").edit("edDJ");
+    LoadFormSettings(&form, path_);
+    EXPECT_EQ(form.editText("edPGX"), u"1"_qs);
+    EXPECT_EQ(form.editText("edDJ"), u"2"_qs);
+    SaveFormSettings(&form, path_);
+    EXPECT_EQ(FileBytes(), QByteArray("note\r\nPGX=1\r\nDJ=2\r\n"));
+}
+
+TEST_F(SettingsFileTest, EmptyFileChangesNothing) {
+    WriteFile("");
+    FakeForm form = SampleForm();
+    LoadFormSettings(&form, path_);
+    EXPECT_TRUE(form.log.isEmpty());
+}
+
+TEST_F(SettingsFileTest, MissingFileRaisesBeforeAnyChange) {
+    FakeForm form = SampleForm();
+    EXPECT_EQ(ErrorOf([&] { LoadFormSettings(&form, path_); }),
+              "Cannot open file " + QDir::toNativeSeparators(path_));
+    EXPECT_TRUE(form.log.isEmpty());
+}
+
+TEST_F(SettingsFileTest, ChineseValueRoundTrips) {
+    FakeForm saved;
+    saved.edit("edN", u"十级人王"_qs).edit("edM", u"a十级人王套"_qs);
+    SaveFormSettings(&saved, path_);
+    FakeForm loaded;
+    loaded.edit("edN").edit("edM");
+    LoadFormSettings(&loaded, path_);
+    EXPECT_EQ(loaded.editText("edN"), u"十级人王"_qs);
+    // 11 bytes: the cut drops the last character whole.
+    EXPECT_EQ(loaded.editText("edM"), u"a十级人王"_qs);
+}
+
+struct CheckCase {
+    const char* name;
+    const char* line;
+    bool checked;
+};
+
+class SettingsCheckBoxTest : public SettingsFileTest,
+                             public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(SettingsCheckBoxTest, OnlyOneChecks) {
+    WriteFile(GetParam().line);
+    FakeForm form;
+    form.check("chkXZ", !GetParam().checked);
+    LoadFormSettings(&form, path_);
+    EXPECT_EQ(form.isChecked("chkXZ"), GetParam().checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsCheckBoxTest,
+                         ::testing::Values(CheckCase{"One", "XZ=1", true},
+                                           CheckCase{"OneWithBlanks", "XZ= 1 \r\n", true},
+                                           CheckCase{"Yes", "XZ=yes", false},
+                                           CheckCase{"Eleven", "XZ=11", false},
+                                           CheckCase{"Empty", "XZ=", false},
+                                           CheckCase{"FirstLineCounts", "XZ=0\nXZ=1", false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct ComboCase {
+    const char* name;
+    const char* line;
+    int before;
+    int after;
+};
+
+class SettingsComboTest : public SettingsFileTest,
+                          public ::testing::WithParamInterface<ComboCase> {};
+
+TEST_P(SettingsComboTest, SetsIndexAndAlwaysRunsHandler) {
+    WriteFile(GetParam().line);
+    FakeForm form;
+    form.combo("cmbZS", 4, GetParam().before);
+    LoadFormSettings(&form, path_);
+    EXPECT_EQ(form.comboIndex("cmbZS"), GetParam().after);
+    EXPECT_EQ(form.log.last(), u"cmbZS changed"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsComboTest,
+                         ::testing::Values(ComboCase{"InRange", "ZS=2", 0, 2},
+                                           ComboCase{"Unchanged", "ZS=1", 1, 1},
+                                           ComboCase{"OutOfRange", "ZS=7", 1, -1},
+                                           ComboCase{"NotANumber", "ZS=x", 1, -1},
+                                           ComboCase{"Hexadecimal", "ZS=$3", 0, 3},
+                                           ComboCase{"NoneSaved", "ZS=-1", 2, -1}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SettingsKeyTest, DropsKindPrefixByLength) {
+    EXPECT_EQ(SettingsKey({"edPGX", SettingsKind::Edit}), u"PGX"_qs);
+    EXPECT_EQ(SettingsKey({"cmbTZFY", SettingsKind::ComboBox}), u"TZFY"_qs);
+    EXPECT_EQ(SettingsKey({"chkFY", SettingsKind::CheckBox}), u"FY"_qs);
+}
+
+TEST(SettingsDefaultPathTest, SitsBesideTheExecutable) {
+    int argc = 1;
+    char name[] = "core_tests";
+    char* argv[] = {name, nullptr};
+    std::optional<QCoreApplication> app;
+    if (QCoreApplication::instance() == nullptr) app.emplace(argc, argv);
+    const QString exeDir = QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget()).path();
+    EXPECT_EQ(DefaultSettingsPath("config.txt"), exeDir + "/config.txt");
+}
+
+}  // namespace
+}  // namespace lanyue
