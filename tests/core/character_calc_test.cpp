@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+#include "core/character_calc.h"
+#include "core/form_tables.h"
+#include "core/memory_form.h"
+
+namespace lanyue {
+namespace {
+
+using Fields = std::initializer_list<std::pair<const char*, const char16_t*>>;
+
+const QString kSeparator = QString::fromUtf16(kSeparatorLine);
+const QString kLevelWarning = QStringLiteral("不支持低于60J的计算！");
+
+// The main window with its built-in values, then the given fields.
+struct Press {
+    MemoryForm form{kMainSettingsControls};
+    CalcOutcome outcome = CalcOutcome::Stopped;
+    QString error;
+
+    explicit Press(Fields fields, std::initializer_list<const char*> ticked = {}) {
+        SetDecimalSeparator(QLatin1Char('.'));
+        for (const auto& [name, text] : fields)
+            form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
+        for (const char* name : ticked) form.setChecked(QString::fromLatin1(name), true);
+        try {
+            outcome = RunCharacterCalculation(form);
+        } catch (const Error& e) {
+            error = e.message();
+        }
+    }
+    const QStringList& log() const { return form.log(); }
+    QString line(const char* prefix) const {
+        for (const QString& l : form.log())
+            if (l.startsWith(QString::fromUtf8(prefix))) return l;
+        return QString();
+    }
+};
+
+TEST(CharacterCalculation, BuiltInValuesGiveTheWholeLog) {
+    Press run({});
+    EXPECT_EQ(run.outcome, CalcOutcome::Completed);
+    EXPECT_TRUE(run.error.isEmpty());
+    const QStringList expected = {
+        kSeparator,
+        QStringLiteral("PG下限:16  F6显示PG:武器PG下限=1.00"),
+        QStringLiteral("PG上限:32  F6显示PG:武器PG上限=1.03"),
+        QStringLiteral("YG下限:10  F6显示YG:武器YG下限=1.00"),
+        QStringLiteral("YG上限:24  F6显示YG:武器YG上限=1.09"),
+        QStringLiteral("总PG:48； 总YG:34； 总攻:82"),
+        QStringLiteral("生命:75"),
+        QStringLiteral("精气:57"),
+        QStringLiteral("体力:45"),
+        QStringLiteral("负重:155"),
+        QStringLiteral("防御:280 F6防御:装备防御比率=1.04"),
+        kSeparator,
+        QStringLiteral("对99级普防450元防95%造成的伤害为(等级修正：4.0%)：\r\n"
+                       "普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n"
+                       "元伤：60-134\r\n"
+                       "总伤：60-134(输出总伤害)"),
+    };
+    EXPECT_EQ(run.log(), expected);
+    EXPECT_EQ(run.form.messages(), QStringList(4, kLevelWarning));
+}
+
+TEST(CharacterCalculation, TwoPressesAppendTwoIdenticalBlocks) {
+    MemoryForm form(kMainSettingsControls);
+    ASSERT_EQ(RunCharacterCalculation(form), CalcOutcome::Completed);
+    const QStringList first = form.log();
+    ASSERT_EQ(RunCharacterCalculation(form), CalcOutcome::Completed);
+    EXPECT_EQ(form.log(), first + first);
+}
+
+struct LevelCase {
+    const char16_t* level;
+    int warnings;
+};
+
+class LevelWarnings : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelWarnings, FourAtSixtyOrBelowNoneAbove) {
+    Press run({{"edDJ", GetParam().level}});
+    EXPECT_EQ(run.outcome, CalcOutcome::Completed);
+    EXPECT_EQ(run.form.messages(), QStringList(GetParam().warnings, kLevelWarning));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelWarnings,
+                         ::testing::Values(LevelCase{u"60", 4}, LevelCase{u"61", 0}, LevelCase{u"100", 0},
+                                           LevelCase{u"150", 0}, LevelCase{u"-3", 4}));
+
+// Each row: the fields that differ from the built-in values, and the exact
+// lines expected; every row catches a precision or rounding fault.
+struct LineCase {
+    const char* name;
+    Fields fields;
+    std::initializer_list<const char*> ticked;
+    std::initializer_list<const char*> lines;
+};
+
+class ResultLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ResultLines, MatchToTheLastUnit) {
+    const LineCase& c = GetParam();
+    Press run(c.fields, c.ticked);
+    ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    for (const char* expected : c.lines) {
+        const QString text = QString::fromUtf8(expected);
+        EXPECT_TRUE(run.log().contains(text)) << "missing: " << expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResultLines,
+    ::testing::Values(
+        // m = single(1 + 10/102), a = 8, s = 1: 9, and 9 / 8 = 1.125 shows as 1.13.
+        LineCase{"RatioHalfRoundsUp", {{"edLL", u"10"}, {"edWQX", u"8"}}, {}, {"PG下限:9  F6显示PG:武器PG下限=1.13"}},
+        // Trunc applies to a + s: trunc(15 + -0.5) = 14.
+        LineCase{"NegativeStrength", {{"edLL", u"-5"}}, {}, {"PG下限:14  F6显示PG:武器PG下限=0.88"}},
+        // m = 1.5: 3 × 1.5 = 4.5 rounds to 4, u = 5; upper 4 + 10.
+        LineCase{"ElementalHalvesToEven",
+                 {{"edYS", u"50"}, {"edDJ", u"0"}, {"edBGX", u"3"}, {"edBGS", u"3"}},
+                 {},
+                 {"YG下限:9  F6显示YG:武器YG下限=3.00", "YG上限:14  F6显示YG:武器YG上限=4.67"}},
+        // m × 100 is 104.9 for YS 5 and 114.7 for YS 15; the soul bonus 0.5
+        // rounds to 0 and 1.5 to 2, where LL 15 adds 1 (truncated).
+        LineCase{"SoulFiveAddsNothing", {{"edYS", u"5"}, {"edBGX", u"0"}, {"edHGX", u"100"}}, {}, {"YG下限:105"}},
+        LineCase{"SoulFifteenAddsTwo",
+                 {{"edYS", u"15"}, {"edLL", u"15"}, {"edBGX", u"0"}, {"edHGX", u"100"}},
+                 {},
+                 {"YG下限:117", "PG下限:19"}},
+        // f = single(0.7) = 0.699999988…: 100 × 1.699999988 gives 169, not 170.
+        LineCase{"StaminaSingleFraction", {{"edTLS", u"55"}, {"edTLB", u"70"}}, {}, {"体力:169"}},
+        LineCase{"LifeWithFiveQi", {{"edSMS", u"37"}}, {"chkWQCY"}, {"生命:124"}},
+        LineCase{"PercentWithFraction", {{"edSMB", u"12.5"}}, {}, {"生命:70"}},
+        LineCase{"LoadAtNinetyNine", {{"edDJ", u"99"}}, {}, {"负重:645"}},
+        // m = single(1.035): p = 103.5 exactly, + 2 = 105.5 rounds to 106.
+        LineCase{"DefenceHalfToEvenUp",
+                 {{"edFTK", u"100"}, {"edFKJ", u"0"}, {"edFXZ", u"0"}, {"edFYYD", u"0"}, {"edFYQT", u"0"}},
+                 {},
+                 {"防御:106 F6防御:装备防御比率=1.06"}},
+        // p = 403.5, + 33 = 436.5 rounds to 436.
+        LineCase{"DefenceHalfToEvenDown", {{"edJG", u"100"}}, {}, {"防御:436 F6防御:装备防御比率=1.62"}},
+        LineCase{"DefenceImmortal", {{"edJG", u"100"}}, {"chkXZ"}, {"防御:451 F6防御:装备防御比率=1.68"}},
+        // m = 1.0499999523…, p = 52.4999962: 55, not 56.
+        LineCase{"DefenceSingleProduct",
+                 {{"edJG", u"10"}, {"edFTK", u"50"}, {"edFKJ", u"0"}, {"edFXZ", u"0"}, {"edFYYD", u"0"},
+                  {"edFYQT", u"0"}},
+                 {},
+                 {"防御:55 F6防御:装备防御比率=1.10"}},
+        LineCase{"ElementDefenceAsTyped",
+                 {{"edDFYF", u"95.0"}},
+                 {},
+                 {"对99级普防450元防95.0%造成的伤害为(等级修正：4.0%)：\r\n普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n"
+                  "元伤：60-134\r\n总伤：60-134(输出总伤害)"}},
+        LineCase{"NoHits",
+                 {{"edHit", u"0"}},
+                 {},
+                 {"对99级普防450元防95%造成的伤害为(等级修正：4.0%)：\r\n普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n"
+                  "元伤：0-0\r\n总伤：0-0(输出总伤害)"}},
+        // An element defence above 400 turns the elemental damage negative;
+        // the total counts it as 0.
+        LineCase{"NegativeElementDamage",
+                 {{"edDFYF", u"500"}},
+                 {},
+                 {"对99级普防450元防500%造成的伤害为(等级修正：4.0%)：\r\n普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n"
+                  "元伤：-19--43\r\n总伤：0-0(输出总伤害)"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(DamageEstimate, StrongCharacterAgainstTheDefaultOpponent) {
+    // Estimate bounds from the window: k = 2, HFX 50, HFS 80, BGX 100, BGS 200.
+    MemoryForm form(kMainSettingsControls);
+    for (auto [name, text] : {std::pair{"edBGX", u"100"}, {"edBGS", u"200"}})
+        form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
+    CharacterSheet sheet;
+    sheet.YS = 200;
+    sheet.HFX = 50;
+    sheet.HFS = 80;
+    const EstimateBounds estimate = ComputeEstimateYG(form, sheet);
+    EXPECT_EQ(estimate.lower, 320);
+    EXPECT_EQ(estimate.upper, 600);
+
+    OpponentSheet opponent{450, 99, 120, 5, 95, 5, 5};
+    const DamageEstimate damage = ComputeDamageEstimate(99, 200, 500, 800, estimate, opponent);
+    EXPECT_EQ(DamageParagraph(opponent, QStringLiteral("95"), damage),
+              QStringLiteral("对99级普防450元防95%造成的伤害为(等级修正：102.0%)：\r\n"
+                             "普伤：1912-3560；实际普伤：1897-3545(普伤+附伤-对方伤害减免)\r\n"
+                             "元伤：2928-5496\r\n"
+                             "总伤：4825-9041(输出总伤害)"));
+}
+
+TEST(DamageEstimate, SingleRoundingBeforeTruncGives414) {
+    // v is 413.99998855… in extended and exactly 414 once rounded to single.
+    OpponentSheet opponent{450, 88, 100, 4, 0, 5, 5};
+    const DamageEstimate damage = ComputeDamageEstimate(89, 30, 100, 100, {72, 72}, opponent);
+    EXPECT_EQ(damage.elementLower, 414);
+}
+
+TEST(DamageEstimate, LargeLevelGapMakesNormalDamageNonPositive) {
+    OpponentSheet opponent{450, 210, 120, 5, 95, 5, 5};
+    const DamageEstimate damage = ComputeDamageEstimate(100, 4, 500, 800, {10, 22}, opponent);
+    EXPECT_LT(damage.levelCorrection, 0.0f);
+    EXPECT_LE(damage.normalUpper, 0);
+    EXPECT_EQ(damage.actualNormalLower, 0);
+    EXPECT_EQ(damage.actualNormalUpper, 0);
+}
+
+TEST(DamageEstimate, ExtraDamageIsHalfPerHitTowardZero) {
+    OpponentSheet plus{450, 99, 120, 5, 95, 5, 0};
+    OpponentSheet minus{450, 99, 120, 5, 95, -5, 0};
+    const DamageEstimate a = ComputeDamageEstimate(99, 4, 500, 800, {10, 22}, plus);
+    const DamageEstimate b = ComputeDamageEstimate(99, 4, 500, 800, {10, 22}, minus);
+    EXPECT_EQ(a.actualNormalLower - a.normalLower, 10);
+    EXPECT_EQ(b.actualNormalLower - b.normalLower, -10);
+}
+
+// A press that ends early: the message or error, the lines appended before
+// it, and no completion (so the window saves nothing).
+struct StopCase {
+    const char* name;
+    Fields fields;
+    const char* message;  // a check's message box, or empty
+    const char* error;    // the error's message, or empty
+    int linesKept;
+};
+
+class EarlyEnd : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(EarlyEnd, KeepsEarlierLinesAndEndsThere) {
+    const StopCase& c = GetParam();
+    Press run(c.fields);
+    EXPECT_NE(run.outcome, CalcOutcome::Completed);
+    EXPECT_EQ(run.error, QString::fromUtf8(c.error));
+    QStringList messages = run.form.messages();
+    messages.removeAll(kLevelWarning);
+    EXPECT_EQ(messages, *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    EXPECT_EQ(run.log().size(), c.linesKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlyEnd,
+    ::testing::Values(
+        StopCase{"EmptyPhysique", {{"edTP", u""}}, "体魄值输入有误!", "", 0},
+        StopCase{"BadLevelOnly", {{"edDJ", u"5x"}}, "等级值输入有误!", "", 0},
+        StopCase{"FirstBadFieldWins", {{"edWQX", u"a"}, {"edLL", u"b"}}, "力量值输入有误!", "", 0},
+        StopCase{"TrailingBlankAmulet", {{"edHFS", u"12 "}}, "护符上限值输入有误!", "", 0},
+        StopCase{"BadIce", {{"edBGX", u"abc"}}, "", "'abc' is not a valid integer value", 3},
+        StopCase{"BadLifePercent", {{"edSMB", u"20%"}}, "", "'20%' is not a valid floating point value", 6},
+        StopCase{"BadHelmet", {{"edFTK", u"x"}}, "", "'x' is not a valid integer value", 10},
+        StopCase{"BadHiddenField", {{"edHGFS", u"1.5"}}, "", "'1.5' is not a valid integer value", 6},
+        StopCase{"LevelMinusFifty", {{"edDJ", u"-50"}}, "", "Floating point division by zero", 1},
+        StopCase{"NoWeapon", {{"edWQX", u"0"}, {"edWQS", u"0"}}, "", "Invalid floating point operation", 1},
+        StopCase{"OnlyUpperSumZero", {{"edWQS", u"0"}}, "", "Floating point division by zero", 1},
+        StopCase{"NoElement", {{"edBGX", u"0"}, {"edBGS", u"0"}}, "", "Invalid floating point operation", 3},
+        StopCase{"NoArmour",
+                 {{"edFTK", u"0"}, {"edFKJ", u"0"}, {"edFXZ", u"0"}, {"edFYYD", u"0"}, {"edFYQT", u"0"}},
+                 "",
+                 "Floating point division by zero",
+                 10},
+        StopCase{"BadOpponentDefence", {{"edDFFY", u"x"}}, "对方防御输入有误!", "", 11},
+        StopCase{"BadOpponentLevel", {{"edDFDJ", u""}}, "对方等级输入有误!", "", 11},
+        StopCase{"BadSkill", {{"edJNGJ", u"1,2"}}, "技能攻击输入有误!", "", 11},
+        StopCase{"BadHits", {{"edHit", u"2.0"}}, "技能攻击数输入有误!", "", 11},
+        StopCase{"BadElementDefence", {{"edDFYF", u"95%"}}, "对方元防输入有误!", "", 11},
+        StopCase{"BadExtraDamage", {{"edFJSH", u"five"}}, "附加伤害输入有误!", "", 11},
+        StopCase{"BadReduction", {{"edDFSHJM", u"-"}}, "对方伤害减免输入有误!", "", 11},
+        StopCase{"SkillBeyondSingle", {{"edJNGJ", u"1e39"}}, "", "Floating point overflow", 11},
+        StopCase{"OpponentLevelMinus200", {{"edDFDJ", u"-200"}}, "", "Floating point division by zero", 11},
+        // The division comes before the last two fields are read.
+        StopCase{"DivisionBeforeBadExtra",
+                 {{"edDFDJ", u"-200"}, {"edFJSH", u"x"}},
+                 "",
+                 "Floating point division by zero",
+                 11},
+        // Huge attack bounds: the square of the lower bound leaves 64 bits.
+        StopCase{"HugeAttack",
+                 {{"edLL", u"2147483647"}, {"edWQX", u"2147483647"}, {"edHFX", u"2147483647"}},
+                 "",
+                 "Integer overflow",
+                 11}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace lanyue

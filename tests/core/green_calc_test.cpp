@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "core/form_tables.h"
+#include "core/green_calc.h"
+#include "core/memory_form.h"
+
+namespace lanyue {
+namespace {
+
+struct StepCase {
+    std::int64_t from, to, step, increment, expected;
+};
+
+class GrowthSteps : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(GrowthSteps, CountMultiplesAboveFromUpToTo) {
+    const StepCase& c = GetParam();
+    EXPECT_EQ(GrowthStepSum(c.from, c.to, c.step, c.increment), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, GrowthSteps,
+    ::testing::Values(StepCase{88, 96, 8, 1, 1},   // only 96
+                      StepCase{96, 99, 8, 1, 0},   // nothing
+                      StepCase{87, 88, 8, 1, 1},   // 88 counts
+                      StepCase{88, 96, 5, 2, 4},   // 90 and 95
+                      StepCase{88, 96, 3, 2, 6},   // 90, 93, 96
+                      StepCase{88, 88, 1, 1, 0},   // no levels
+                      StepCase{96, 88, 1, 1, 0},   // backwards
+                      StepCase{9, 99, 0, 7, 0},    // step 0 never grows
+                      StepCase{-10, 10, 5, 1, 4},  // -5, 0, 5, 10
+                      StepCase{0, 10, -5, 1, 2})); // a negative step counts like its size
+
+// The designed window values, then the type and any changed fields.
+GreenProjection Project(int type, std::initializer_list<std::pair<const char*, const char16_t*>> fields = {}) {
+    MemoryForm form(kGreenSettingsControls);
+    for (const auto& [name, text] : fields) form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
+    const GreenWeaponSheet sheet = ReadGreenSheet([&](const char* name) { return form.text(name); }, type);
+    EXPECT_EQ(FirstFailingGreenCheck(sheet), nullptr);
+    return ProjectGreenGrowth(sheet);
+}
+
+QString Joined(const GreenProjection& projection) {
+    return QStringList(projection.begin(), projection.end()).join(QStringLiteral(", "));
+}
+
+TEST(GreenProjection, WorkedExamples) {
+    EXPECT_EQ(Joined(Project(-1)), QStringLiteral("41, 61, 25, 44, 0, 0, 1, 5, 5, 8, 0-2"));
+    EXPECT_EQ(Joined(Project(0)), QStringLiteral("45, 67, 25, 44, 0, 0, 1, 5, 6, 8, 0-2"));
+    EXPECT_EQ(Joined(Project(4)), QStringLiteral("41, 61, 25, 44, 4, 6, 1, 5, 6, 8, 0-2"));
+    EXPECT_EQ(Joined(Project(1, {{"edLevelInit", u"9"}, {"edLevelEnd", u"99"}})),
+              QStringLiteral("71, 106, 55, 89, 0, 0, 1, 5, 12, 13, 0-3"));
+    // An index beyond the list grows like no type.
+    EXPECT_EQ(Joined(Project(7)), Joined(Project(-1)));
+}
+
+TEST(GreenProjection, SameLevelKeepsValuesAndShowsZeroAsZeroToOne) {
+    EXPECT_EQ(Joined(Project(0, {{"edLevelEnd", u"88"}})),
+              QStringLiteral("41, 61, 25, 44, 0, 0, 1, 5, 5, 7, 0-1"));
+    EXPECT_EQ(Joined(Project(-1, {{"edFJ", u"0"}, {"edLevelEnd", u"88"}})),
+              QStringLiteral("41, 61, 25, 44, 0, 0, 1, 5, 0-1, 7, 0-1"));
+}
+
+TEST(GreenProjection, UnparsableOptionalValueCountsAsZero) {
+    EXPECT_EQ(Joined(Project(3, {{"edHGX", u"abc"}})), QStringLiteral("41, 61, 4, 50, 0, 0, 1, 5, 6, 8, 0-2"));
+}
+
+struct CheckCase {
+    const char* name;
+    const char* edit;
+    const char16_t* text;
+    const char* failing;  // nullptr: accepted
+};
+
+class GreenChecks : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(GreenChecks, FirstFailingEdit) {
+    const CheckCase& c = GetParam();
+    MemoryForm form(kGreenSettingsControls);
+    form.setEditText(QString::fromLatin1(c.edit), QString::fromUtf16(c.text));
+    const GreenWeaponSheet sheet = ReadGreenSheet([&](const char* name) { return form.text(name); }, -1);
+    const char* failing = FirstFailingGreenCheck(sheet);
+    EXPECT_STREQ(failing, c.failing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, GreenChecks,
+    ::testing::Values(CheckCase{"ZeroAttack", "edPGX", u"0", "edPGX"},
+                      CheckCase{"TextAttackCountsAsZero", "edPGX", u"abc", "edPGX"},
+                      CheckCase{"ZeroUpperAttack", "edPGS", u"0", "edPGS"},
+                      CheckCase{"ZeroFireAccepted", "edHGX", u"0", nullptr},
+                      CheckCase{"NegativeFire", "edHGS", u"-1", "edHGS"},
+                      CheckCase{"NegativeDrain", "edXi", u"-1", "edXi"},
+                      CheckCase{"CurrentLevelNine", "edLevelInit", u"9", nullptr},
+                      CheckCase{"CurrentLevelEight", "edLevelInit", u"8", "edLevelInit"},
+                      CheckCase{"CurrentLevelHundred", "edLevelInit", u"100", "edLevelInit"},
+                      CheckCase{"TargetNinetyNine", "edLevelEnd", u"99", nullptr},
+                      CheckCase{"TargetHundred", "edLevelEnd", u"100", "edLevelEnd"},
+                      CheckCase{"TargetBelowCurrent", "edLevelEnd", u"87", "edLevelEnd"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(GreenCaptions, ByType) {
+    EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(4)->extraDamage), QStringLiteral("附加冰冻伤害:"));
+    EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(4)->bodySize), QStringLiteral("附加中体伤害:"));
+    EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(5)->drain), QStringLiteral("吸血:"));
+    EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(5)->bodySize), QStringLiteral("附加小体伤害:"));
+    EXPECT_EQ(GreenCaptionsFor(-1), nullptr);
+    EXPECT_EQ(GreenCaptionsFor(7), nullptr);
+}
+
+struct ExperienceCase {
+    std::int32_t level;
+    bool phoenix;
+    std::int32_t percent;
+    const char* expected;
+};
+
+class Experience : public ::testing::TestWithParam<ExperienceCase> {
+protected:
+    void SetUp() override { SetDecimalSeparator(QLatin1Char('.')); }
+};
+
+TEST_P(Experience, PerDurabilityPoint) {
+    const ExperienceCase& c = GetParam();
+    EXPECT_EQ(DurabilityExperience(c.level, c.phoenix, c.percent).text, QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, Experience,
+    ::testing::Values(ExperienceCase{38, false, 420, "1220(1.22%)"},
+                      ExperienceCase{38, true, 420, "5124(5.12%)"},
+                      // single(4.2) × 1800 = 7559.9995…, truncated.
+                      ExperienceCase{9, true, 420, "7559(7.56%)"},
+                      ExperienceCase{60, true, 333, "2597(2.60%)"},
+                      // The share 1.125 lies exactly halfway and rounds up.
+                      ExperienceCase{84, true, 375, "1125(1.13%)"},
+                      ExperienceCase{9, false, 0, "1800(1.80%)"},
+                      ExperienceCase{99, false, 0, "0(0.00%)"},
+                      ExperienceCase{100, false, 0, "-20(-0.02%)"},
+                      ExperienceCase{0, false, 0, "1980(1.98%)"},
+                      ExperienceCase{38, true, 0, "0(0.00%)"},
+                      // Far levels stay exact instead of wrapping.
+                      ExperienceCase{INT32_MIN, false, 0, "42949674740(429496747.40%)"}));
+
+TEST(Durability, FromNineToNinetyNine) {
+    SetDecimalSeparator(QLatin1Char('.'));
+    EXPECT_EQ(TotalDurability(), 25412.8515625f);
+    EXPECT_EQ(FormatFloat(u"0.00", TotalDurability()), QStringLiteral("25412.85"));
+}
+
+}  // namespace
+}  // namespace lanyue
