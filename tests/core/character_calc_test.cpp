@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "core/character_calc.h"
 #include "core/form_tables.h"
@@ -10,7 +11,8 @@
 namespace lanyue {
 namespace {
 
-using Fields = std::initializer_list<std::pair<const char*, const char16_t*>>;
+using Fields = std::vector<std::pair<const char*, const char16_t*>>;
+using Names = std::vector<const char*>;
 
 const QString kSeparator = QString::fromUtf16(kSeparatorLine);
 const QString kLevelWarning = QStringLiteral("不支持低于60J的计算！");
@@ -21,7 +23,7 @@ struct Press {
     CalcOutcome outcome = CalcOutcome::Stopped;
     QString error;
 
-    explicit Press(Fields fields, std::initializer_list<const char*> ticked = {}) {
+    explicit Press(const Fields& fields, const Names& ticked = {}) {
         SetDecimalSeparator(QLatin1Char('.'));
         for (const auto& [name, text] : fields)
             form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
@@ -96,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelWarnings,
 struct LineCase {
     const char* name;
     Fields fields;
-    std::initializer_list<const char*> ticked;
-    std::initializer_list<const char*> lines;
+    Names ticked;
+    Names lines;
 };
 
 class ResultLines : public ::testing::TestWithParam<LineCase> {};
@@ -126,11 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"YG下限:9  F6显示YG:武器YG下限=3.00", "YG上限:14  F6显示YG:武器YG上限=4.67"}},
         // m × 100 is 104.9 for YS 5 and 114.7 for YS 15; the soul bonus 0.5
         // rounds to 0 and 1.5 to 2, where LL 15 adds 1 (truncated).
-        LineCase{"SoulFiveAddsNothing", {{"edYS", u"5"}, {"edBGX", u"0"}, {"edHGX", u"100"}}, {}, {"YG下限:105"}},
+        LineCase{"SoulFiveAddsNothing", {{"edYS", u"5"}, {"edBGX", u"0"}, {"edHGX", u"100"}}, {}, {"YG下限:105  F6显示YG:武器YG下限=1.05"}},
         LineCase{"SoulFifteenAddsTwo",
                  {{"edYS", u"15"}, {"edLL", u"15"}, {"edBGX", u"0"}, {"edHGX", u"100"}},
                  {},
-                 {"YG下限:117", "PG下限:19"}},
+                 {"YG下限:117  F6显示YG:武器YG下限=1.17", "PG下限:19  F6显示PG:武器PG下限=1.19"}},
         // f = single(0.7) = 0.699999988…: 100 × 1.699999988 gives 169, not 170.
         LineCase{"StaminaSingleFraction", {{"edTLS", u"55"}, {"edTLB", u"70"}}, {}, {"体力:169"}},
         LineCase{"LifeWithFiveQi", {{"edSMS", u"37"}}, {"chkWQCY"}, {"生命:124"}},
@@ -252,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"BadHiddenField", {{"edHGFS", u"1.5"}}, "", "'1.5' is not a valid integer value", 6},
         StopCase{"LevelMinusFifty", {{"edDJ", u"-50"}}, "", "Floating point division by zero", 1},
         StopCase{"NoWeapon", {{"edWQX", u"0"}, {"edWQS", u"0"}}, "", "Invalid floating point operation", 1},
-        StopCase{"OnlyUpperSumZero", {{"edWQS", u"0"}}, "", "Floating point division by zero", 1},
+        StopCase{"OnlyUpperSumZero", {{"edWQS", u"0"}, {"edLL", u"10"}}, "", "Floating point division by zero", 1},
         StopCase{"NoElement", {{"edBGX", u"0"}, {"edBGS", u"0"}}, "", "Invalid floating point operation", 3},
         StopCase{"NoArmour",
                  {{"edFTK", u"0"}, {"edFKJ", u"0"}, {"edFXZ", u"0"}, {"edFYYD", u"0"}, {"edFYQT", u"0"}},

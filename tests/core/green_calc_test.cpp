@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExperienceCase{100, false, 0, "-20(-0.02%)"},
                       ExperienceCase{0, false, 0, "1980(1.98%)"},
                       ExperienceCase{38, true, 0, "0(0.00%)"},
-                      // Far levels stay exact instead of wrapping.
-                      ExperienceCase{INT32_MIN, false, 0, "42949674740(429496747.40%)"}));
+                      // Far levels do not wrap; the base is rounded to single.
+                      ExperienceCase{INT32_MIN, false, 0, "42949672960(42949672.00%)"}));
 
 TEST(Durability, FromNineToNinetyNine) {
     SetDecimalSeparator(QLatin1Char('.'));
