@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# lanyue-cli end to end: exact stdout, stderr and exit status for each case.
+set -u
+cli=$1
+dir=$2
+export LC_ALL=C.UTF-8
+failures=0
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+
+# check NAME STATUS EXPECTED_STDOUT EXPECTED_STDERR -- ARGS...
+check() {
+  local name=$1 status=$2 want_out=$3 want_err=$4
+  shift 5
+  "$cli" "$@" >"$out" 2>"$err"
+  local got=$?
+  if [ "$got" != "$status" ]; then
+    echo "FAIL $name: exit $got, expected $status"; cat "$err"; failures=$((failures + 1)); return
+  fi
+  if [ "$want_out" != "*" ] && [ "$(cat "$out")" != "$want_out" ]; then
+    echo "FAIL $name: stdout"; diff <(printf '%s\n' "$want_out") "$out"; failures=$((failures + 1)); return
+  fi
+  if [ "$want_err" != "*" ] && [ "$(cat "$err")" != "$want_err" ]; then
+    echo "FAIL $name: stderr"; diff <(printf '%s\n' "$want_err") "$err"; failures=$((failures + 1)); return
+  fi
+  echo "ok   $name"
+}
+
+sep=--------------------------------------
+warn='不支持低于60J的计算！'
+warnings="$warn
+$warn
+$warn
+$warn"
+default_log="$sep
+PG下限:16  F6显示PG:武器PG下限=1.00
+PG上限:32  F6显示PG:武器PG上限=1.03
+YG下限:10  F6显示YG:武器YG下限=1.00
+YG上限:24  F6显示YG:武器YG上限=1.09
+总PG:48； 总YG:34； 总攻:82
+生命:75
+精气:57
+体力:45
+负重:155
+防御:280 F6防御:装备防御比率=1.04
+$sep
+对99级普防450元防95%造成的伤害为(等级修正：4.0%)：
+普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)
+元伤：60-134
+总伤：60-134(输出总伤害)"
+
+check calc-defaults 0 "$default_log" "$warnings" -- calc
+check calc-level-99 0 "*" "" -- calc --set DJ=99
+check calc-check-message 1 "" "体魄值输入有误!" -- calc --set TP=
+check calc-conversion-error 1 "$sep
+PG下限:16  F6显示PG:武器PG下限=1.00
+PG上限:32  F6显示PG:武器PG上限=1.03" "$warn
+$warn
+'abc' is not a valid integer value." -- calc --set BGX=abc
+check calc-value-taken-whole 1 "*" "$warnings
+'12345678901' is not a valid integer value." -- calc --set FTK=12345678901
+check calc-checkbox 0 "*" "*" -- calc --set XZ=1 --set JG=100
+[ "$(sed -n 11p "$out")" = "防御:451 F6防御:装备防御比率=1.68" ] || { echo "FAIL calc-checkbox: $(sed -n 11p "$out")"; failures=$((failures + 1)); }
+check calc-file 0 "*" "" -- calc "$dir/level99.txt"
+[ "$(sed -n 10p "$out")" = "负重:645" ] || { echo "FAIL calc-file: $(sed -n 10p "$out")"; failures=$((failures + 1)); }
+check calc-set-after-file 0 "*" "*" -- calc --set DJ=1 "$dir/level99.txt"
+[ "$(sed -n 10p "$out")" = "负重:155" ] || { echo "FAIL calc-set-after-file"; failures=$((failures + 1)); }
+check calc-missing-file 2 "" "Cannot open file $dir/missing.txt." -- calc "$dir/missing.txt"
+check calc-unknown-key 2 "" "*" -- calc --set NOPE=1
+check calc-unknown-option 2 "" "*" -- calc --verbose
+check calc-two-files 2 "" "*" -- calc a.txt b.txt
+
+check green-miaodao 0 "PGXEnd=45
+PGSEnd=67
+HGXEnd=25
+HGSEnd=44
+BGXEnd=0
+BGSEnd=0
+DGXEnd=1
+DGSEnd=5
+FJEnd=6
+FJTXEnd=8
+XiEnd=0-2" "" -- green --set Type=0
+check green-failed-check 1 "" "输入有误!
+(edLevelEnd)" -- green --set LevelEnd=100
+
+check exp-designed 0 "1220(1.22%)" "" -- exp 38
+check exp-phoenix 0 "7559(7.56%)" "" -- exp 9 420
+check exp-negative-is-positional 0 "2080(2.08%)" "" -- exp -5
+check exp-no-level 2 "" "*" -- exp
+check durability 0 "25412.85" "" -- durability
+check help 0 "*" "" -- --help
+check no-command 2 "" "*" --
+check unknown-command 2 "" "*" -- frobnicate
+
+[ "$failures" -eq 0 ] || { echo "$failures failing"; exit 1; }
