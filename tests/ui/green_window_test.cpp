@@ -1,0 +1,541 @@
+// The green weapon window, driven through its controls: captions by type, the
+// projection and its checks, the experience result, the settings file that
+// every instance loads on creation and its computations save, and the load
+// and save commands.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "core/settings_file.h"
+#include "ui/fromGreen.h"
+#include "ui_test_support.h"
+
+namespace {
+
+using lanyue::test::CapturedDialogs;
+
+const QStringList kResultEdits = {"edPGXEnd", "edPGSEnd", "edHGXEnd", "edHGSEnd",
+                                  "edBGXEnd", "edBGSEnd", "edDGXEnd", "edDGSEnd",
+                                  "edFJEnd",  "edFJTXEnd", "edXiEnd"};
+const QStringList kCaptionLabels = {"lblFJSH", "lblFJEnd", "lblFJTX", "lblFJTXEnd", "lblXi", "lblXiEnd"};
+const QStringList kUntouchedResults(11, QStringLiteral("0"));
+
+QString DefaultFile() { return lanyue::DefaultSettingsPath(QStringLiteral("GreenConfig.txt")); }
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The lines of a settings file as text, without their line ends.
+QStringList FileLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = lanyue::DecodeGbk(file.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.constLast().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+void SendKey(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+class GreenWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile::remove(DefaultFile());
+        dialogs_ = &lanyue::test::CaptureDialogs();
+    }
+    void TearDown() override {
+        window_.reset();
+        QFile::remove(DefaultFile());
+    }
+
+    // A new window as "绿武计算" makes it; what its creation reported is
+    // cleared unless the test looks at it.
+    TfrmGreen& Open(bool keepCreationDialogs = false) {
+        window_ = std::make_unique<TfrmGreen>();
+        if (!keepCreationDialogs) dialogs_ = &lanyue::test::CaptureDialogs();
+        return *window_;
+    }
+
+    template <class W = QWidget>
+    W* Get(const QString& name) const {
+        W* widget = window_->findChild<W*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    QLineEdit* Edit(const QString& name) const { return Get<QLineEdit>(name); }
+    QComboBox* Type() const { return Get<QComboBox>(QStringLiteral("cmbType")); }
+    QCheckBox* Phoenix() const { return Get<QCheckBox>(QStringLiteral("chkFY")); }
+    void Click(const QString& button) const { Get<QPushButton>(button)->click(); }
+
+    // Picks a type from the keyboard, as a user does.
+    void Pick(int index) const {
+        SendKey(Type(), Qt::Key_Home);
+        for (int i = 0; i < index; ++i) SendKey(Type(), Qt::Key_Down);
+        ASSERT_EQ(Type()->currentIndex(), index);
+    }
+
+    QStringList Texts(const QStringList& names) const {
+        QStringList texts;
+        for (const QString& name : names) texts.append(Edit(name)->text());
+        return texts;
+    }
+    QStringList Results() const { return Texts(kResultEdits); }
+    QStringList Captions() const {
+        QStringList texts;
+        for (const QString& name : kCaptionLabels) texts.append(Get<QLabel>(name)->text());
+        return texts;
+    }
+    QStringList AllEditTexts() const {
+        QStringList texts;
+        for (const QLineEdit* edit : window_->findChildren<QLineEdit*>()) texts.append(edit->text());
+        return texts;
+    }
+    QString FocusName() const {
+        return window_->focusWidget() ? window_->focusWidget()->objectName() : QString();
+    }
+
+    CapturedDialogs* dialogs_ = nullptr;
+    std::unique_ptr<TfrmGreen> window_;
+};
+
+QStringList DesignedCaptions() {
+    return {"附加毒素伤害:", "附加毒素伤害:", "附加小体伤害:", "附加小体伤害:", "吸体:", "吸体:"};
+}
+
+TEST_F(GreenWindowTest, FirstOpeningReportsTheMissingFileAndKeepsTheDesignedValues) {
+    Open(/*keepCreationDialogs=*/true);
+    EXPECT_EQ(dialogs_->errors, QStringList{"Cannot open file " + DefaultFile() + "."});
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+
+    EXPECT_EQ(Type()->currentIndex(), -1);
+    EXPECT_EQ(Type()->currentText(), QString());
+    EXPECT_EQ(Captions(), DesignedCaptions());
+    EXPECT_EQ(Texts({"edLevelInit", "edPGX", "edPGS", "edHGX", "edHGS", "edBGX", "edBGS", "edDGX",
+                     "edDGS", "edFJ", "edFJTX", "edXi", "edLevelEnd", "edLWDJ", "edLWJY", "edFYJY"}),
+              QStringList({"88", "41", "61", "25", "44", "0", "0", "1", "5", "5", "7", "0", "96",
+                           "38", "", "420"}));
+    EXPECT_EQ(Results(), kUntouchedResults);
+    EXPECT_FALSE(Phoenix()->isChecked());
+    EXPECT_FALSE(Edit("edFYJY")->isEnabled());
+    EXPECT_FALSE(QFile::exists(DefaultFile()));
+}
+
+TEST_F(GreenWindowTest, IsAFixedDialogWithThePickOnlyTypeListFocused) {
+    TfrmGreen& window = Open();
+    EXPECT_EQ(window.windowTitle(), QString("绿武计算"));
+    EXPECT_EQ(window.minimumSize(), QSize(363, 469));
+    EXPECT_EQ(window.maximumSize(), QSize(363, 469));
+    EXPECT_EQ(window.pos(), QPoint(410, 178));
+    EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(window.font().pixelSize(), 12);
+
+    QStringList items;
+    for (int i = 0; i < Type()->count(); ++i) items.append(Type()->itemText(i));
+    EXPECT_EQ(items, QStringList({"苗刀", "精刚剑", "娥眉刺", "乾坤刺", "如意", "钩爪斧", "狼牙槊"}));
+    EXPECT_FALSE(Type()->isEditable());
+
+    // Button1 belongs to the window and is drawn over the experience group.
+    auto* button1 = Get<QPushButton>("Button1");
+    auto* group3 = Get<QGroupBox>("GroupBox3");
+    EXPECT_EQ(button1->parentWidget(), &window);
+    EXPECT_TRUE(group3->geometry().contains(button1->geometry()));
+    EXPECT_GT(window.children().indexOf(button1), window.children().indexOf(group3));
+
+    window.show();
+    EXPECT_EQ(FocusName(), "cmbType");
+}
+
+TEST_F(GreenWindowTest, TabVisitsTheControlsGroupByGroupSkippingTheDisabledPercentage) {
+    TfrmGreen& window = Open();
+    window.show();
+    QStringList visited{FocusName()};
+    for (int i = 0; i < 33 && window.focusWidget(); ++i) {
+        SendKey(window.focusWidget(), Qt::Key_Tab);
+        visited.append(FocusName());
+    }
+    EXPECT_EQ(visited,
+              QStringList({"cmbType",  "edLevelInit", "edPGX",      "edPGS",     "edHGX",
+                           "edHGS",    "edBGX",       "edBGS",      "edDGX",     "edDGS",
+                           "edFJ",     "edFJTX",      "edXi",       "btnCal",    "edPGXEnd",
+                           "edPGSEnd", "edHGXEnd",    "edHGSEnd",   "edBGXEnd",  "edBGSEnd",
+                           "edDGXEnd", "edDGSEnd",    "edFJEnd",    "edFJTXEnd", "edXiEnd",
+                           "edLevelEnd", "edLWDJ",    "edLWJY",     "btnLWJS",   "chkFY",
+                           "Button2",  "btnLoadConfig", "btnSaveConfig", "Button1"}));
+}
+
+// Neither Enter nor Esc presses a button or closes the window.
+struct KeyCase {
+    const char* name;
+    const char* focus;
+    int key;
+};
+
+class GreenWindowKeys : public GreenWindowTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(GreenWindowKeys, DoNothing) {
+    TfrmGreen& window = Open();
+    window.show();
+    QWidget* target = Get(GetParam().focus);
+    target->setFocus();
+    SendKey(target, GetParam().key);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(Results(), kUntouchedResults);
+    EXPECT_EQ(Edit("edLWJY")->text(), QString());
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(DefaultFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EnterAndEsc, GreenWindowKeys,
+    ::testing::Values(KeyCase{"EscInTypeList", "cmbType", Qt::Key_Escape},
+                      KeyCase{"EscInEdit", "edPGX", Qt::Key_Escape},
+                      KeyCase{"EnterInEdit", "edPGX", Qt::Key_Return},
+                      KeyCase{"EnterInTargetLevel", "edLevelEnd", Qt::Key_Enter},
+                      KeyCase{"EnterOnCalculate", "btnCal", Qt::Key_Return},
+                      KeyCase{"EnterOnExperience", "btnLWJS", Qt::Key_Return},
+                      KeyCase{"EscOnClose", "Button2", Qt::Key_Escape}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(GreenWindowTest, CloseButtonAndCloseBoxCloseWithoutSaving) {
+    for (const bool useButton : {true, false}) {
+        SCOPED_TRACE(useButton ? "关闭" : "close box");
+        TfrmGreen& window = Open();
+        window.show();
+        Edit("edPGX")->setText("50");
+        if (useButton)
+            Click("Button2");
+        else
+            window.close();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+        EXPECT_FALSE(QFile::exists(DefaultFile()));
+    }
+}
+
+struct CaptionCase {
+    int index;
+    const char* item;
+    const char* extraDamage;
+    const char* bodySize;
+    const char* drain;
+};
+
+class GreenWindowCaptions : public GreenWindowTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(GreenWindowCaptions, FollowThePickedTypeAndLeaveTheEdits) {
+    Open();
+    const CaptionCase& c = GetParam();
+    Pick(c.index == 4 ? 1 : 4);  // the captions of another type must be replaced
+    const QStringList edits = AllEditTexts();
+    Pick(c.index);
+    EXPECT_EQ(Type()->currentText(), QString(c.item));
+    EXPECT_EQ(Captions(), QStringList({c.extraDamage, c.extraDamage, c.bodySize, c.bodySize,
+                                       c.drain, c.drain}));
+    EXPECT_EQ(AllEditTexts(), edits);
+    EXPECT_FALSE(QFile::exists(DefaultFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, GreenWindowCaptions,
+    ::testing::Values(CaptionCase{0, "苗刀", "附加毒素伤害:", "附加小体伤害:", "吸体:"},
+                      CaptionCase{1, "精刚剑", "附加火焰伤害:", "附加大体伤害:", "吸血:"},
+                      CaptionCase{2, "娥眉刺", "附加火焰伤害:", "附加大体伤害:", "吸血:"},
+                      CaptionCase{3, "乾坤刺", "附加火焰伤害:", "附加大体伤害:", "吸血:"},
+                      CaptionCase{4, "如意", "附加冰冻伤害:", "附加中体伤害:", "吸精:"},
+                      CaptionCase{5, "钩爪斧", "附加火焰伤害:", "附加小体伤害:", "吸血:"},
+                      CaptionCase{6, "狼牙槊", "附加火焰伤害:", "附加大体伤害:", "吸血:"}),
+    [](const auto& row) { return "Index" + std::to_string(row.param.index); });
+
+TEST_F(GreenWindowTest, AnIndexSetByTheProgramChangesNoCaption) {
+    Open();
+    Type()->setCurrentIndex(4);
+    EXPECT_EQ(Captions(), DesignedCaptions());
+}
+
+TEST_F(GreenWindowTest, ALoadedIndexOutsideTheListLeavesTheCaptions) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("other.txt");
+    WriteFile(path, "Type=9\r\n");
+    Open();
+    Pick(4);
+    dialogs_->nextOpenPath = path;
+    Click("btnLoadConfig");
+    EXPECT_EQ(Type()->currentIndex(), -1);
+    EXPECT_EQ(Captions(), QStringList({"附加冰冻伤害:", "附加冰冻伤害:", "附加中体伤害:",
+                                       "附加中体伤害:", "吸精:", "吸精:"}));
+}
+
+TEST_F(GreenWindowTest, PhoenixBoxEnablesThePercentageAndKeepsItsText) {
+    Open();
+    Edit("edFYJY")->setText("333");
+    Phoenix()->click();
+    EXPECT_TRUE(Edit("edFYJY")->isEnabled());
+    Phoenix()->click();
+    EXPECT_FALSE(Edit("edFYJY")->isEnabled());
+    EXPECT_EQ(Edit("edFYJY")->text(), QString("333"));
+}
+
+struct ProjectionCase {
+    const char* name;
+    int type;
+    const char* levelInit;
+    const char* levelEnd;
+    QStringList results;
+};
+
+class GreenWindowProjection : public GreenWindowTest,
+                              public ::testing::WithParamInterface<ProjectionCase> {};
+
+TEST_P(GreenWindowProjection, WritesTheResultsAndSavesThem) {
+    const ProjectionCase& c = GetParam();
+    Open();
+    if (c.type >= 0) Pick(c.type);
+    Edit("edLevelInit")->setText(c.levelInit);
+    Edit("edLevelEnd")->setText(c.levelEnd);
+    Click("btnCal");
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+    EXPECT_EQ(Results(), c.results);
+    const QStringList lines = FileLines(DefaultFile());
+    ASSERT_EQ(lines.size(), 29);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(lines[13 + i], kResultEdits[i].mid(2) + "=" + c.results[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, GreenWindowProjection,
+    ::testing::Values(
+        ProjectionCase{"NoType", -1, "88", "96",
+                       {"41", "61", "25", "44", "0", "0", "1", "5", "5", "8", "0-2"}},
+        ProjectionCase{"MiaoDao", 0, "88", "96",
+                       {"45", "67", "25", "44", "0", "0", "1", "5", "6", "8", "0-2"}},
+        ProjectionCase{"RuYi", 4, "88", "96",
+                       {"41", "61", "25", "44", "4", "6", "1", "5", "6", "8", "0-2"}},
+        ProjectionCase{"JingGangJian9To99", 1, "9", "99",
+                       {"71", "106", "55", "89", "0", "0", "1", "5", "12", "13", "0-3"}},
+        ProjectionCase{"SameLevel", 0, "88", "88",
+                       {"41", "61", "25", "44", "0", "0", "1", "5", "5", "7", "0-1"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(GreenWindowTest, SavedFileHoldsEveryControlInWindowOrder) {
+    Open();
+    Phoenix()->click();
+    Click("btnCal");
+    EXPECT_EQ(FileLines(DefaultFile()),
+              QStringList({"Type=-1",   "LevelInit=88", "PGX=41",     "PGS=61",    "HGX=25",
+                           "HGS=44",    "BGX=0",        "BGS=0",      "DGX=1",     "DGS=5",
+                           "FJ=5",      "FJTX=7",       "Xi=0",       "PGXEnd=41", "PGSEnd=61",
+                           "HGXEnd=25", "HGSEnd=44",    "BGXEnd=0",   "BGSEnd=0",  "DGXEnd=1",
+                           "DGSEnd=5",  "FJEnd=5",      "FJTXEnd=8",  "XiEnd=0-2", "LevelEnd=96",
+                           "LWDJ=38",   "LWJY=",        "FY=1",       "FYJY=420"}));
+}
+
+struct FailedCheckCase {
+    const char* name;
+    const char* edit;
+    const char* text;
+    const char* focus;
+};
+
+class GreenWindowFailedCheck : public GreenWindowTest,
+                               public ::testing::WithParamInterface<FailedCheckCase> {};
+
+TEST_P(GreenWindowFailedCheck, ShowsTheMessageAndFocusesTheEdit) {
+    const FailedCheckCase& c = GetParam();
+    TfrmGreen& window = Open();
+    window.show();
+    Edit(c.edit)->setText(c.text);
+    Click("btnCal");
+    EXPECT_EQ(dialogs_->messages, QStringList{"输入有误!"});
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+    EXPECT_EQ(FocusName(), QString(c.focus));
+    EXPECT_EQ(Results(), kUntouchedResults);
+    EXPECT_FALSE(QFile::exists(DefaultFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, GreenWindowFailedCheck,
+    ::testing::Values(FailedCheckCase{"ZeroOrdinaryAttack", "edPGX", "0", "edPGX"},
+                      FailedCheckCase{"TextInUpperAttack", "edPGS", "abc", "edPGS"},
+                      FailedCheckCase{"NegativeDrain", "edXi", "-1", "edXi"},
+                      FailedCheckCase{"CurrentLevel8", "edLevelInit", "8", "edLevelInit"},
+                      FailedCheckCase{"TargetBelowCurrent", "edLevelEnd", "87", "edLevelEnd"},
+                      FailedCheckCase{"Target100", "edLevelEnd", "100", "edLevelEnd"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct ExperienceCase {
+    const char* name;
+    const char* level;
+    bool phoenix;
+    const char* percent;
+    const char* result;
+};
+
+class GreenWindowExperience : public GreenWindowTest,
+                              public ::testing::WithParamInterface<ExperienceCase> {};
+
+TEST_P(GreenWindowExperience, WritesTheResultAndSavesIt) {
+    const ExperienceCase& c = GetParam();
+    Open();
+    Edit("edLWDJ")->setText(c.level);
+    Edit("edFYJY")->setText(c.percent);
+    if (c.phoenix) Phoenix()->click();
+    Click("btnLWJS");
+    EXPECT_EQ(Edit("edLWJY")->text(), QString(c.result));
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+    EXPECT_TRUE(FileLines(DefaultFile()).contains(QStringLiteral("LWJY=") + c.result));
+    EXPECT_EQ(Results(), kUntouchedResults);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, GreenWindowExperience,
+    ::testing::Values(ExperienceCase{"Designed", "38", false, "420", "1220(1.22%)"},
+                      ExperienceCase{"Phoenix420", "38", true, "420", "5124(5.12%)"},
+                      ExperienceCase{"UntickedIgnoresPercentage", "38", false, "999", "1220(1.22%)"},
+                      ExperienceCase{"TextLevelCountsAsZero", "abc", false, "420", "1980(1.98%)"},
+                      ExperienceCase{"TextPercentageCountsAsZero", "38", true, "x", "0(0.00%)"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(GreenWindowTest, TotalDurabilityReadsNothingAndSavesNothing) {
+    Open();
+    Edit("edLWDJ")->setText("abc");
+    Phoenix()->click();
+    Click("Button1");
+    EXPECT_EQ(dialogs_->messages, QStringList{"25412.85"});
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+    EXPECT_EQ(Edit("edLWJY")->text(), QString());
+    EXPECT_FALSE(QFile::exists(DefaultFile()));
+}
+
+TEST_F(GreenWindowTest, ReopeningShowsWhatWasLastSavedNotWhatWasTyped) {
+    Open();
+    Pick(4);
+    Click("btnLWJS");  // saves 1220(1.22%), eleven bytes
+    Edit("edPGX")->setText("50");
+    Phoenix()->click();
+
+    Open(/*keepCreationDialogs=*/true);
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+    EXPECT_EQ(Edit("edPGX")->text(), QString("41"));
+    EXPECT_EQ(Edit("edLWJY")->text(), QString("1220(1.22%"));  // a load reads at most 10 bytes
+    EXPECT_EQ(Type()->currentIndex(), 4);
+    EXPECT_EQ(Captions()[0], QString("附加冰冻伤害:"));
+    EXPECT_FALSE(Phoenix()->isChecked());
+}
+
+TEST_F(GreenWindowTest, CreationRestoresTypeCaptionsAndPhoenixBox) {
+    WriteFile(DefaultFile(), "Type=4\r\nFY=1\r\nPGX=77\r\nXiEnd=0-9\r\n");
+    Open(/*keepCreationDialogs=*/true);
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+    EXPECT_EQ(Type()->currentText(), QString("如意"));
+    EXPECT_EQ(Captions(), QStringList({"附加冰冻伤害:", "附加冰冻伤害:", "附加中体伤害:",
+                                       "附加中体伤害:", "吸精:", "吸精:"}));
+    EXPECT_TRUE(Phoenix()->isChecked());
+    EXPECT_TRUE(Edit("edFYJY")->isEnabled());
+    EXPECT_EQ(Edit("edPGX")->text(), QString("77"));
+    EXPECT_EQ(Edit("edXiEnd")->text(), QString("0-9"));  // nothing is computed on creation
+}
+
+TEST_F(GreenWindowTest, LoadCommandLoadsThenProjectsAndRemembersTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("88J苗刀.txt");
+    WriteFile(path, "Type=0\r\nPGX=50\r\nPGXEnd=999\r\nFY=1\r\n");
+    Open();
+    dialogs_->nextOpenPath = path;
+    Click("btnLoadConfig");
+    ASSERT_EQ(dialogs_->openRequests.size(), 1);
+    EXPECT_EQ(dialogs_->openRequests[0].fileName, QString());
+    EXPECT_EQ(dialogs_->openRequests[0].directory, QString());
+    EXPECT_EQ(dialogs_->openRequests[0].filter, QString());
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+    EXPECT_EQ(Type()->currentIndex(), 0);
+    EXPECT_TRUE(Edit("edFYJY")->isEnabled());
+    EXPECT_EQ(Results(), QStringList({"54", "67", "25", "44", "0", "0", "1", "5", "6", "8", "0-2"}));
+    EXPECT_TRUE(FileLines(DefaultFile()).contains("PGX=50"));
+
+    dialogs_->nextOpenPath.clear();
+    Click("btnLoadConfig");
+    ASSERT_EQ(dialogs_->openRequests.size(), 2);
+    EXPECT_EQ(dialogs_->openRequests[1].fileName, path);
+}
+
+TEST_F(GreenWindowTest, LoadCommandWithFailingValuesKeepsTheLoadedResults) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.txt");
+    WriteFile(path, "PGX=0\r\nPGXEnd=7\r\n");
+    TfrmGreen& window = Open();
+    window.show();
+    dialogs_->nextOpenPath = path;
+    Click("btnLoadConfig");
+    EXPECT_EQ(dialogs_->messages, QStringList{"输入有误!"});
+    EXPECT_EQ(FocusName(), "edPGX");
+    EXPECT_EQ(Edit("edPGXEnd")->text(), QString("7"));
+    EXPECT_FALSE(QFile::exists(DefaultFile()));
+}
+
+TEST_F(GreenWindowTest, LoadCommandCancelledOrMissingFileChangesNothing) {
+    QTemporaryDir dir;
+    for (const QString& answer : {QString(), dir.filePath("missing.txt")}) {
+        SCOPED_TRACE(answer.toStdString());
+        Open();
+        const QStringList edits = AllEditTexts();
+        dialogs_->nextOpenPath = answer;
+        Click("btnLoadConfig");
+        EXPECT_EQ(AllEditTexts(), edits);
+        EXPECT_TRUE(dialogs_->messages.isEmpty());
+        EXPECT_EQ(dialogs_->errors,
+                  answer.isEmpty() ? QStringList() : QStringList{"Cannot open file " + answer + "."});
+        EXPECT_FALSE(QFile::exists(DefaultFile()));
+    }
+}
+
+TEST_F(GreenWindowTest, SaveCommandSuggestsLevelAndTypeBesideTheExecutable) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mine.txt");
+    Open();
+    dialogs_->nextSavePath = QString();
+    Click("btnSaveConfig");
+    Pick(0);
+    dialogs_->nextSavePath = path;
+    Click("btnSaveConfig");
+
+    ASSERT_EQ(dialogs_->saveRequests.size(), 2);
+    EXPECT_EQ(dialogs_->saveRequests[0].fileName, QString("88J.txt"));
+    EXPECT_EQ(dialogs_->saveRequests[1].fileName, QString("88J苗刀.txt"));
+    for (const auto& request : dialogs_->saveRequests) {
+        EXPECT_EQ(request.directory, QCoreApplication::applicationDirPath());
+        EXPECT_EQ(request.filter, QString("*.txt(*.txt)"));
+    }
+    const QStringList lines = FileLines(path);
+    ASSERT_EQ(lines.size(), 29);
+    EXPECT_EQ(lines.constFirst(), QString("Type=0"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"mine.txt"});
+    EXPECT_EQ(Results(), kUntouchedResults);  // no computation follows a save
+    EXPECT_FALSE(QFile::exists(DefaultFile()));
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
+}  // namespace
