@@ -29,6 +29,8 @@ struct SplitCase {
     Pieces pieces;
 };
 
+void PrintTo(const SplitCase& row, std::ostream* os) { *os << row.name; }
+
 class ArmourSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(ArmourSplitTest, SplitsAfterTheFirstColon) {

@@ -145,6 +145,8 @@ struct SplitCase {
     QList<QByteArray> lines;
 };
 
+void PrintTo(const SplitCase& row, std::ostream* os) { *os << row.name; }
+
 class SettingsSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SettingsSplitTest, SplitsOnEveryLineEnd) {
@@ -174,6 +176,8 @@ struct DecodeCase {
     QByteArray bytes;
     QString text;
 };
+
+void PrintTo(const DecodeCase& row, std::ostream* os) { *os << row.name; }
 
 class SettingsDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -217,6 +221,8 @@ struct ValueCase {
     QByteArray line;
     QString text;
 };
+
+void PrintTo(const ValueCase& row, std::ostream* os) { *os << row.name; }
 
 class SettingsValueTest : public ::testing::TestWithParam<ValueCase> {};
 
@@ -262,6 +268,8 @@ struct MergeCase {
     SettingsLines newLines;
 };
 
+void PrintTo(const MergeCase& row, std::ostream* os) { *os << row.name; }
+
 class SettingsMergeTest : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(SettingsMergeTest, ReplacesInPlaceOrAppends) {
@@ -302,6 +310,8 @@ struct MergeErrorCase {
     QString value;
     QString message;
 };
+
+void PrintTo(const MergeErrorCase& row, std::ostream* os) { *os << row.name; }
 
 class SettingsMergeErrorTest : public ::testing::TestWithParam<MergeErrorCase> {};
 
@@ -462,6 +472,8 @@ struct CheckCase {
     bool checked;
 };
 
+void PrintTo(const CheckCase& row, std::ostream* os) { *os << row.name; }
+
 class SettingsCheckBoxTest : public SettingsFileTest,
                              public ::testing::WithParamInterface<CheckCase> {};
 
@@ -478,6 +490,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsCheckBoxTest,
                                            CheckCase{"OneWithBlanks", "XZ= 1 \r\n", true},
                                            CheckCase{"Yes", "XZ=yes", false},
                                            CheckCase{"Eleven", "XZ=11", false},
+                                           CheckCase{"LeadingZero", "XZ=01", false},
                                            CheckCase{"Empty", "XZ=", false},
                                            CheckCase{"FirstLineCounts", "XZ=0\nXZ=1", false}),
                          [](const auto& row) { return std::string(row.param.name); });
@@ -488,6 +501,8 @@ struct ComboCase {
     int before;
     int after;
 };
+
+void PrintTo(const ComboCase& row, std::ostream* os) { *os << row.name; }
 
 class SettingsComboTest : public SettingsFileTest,
                           public ::testing::WithParamInterface<ComboCase> {};
