@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "core/green_calc.h"
@@ -137,8 +138,9 @@ QWidget* CreateControl(Kind kind, const QString& text, QWidget* parent) {
 void AppendTabOrder(const char* parent, std::vector<const ControlRow*>& order) {
     std::vector<const ControlRow*> rows;
     for (const ControlRow& row : kControls) {
-        const bool sameParent = parent == nullptr ? row.parent == nullptr
-                                                  : row.parent != nullptr && qstrcmp(row.parent, parent) == 0;
+        const bool sameParent = parent == nullptr
+                                    ? row.parent == nullptr
+                                    : row.parent != nullptr && qstrcmp(row.parent, parent) == 0;
         if (sameParent && row.tab >= 0) rows.push_back(&row);
     }
     std::stable_sort(rows.begin(), rows.end(),
@@ -189,8 +191,9 @@ void TfrmGreen::buildControls() {
     };
 
     cmbType_ = static_cast<QComboBox*>(byName.value(QStringLiteral("cmbType")));
-    for (const char16_t* name : lanyue::kGreenTypeNames) cmbType_->addItem(QString::fromUtf16(name));
-    // A list fills its first item selected; the window opens with none.
+    for (const char16_t* name : lanyue::kGreenTypeNames)
+        cmbType_->addItem(QString::fromUtf16(name));
+    // Adding items selects the first; the window opens with none selected.
     cmbType_->setCurrentIndex(-1);
     cmbType_->setFocus();
 
@@ -240,13 +243,15 @@ void TfrmGreen::saveToDefaultFile() {
 void TfrmGreen::FormCreate() {
     // A first run has no settings file yet: the error is shown and the window
     // keeps its designed values.
-    RunHandler(this, [this] { LoadFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName)); });
+    RunHandler(this,
+               [this] { LoadFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName)); });
 }
 
 void TfrmGreen::cmbTypeChange() {
     const lanyue::GreenCaptions* captions = lanyue::GreenCaptionsFor(cmbType_->currentIndex());
     if (!captions) return;
-    for (QLabel* label : extraDamageLabels_) label->setText(QString::fromUtf16(captions->extraDamage));
+    for (QLabel* label : extraDamageLabels_)
+        label->setText(QString::fromUtf16(captions->extraDamage));
     for (QLabel* label : bodySizeLabels_) label->setText(QString::fromUtf16(captions->bodySize));
     for (QLabel* label : drainLabels_) label->setText(QString::fromUtf16(captions->drain));
 }
@@ -306,8 +311,8 @@ void TfrmGreen::btnLoadConfigClick() {
 void TfrmGreen::btnSaveConfigClick() {
     RunHandler(this, [this] {
         lanyue::ui::FileDialogRequest request;
-        request.fileName = edit("edLevelInit")->text() + QLatin1Char('J') + cmbType_->currentText() +
-                           QStringLiteral(".txt");
+        request.fileName = edit("edLevelInit")->text() + QLatin1Char('J') +
+                           cmbType_->currentText() + QStringLiteral(".txt");
         request.directory = QCoreApplication::applicationDirPath();
         request.filter = QStringLiteral("*.txt(*.txt)");
         const QString path = lanyue::ui::Hooks().chooseSaveFile(this, request);

@@ -27,10 +27,11 @@ namespace {
 
 using lanyue::test::CapturedDialogs;
 
-const QStringList kResultEdits = {"edPGXEnd", "edPGSEnd", "edHGXEnd", "edHGSEnd",
-                                  "edBGXEnd", "edBGSEnd", "edDGXEnd", "edDGSEnd",
+const QStringList kResultEdits = {"edPGXEnd", "edPGSEnd",  "edHGXEnd", "edHGSEnd",
+                                  "edBGXEnd", "edBGSEnd",  "edDGXEnd", "edDGSEnd",
                                   "edFJEnd",  "edFJTXEnd", "edXiEnd"};
-const QStringList kCaptionLabels = {"lblFJSH", "lblFJEnd", "lblFJTX", "lblFJTXEnd", "lblXi", "lblXiEnd"};
+const QStringList kCaptionLabels = {"lblFJSH",    "lblFJEnd", "lblFJTX",
+                                    "lblFJTXEnd", "lblXi",    "lblXiEnd"};
 const QStringList kUntouchedResults(11, QStringLiteral("0"));
 
 QString DefaultFile() { return lanyue::DefaultSettingsPath(QStringLiteral("GreenConfig.txt")); }
@@ -107,7 +108,8 @@ protected:
     }
     QStringList AllEditTexts() const {
         QStringList texts;
-        for (const QLineEdit* edit : window_->findChildren<QLineEdit*>()) texts.append(edit->text());
+        for (const QLineEdit* edit : window_->findChildren<QLineEdit*>())
+            texts.append(edit->text());
         return texts;
     }
     QString FocusName() const {
@@ -130,10 +132,11 @@ TEST_F(GreenWindowTest, FirstOpeningReportsTheMissingFileAndKeepsTheDesignedValu
     EXPECT_EQ(Type()->currentIndex(), -1);
     EXPECT_EQ(Type()->currentText(), QString());
     EXPECT_EQ(Captions(), DesignedCaptions());
-    EXPECT_EQ(Texts({"edLevelInit", "edPGX", "edPGS", "edHGX", "edHGS", "edBGX", "edBGS", "edDGX",
-                     "edDGS", "edFJ", "edFJTX", "edXi", "edLevelEnd", "edLWDJ", "edLWJY", "edFYJY"}),
-              QStringList({"88", "41", "61", "25", "44", "0", "0", "1", "5", "5", "7", "0", "96",
-                           "38", "", "420"}));
+    EXPECT_EQ(
+        Texts({"edLevelInit", "edPGX", "edPGS", "edHGX", "edHGS", "edBGX", "edBGS", "edDGX",
+               "edDGS", "edFJ", "edFJTX", "edXi", "edLevelEnd", "edLWDJ", "edLWJY", "edFYJY"}),
+        QStringList({"88", "41", "61", "25", "44", "0", "0", "1", "5", "5", "7", "0", "96", "38",
+                     "", "420"}));
     EXPECT_EQ(Results(), kUntouchedResults);
     EXPECT_FALSE(Phoenix()->isChecked());
     EXPECT_FALSE(Edit("edFYJY")->isEnabled());
@@ -146,13 +149,15 @@ TEST_F(GreenWindowTest, IsAFixedDialogWithThePickOnlyTypeListFocused) {
     EXPECT_EQ(window.minimumSize(), QSize(363, 469));
     EXPECT_EQ(window.maximumSize(), QSize(363, 469));
     EXPECT_EQ(window.pos(), QPoint(410, 178));
-    EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(window.windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(window.font().pixelSize(), 12);
 
     QStringList items;
     for (int i = 0; i < Type()->count(); ++i) items.append(Type()->itemText(i));
-    EXPECT_EQ(items, QStringList({"苗刀", "精刚剑", "娥眉刺", "乾坤刺", "如意", "钩爪斧", "狼牙槊"}));
+    EXPECT_EQ(items,
+              QStringList({"苗刀", "精刚剑", "娥眉刺", "乾坤刺", "如意", "钩爪斧", "狼牙槊"}));
     EXPECT_FALSE(Type()->isEditable());
 
     // Button1 belongs to the window and is drawn over the experience group.
@@ -175,13 +180,13 @@ TEST_F(GreenWindowTest, TabVisitsTheControlsGroupByGroupSkippingTheDisabledPerce
         visited.append(FocusName());
     }
     EXPECT_EQ(visited,
-              QStringList({"cmbType",  "edLevelInit", "edPGX",      "edPGS",     "edHGX",
-                           "edHGS",    "edBGX",       "edBGS",      "edDGX",     "edDGS",
-                           "edFJ",     "edFJTX",      "edXi",       "btnCal",    "edPGXEnd",
-                           "edPGSEnd", "edHGXEnd",    "edHGSEnd",   "edBGXEnd",  "edBGSEnd",
-                           "edDGXEnd", "edDGSEnd",    "edFJEnd",    "edFJTXEnd", "edXiEnd",
-                           "edLevelEnd", "edLWDJ",    "edLWJY",     "btnLWJS",   "chkFY",
-                           "Button2",  "btnLoadConfig", "btnSaveConfig", "Button1"}));
+              QStringList({"cmbType",    "edLevelInit",   "edPGX",         "edPGS",     "edHGX",
+                           "edHGS",      "edBGX",         "edBGS",         "edDGX",     "edDGS",
+                           "edFJ",       "edFJTX",        "edXi",          "btnCal",    "edPGXEnd",
+                           "edPGSEnd",   "edHGXEnd",      "edHGSEnd",      "edBGXEnd",  "edBGSEnd",
+                           "edDGXEnd",   "edDGSEnd",      "edFJEnd",       "edFJTXEnd", "edXiEnd",
+                           "edLevelEnd", "edLWDJ",        "edLWJY",        "btnLWJS",   "chkFY",
+                           "Button2",    "btnLoadConfig", "btnSaveConfig", "Button1"}));
 }
 
 // Neither Enter nor Esc presses a button or closes the window.
@@ -206,16 +211,16 @@ TEST_P(GreenWindowKeys, DoNothing) {
     EXPECT_FALSE(QFile::exists(DefaultFile()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EnterAndEsc, GreenWindowKeys,
-    ::testing::Values(KeyCase{"EscInTypeList", "cmbType", Qt::Key_Escape},
-                      KeyCase{"EscInEdit", "edPGX", Qt::Key_Escape},
-                      KeyCase{"EnterInEdit", "edPGX", Qt::Key_Return},
-                      KeyCase{"EnterInTargetLevel", "edLevelEnd", Qt::Key_Enter},
-                      KeyCase{"EnterOnCalculate", "btnCal", Qt::Key_Return},
-                      KeyCase{"EnterOnExperience", "btnLWJS", Qt::Key_Return},
-                      KeyCase{"EscOnClose", "Button2", Qt::Key_Escape}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(EnterAndEsc, GreenWindowKeys,
+                         ::testing::Values(KeyCase{"EscInTypeList", "cmbType", Qt::Key_Escape},
+                                           KeyCase{"EscInEdit", "edPGX", Qt::Key_Escape},
+                                           KeyCase{"EnterInEdit", "edPGX", Qt::Key_Return},
+                                           KeyCase{"EnterInTargetLevel", "edLevelEnd",
+                                                   Qt::Key_Enter},
+                                           KeyCase{"EnterOnCalculate", "btnCal", Qt::Key_Return},
+                                           KeyCase{"EnterOnExperience", "btnLWJS", Qt::Key_Return},
+                                           KeyCase{"EscOnClose", "Button2", Qt::Key_Escape}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(GreenWindowTest, CloseButtonAndCloseBoxCloseWithoutSaving) {
     for (const bool useButton : {true, false}) {
@@ -241,7 +246,8 @@ struct CaptionCase {
     const char* drain;
 };
 
-class GreenWindowCaptions : public GreenWindowTest, public ::testing::WithParamInterface<CaptionCase> {};
+class GreenWindowCaptions : public GreenWindowTest,
+                            public ::testing::WithParamInterface<CaptionCase> {};
 
 TEST_P(GreenWindowCaptions, FollowThePickedTypeAndLeaveTheEdits) {
     Open();
@@ -326,15 +332,27 @@ TEST_P(GreenWindowProjection, WritesTheResultsAndSavesThem) {
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, GreenWindowProjection,
     ::testing::Values(
-        ProjectionCase{"NoType", -1, "88", "96",
+        ProjectionCase{"NoType",
+                       -1,
+                       "88",
+                       "96",
                        {"41", "61", "25", "44", "0", "0", "1", "5", "5", "8", "0-2"}},
-        ProjectionCase{"MiaoDao", 0, "88", "96",
+        ProjectionCase{"MiaoDao",
+                       0,
+                       "88",
+                       "96",
                        {"45", "67", "25", "44", "0", "0", "1", "5", "6", "8", "0-2"}},
-        ProjectionCase{"RuYi", 4, "88", "96",
-                       {"41", "61", "25", "44", "4", "6", "1", "5", "6", "8", "0-2"}},
-        ProjectionCase{"JingGangJian9To99", 1, "9", "99",
+        ProjectionCase{
+            "RuYi", 4, "88", "96", {"41", "61", "25", "44", "4", "6", "1", "5", "6", "8", "0-2"}},
+        ProjectionCase{"JingGangJian9To99",
+                       1,
+                       "9",
+                       "99",
                        {"71", "106", "55", "89", "0", "0", "1", "5", "12", "13", "0-3"}},
-        ProjectionCase{"SameLevel", 0, "88", "88",
+        ProjectionCase{"SameLevel",
+                       0,
+                       "88",
+                       "88",
                        {"41", "61", "25", "44", "0", "0", "1", "5", "5", "7", "0-1"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -343,12 +361,12 @@ TEST_F(GreenWindowTest, SavedFileHoldsEveryControlInWindowOrder) {
     Phoenix()->click();
     Click("btnCal");
     EXPECT_EQ(FileLines(DefaultFile()),
-              QStringList({"Type=-1",   "LevelInit=88", "PGX=41",     "PGS=61",    "HGX=25",
-                           "HGS=44",    "BGX=0",        "BGS=0",      "DGX=1",     "DGS=5",
-                           "FJ=5",      "FJTX=7",       "Xi=0",       "PGXEnd=41", "PGSEnd=61",
-                           "HGXEnd=25", "HGSEnd=44",    "BGXEnd=0",   "BGSEnd=0",  "DGXEnd=1",
-                           "DGSEnd=5",  "FJEnd=5",      "FJTXEnd=8",  "XiEnd=0-2", "LevelEnd=96",
-                           "LWDJ=38",   "LWJY=",        "FY=1",       "FYJY=420"}));
+              QStringList({"Type=-1",   "LevelInit=88", "PGX=41",    "PGS=61",    "HGX=25",
+                           "HGS=44",    "BGX=0",        "BGS=0",     "DGX=1",     "DGS=5",
+                           "FJ=5",      "FJTX=7",       "Xi=0",      "PGXEnd=41", "PGSEnd=61",
+                           "HGXEnd=25", "HGSEnd=44",    "BGXEnd=0",  "BGSEnd=0",  "DGXEnd=1",
+                           "DGSEnd=5",  "FJEnd=5",      "FJTXEnd=8", "XiEnd=0-2", "LevelEnd=96",
+                           "LWDJ=38",   "LWJY=",        "FY=1",      "FYJY=420"}));
 }
 
 struct FailedCheckCase {
@@ -413,7 +431,8 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, GreenWindowExperience,
     ::testing::Values(ExperienceCase{"Designed", "38", false, "420", "1220(1.22%)"},
                       ExperienceCase{"Phoenix420", "38", true, "420", "5124(5.12%)"},
-                      ExperienceCase{"UntickedIgnoresPercentage", "38", false, "999", "1220(1.22%)"},
+                      ExperienceCase{"UntickedIgnoresPercentage", "38", false, "999",
+                                     "1220(1.22%)"},
                       ExperienceCase{"TextLevelCountsAsZero", "abc", false, "420", "1980(1.98%)"},
                       ExperienceCase{"TextPercentageCountsAsZero", "38", true, "x", "0(0.00%)"}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -473,7 +492,8 @@ TEST_F(GreenWindowTest, LoadCommandLoadsThenProjectsAndRemembersTheFile) {
     EXPECT_TRUE(dialogs_->messages.isEmpty());
     EXPECT_EQ(Type()->currentIndex(), 0);
     EXPECT_TRUE(Edit("edFYJY")->isEnabled());
-    EXPECT_EQ(Results(), QStringList({"54", "67", "25", "44", "0", "0", "1", "5", "6", "8", "0-2"}));
+    EXPECT_EQ(Results(),
+              QStringList({"54", "67", "25", "44", "0", "0", "1", "5", "6", "8", "0-2"}));
     EXPECT_TRUE(FileLines(DefaultFile()).contains("PGX=50"));
 
     dialogs_->nextOpenPath.clear();
@@ -506,8 +526,9 @@ TEST_F(GreenWindowTest, LoadCommandCancelledOrMissingFileChangesNothing) {
         Click("btnLoadConfig");
         EXPECT_EQ(AllEditTexts(), edits);
         EXPECT_TRUE(dialogs_->messages.isEmpty());
-        EXPECT_EQ(dialogs_->errors,
-                  answer.isEmpty() ? QStringList() : QStringList{"Cannot open file " + answer + "."});
+        EXPECT_EQ(dialogs_->errors, answer.isEmpty()
+                                        ? QStringList()
+                                        : QStringList{"Cannot open file " + answer + "."});
         EXPECT_FALSE(QFile::exists(DefaultFile()));
     }
 }
