@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <string>
 
@@ -184,24 +185,100 @@ QString IntToStr(std::int64_t value) {
                    static_cast<qsizetype>(buffer.size() - pos));
 }
 
+namespace detail {
+
+// The digits of a binary value are finite, so for values whose exponent is
+// in a modest range they are generated exactly with 128-bit integers: the
+// integer part, then one fraction digit per multiplication by ten.
+bool FastSignificantDigits(Extended value, char* digits, int& exponent) {
+    int binaryExponent = 0;
+    const Extended fraction = std::frexp(value, &binaryExponent);  // value = fraction × 2^e, fraction in [0.5, 1)
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    const int shift = 64 - binaryExponent;  // value = mantissa / 2^shift
+    if (shift < 0 || shift > 120) return false;
+
+    __extension__ typedef unsigned __int128 U128;
+    std::uint64_t integerPart = 0;
+    U128 remainder = 0;
+    if (shift == 0) {
+        integerPart = mantissa;
+    } else if (shift < 64) {
+        integerPart = mantissa >> shift;
+        remainder = mantissa & ((std::uint64_t{1} << shift) - 1);
+    } else {
+        remainder = mantissa;
+    }
+    const U128 mask = (U128{1} << shift) - 1;
+
+    constexpr int kWanted = kSignificantDigits + 1;  // one more to round with
+    char buffer[kWanted];
+    int count = 0;
+    bool sticky = false;
+    exponent = 0;
+    if (integerPart != 0) {
+        char integerDigits[20];
+        int n = 0;
+        for (std::uint64_t rest = integerPart; rest != 0; rest /= 10) integerDigits[n++] = static_cast<char>('0' + rest % 10);
+        exponent = n;
+        for (int k = n - 1; k >= 0; --k) {
+            if (count < kWanted) buffer[count++] = integerDigits[k];
+            else if (integerDigits[k] != '0') sticky = true;
+        }
+    }
+    while (remainder != 0 && count < kWanted) {
+        remainder *= 10;
+        const auto digit = static_cast<char>('0' + static_cast<int>(remainder >> shift));
+        remainder &= mask;
+        if (count == 0 && digit == '0') {
+            --exponent;  // a leading zero of a value below 1
+            continue;
+        }
+        buffer[count++] = digit;
+    }
+    if (remainder != 0) sticky = true;
+    while (count < kWanted) buffer[count++] = '0';
+
+    // Nearest at 18 digits, ties to even, as printf rounds.
+    const char next = buffer[kSignificantDigits];
+    const bool up = next > '5' || (next == '5' && (sticky || (buffer[kSignificantDigits - 1] - '0') % 2 == 1));
+    std::memcpy(digits, buffer, kSignificantDigits);
+    if (up) {
+        int k = kSignificantDigits - 1;
+        while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+        if (k >= 0) {
+            ++digits[k];
+        } else {
+            digits[0] = '1';
+            ++exponent;
+        }
+    }
+    return true;
+}
+
+void SlowSignificantDigits(Extended value, char* digits, int& exponent) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17Le", value);  // "d.ddddddddddddddddde±x"
+    digits[0] = text[0];
+    std::memcpy(digits + 1, text + 2, kSignificantDigits - 1);
+    exponent = std::atoi(text + kSignificantDigits + 2) + 1;
+}
+
+}  // namespace detail
+
 QString FormatFixed(Extended value, int decimals) {
     // 18 significant digits, correctly rounded, then a second rounding at
     // the last shown decimal where a 5 rounds away from zero: 1.125 shows as
     // 1.13 although its binary value may lie a hair below.
-    constexpr int kSignificant = 18;
-    std::array<char, kSignificant + 1> digits{};  // one extra for a carry
+    std::array<char, kSignificantDigits + 1> digits{};  // one extra for a carry
     int exponent = 0;  // value = 0.d1d2… × 10^exponent
     bool negative = false;
     int count = 0;
     if (value != 0) {
         negative = value < 0;
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17Le", negative ? -value : value);
-        // "d.ddddddddddddddddde±x"
-        digits[0] = text[0];
-        for (int k = 1; k < kSignificant; ++k) digits[static_cast<std::size_t>(k)] = text[k + 1];
-        exponent = std::atoi(text + kSignificant + 2) + 1;
-        count = kSignificant;
+        const Extended magnitude = negative ? -value : value;
+        if (!detail::FastSignificantDigits(magnitude, digits.data(), exponent))
+            detail::SlowSignificantDigits(magnitude, digits.data(), exponent);
+        count = kSignificantDigits;
     }
 
     // Digits kept: those before the decimal point plus `decimals` after it.

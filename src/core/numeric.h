@@ -79,6 +79,15 @@ QString FormatFloat(QStringView pattern, Extended value);
 // The same with the number of decimals given directly.
 QString FormatFixed(Extended value, int decimals);
 
+inline constexpr int kSignificantDigits = 18;
+namespace detail {
+// The first 18 significant digits of a positive value, correctly rounded,
+// and its decimal exponent (value ≈ 0.d1…d18 × 10^exponent). The fast form
+// works exactly on 128-bit integers and declines values outside its range.
+bool FastSignificantDigits(Extended value, char* digits, int& exponent);
+void SlowSignificantDigits(Extended value, char* digits, int& exponent);
+}  // namespace detail
+
 // Rounds to IEEE single once; "Floating point overflow" when the value is
 // beyond the single range.
 float ToSingle(Extended value);

@@ -4,6 +4,8 @@
 #include <climits>
 #include <functional>
 #include <optional>
+#include <random>
+#include <string>
 
 #include "core/numeric.h"
 
@@ -228,6 +230,39 @@ TEST(IntegerText, DecimalWithMinus) {
     EXPECT_EQ(IntToStr(-5), QStringLiteral("-5"));
     EXPECT_EQ(IntToStr(INT64_MIN), QStringLiteral("-9223372036854775808"));
     EXPECT_EQ(Div(-7, 2), -3);
+}
+
+}  // namespace
+}  // namespace lanyue
+
+namespace lanyue {
+namespace {
+
+// The exact 128-bit digit generator must agree with printf's correctly
+// rounded digits everywhere it accepts a value.
+TEST(SignificantDigits, FastFormAgreesWithPrintf) {
+    std::mt19937_64 random(20261215);
+    std::uniform_int_distribution<int> exponents(-70, 70);
+    int accepted = 0;
+    for (int i = 0; i < 200000; ++i) {
+        Extended value;
+        if (i % 2 == 0) {
+            // Single values, as the ratios and shares are.
+            const float single = std::ldexp(static_cast<float>(random() >> 40) + 1.0f, exponents(random) / 2);
+            value = single;
+        } else {
+            value = std::ldexp(static_cast<Extended>(random() | 1), exponents(random) - 64);
+        }
+        char fast[kSignificantDigits], slow[kSignificantDigits];
+        int fastExponent = 0, slowExponent = 0;
+        if (!detail::FastSignificantDigits(value, fast, fastExponent)) continue;
+        ++accepted;
+        detail::SlowSignificantDigits(value, slow, slowExponent);
+        ASSERT_EQ(std::string(fast, kSignificantDigits), std::string(slow, kSignificantDigits))
+            << static_cast<double>(value);
+        ASSERT_EQ(fastExponent, slowExponent) << static_cast<double>(value);
+    }
+    EXPECT_GT(accepted, 100000);
 }
 
 }  // namespace
