@@ -11,11 +11,10 @@
 
 #include "core/numeric.h"
 
-QT_BEGIN_NAMESPACE
+// Readable failure output for Qt texts.
 [[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
-QT_END_NAMESPACE
 
 namespace lanyue {
 namespace {

@@ -15,14 +15,13 @@
 
 #include "core/numeric.h"
 
-QT_BEGIN_NAMESPACE
+// Readable failure output for Qt texts.
 [[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 [[maybe_unused]] static void PrintTo(const QByteArray& bytes, std::ostream* os) {
     *os << '"' << bytes.toPercentEncoding(" =").toStdString() << '"';
 }
-QT_END_NAMESPACE
 
 namespace lanyue {
 namespace {
@@ -137,8 +136,6 @@ protected:
     QString path_;
 };
 
-// ---- Lines --------------------------------------------------------------
-
 struct SplitCase {
     const char* name;
     QByteArray bytes;
@@ -168,8 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"LeadingNul", B("\0a\r\n"), {}},
                       SplitCase{"BlanksKept", B(" a \t\r\n"), {" a \t"}}),
     [](const auto& row) { return std::string(row.param.name); });
-
-// ---- GBK ------------------------------------------------------------------
 
 struct DecodeCase {
     const char* name;
@@ -204,8 +199,6 @@ TEST(SettingsEncodeTest, EncodesChineseAndRefusesWhatGbkLacks) {
     EXPECT_EQ(EncodeGbk(u"a😀"), std::nullopt);
     EXPECT_EQ(EncodeGbk(u"\uFFFD"), std::nullopt);
 }
-
-// ---- Key match and value text ----------------------------------------------
 
 TEST(SettingsMatchTest, TrimmedLineBeginsWithKeyCaseSensitive) {
     EXPECT_TRUE(SettingsLineMatchesKey("  PGX = 41  ", "PGX"));
@@ -258,8 +251,6 @@ TEST(SettingsFindTest, FirstMatchingLineCounts) {
     EXPECT_EQ(FindSettingsValue(lines, "DJ"), std::nullopt);
     EXPECT_EQ(FindSettingsValue({}, "DJ"), std::nullopt);
 }
-
-// ---- Merge --------------------------------------------------------------
 
 struct MergeCase {
     const char* name;
@@ -337,8 +328,6 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsMergeErrorTest,
                                            MergeErrorCase{"Nul", QString(QChar(0)), kLineBreak}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// ---- Save ---------------------------------------------------------------
-
 TEST_F(SettingsFileTest, NewFileHoldsEveryEntryInComponentOrder) {
     FakeForm form = SampleForm();
     SaveFormSettings(&form, path_);
@@ -398,8 +387,6 @@ TEST_F(SettingsFileTest, NullFormDoesNothing) {
     LoadFormSettings(nullptr, path_);
     EXPECT_FALSE(QFileInfo::exists(path_));
 }
-
-// ---- Load ---------------------------------------------------------------
 
 TEST_F(SettingsFileTest, CombosFirstThenEditsAndCheckBoxesInComponentOrder) {
     WriteFile("DJ=12\r\nFY=0\r\nType=2\r\nPGX=41\r\nnote\r\n");
