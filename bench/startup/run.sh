@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Start-up cost of the calculator against a bare Qt window with as many edits.
+#
+# Each run goes from process start to the main window shown, one press of
+# "计算" and exit (LANYUE_BENCH_EXIT=1; message boxes go to stderr), on the
+# offscreen platform. The calculator runs from a copy in a scratch directory,
+# so the config.txt that its calculation writes beside the executable stays
+# out of the build tree; the warm-up run creates it, so the timed runs load it.
+#
+# Usage: bench/startup/run.sh [BUILD_DIR] [RUNS]   (defaults: build, 30)
+set -euo pipefail
+
+build=$(realpath "${1:-build}")
+runs=${2:-30}
+lanyue="$build/lanyue"
+baseline="$build/bench/startup/startup_baseline"
+for exe in "$lanyue" "$baseline"; do
+  [ -x "$exe" ] || { echo "missing $exe (configure with -DLANYUE_BENCH=ON and build)" >&2; exit 2; }
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp "$lanyue" "$scratch/lanyue"
+cp "$baseline" "$scratch/startup_baseline"
+cd "$scratch"
+export QT_QPA_PLATFORM=offscreen LANYUE_BENCH_EXIT=1
+
+median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
+
+# Prints "median_ms peak_rss_kib" for one program.
+measure() {
+  local exe=$1 times=() rss=()
+  "$exe" >/dev/null 2>&1  # warm-up: caches, fonts, config.txt
+  for ((i = 0; i < runs; i++)); do
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -f '%M' -o rss "$exe" >/dev/null 2>&1
+    end=$(date +%s%N)
+    times+=($(( (end - start) / 1000 )))
+    rss+=("$(tail -n 1 rss)")
+  done
+  local ms kib
+  ms=$(printf '%s\n' "${times[@]}" | median | awk '{printf "%.1f", $1 / 1000}')
+  kib=$(printf '%s\n' "${rss[@]}" | sort -n | tail -n 1)
+  echo "$ms $kib"
+}
+
+if command -v hyperfine >/dev/null 2>&1; then
+  hyperfine --warmup 3 --runs "$runs" -N --style basic ./lanyue ./startup_baseline
+fi
+
+read -r lanyue_ms lanyue_rss < <(measure ./lanyue)
+read -r base_ms base_rss < <(measure ./startup_baseline)
+printf '%-18s %12s %16s\n' program "median (ms)" "peak RSS (MiB)"
+printf '%-18s %12s %16s\n' lanyue "$lanyue_ms" "$(awk -v k="$lanyue_rss" 'BEGIN {printf "%.1f", k / 1024}')"
+printf '%-18s %12s %16s\n' startup_baseline "$base_ms" "$(awk -v k="$base_rss" 'BEGIN {printf "%.1f", k / 1024}')"
+echo "($runs runs each after one warm-up, offscreen platform, /usr/bin/time for RSS)"
