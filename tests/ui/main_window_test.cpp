@@ -174,8 +174,6 @@ protected:
     std::unique_ptr<TfrmMain> window_;
 };
 
-// ---- layout
-
 TEST_F(MainWindowTest, WindowHasItsCaptionSizeFontAndNoMaximiseButton) {
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("澜岳属性计算"));
     EXPECT_EQ(window_->size(), QSize(410, 681));
@@ -446,8 +444,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowResize,
                                            ResizeCase{"Designed", {410, 681}}),
                          RowName());
 
-// ---- free attribute points and spinners
-
 struct BudgetCase {
     const char* name;
     const char* level;
@@ -586,8 +582,6 @@ TEST_F(MainWindowTest, RebirthRangeBindsOnlyTheArrowsOfEnlightenment) {
     EXPECT_EQ(TextOf("edCW"), QStringLiteral("20"));
 }
 
-// ---- the calculation
-
 TEST_F(MainWindowTest, DefaultCalculationFillsTheLogWarnsAndSavesConfig) {
     Show();
     Click("btnCal");
@@ -663,8 +657,6 @@ TEST_F(MainWindowTest, HiddenFieldFromAFileEndsTheCalculationWithAnError) {
     EXPECT_EQ(dialogs_->errors, QStringList{"'oops' is not a valid integer value."});
     EXPECT_EQ(LogLines(), kDefaultLog.mid(0, 6));
 }
-
-// ---- start-up
 
 TEST_F(MainWindowTest, FirstShowWithoutConfigReportsItAndKeepsTheDefaults) {
     Show(true);
@@ -772,8 +764,6 @@ TEST_F(MainWindowTest, GreenWeaponButtonOpensAFreshModalWindowAndDestroysIt) {
     EXPECT_EQ(dialogs_->errors.constLast(),
               QStringLiteral("Cannot open file %1.").arg(GreenConfigPath()));
 }
-
-// ---- settings commands and the armour set list
 
 TEST_F(MainWindowTest, SaveCommandSuggestsLevelAndSetBesideTheExecutable) {
     WriteFile(WorkFile(kSetListName), GbkLines({"10级人王套装:52 136 43", "无冒号"}));
