@@ -1,5 +1,7 @@
 #include "core/form_tables.h"
 
+#include <cstring>
+
 namespace lanyue {
 
 namespace {
@@ -33,5 +35,11 @@ const std::array<ControlDefault, 29> kGreenSettingsControls = {{
     {"edLevelEnd", E, u"96"}, {"edLWDJ", E, u"38"},      {"edLWJY", E, u""},     {"chkFY", K, u"0"},
     {"edFYJY", E, u"420"},
 }};
+
+QString DesignedValue(std::span<const ControlDefault> table, const char* name) {
+    for (const ControlDefault& control : table)
+        if (std::strcmp(control.name, name) == 0) return QString::fromUtf16(control.value);
+    return QString();
+}
 
 }  // namespace lanyue

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "core/settings_file.h"
 
@@ -24,5 +25,8 @@ extern const std::array<ControlDefault, 45> kMainSettingsControls;
 
 // The green weapon window: 29 controls; no weapon type selected.
 extern const std::array<ControlDefault, 29> kGreenSettingsControls;
+
+// The designed value of the named control in one window's table.
+QString DesignedValue(std::span<const ControlDefault> table, const char* name);
 
 }  // namespace lanyue

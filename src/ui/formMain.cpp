@@ -17,6 +17,7 @@
 #include "core/armour_set.h"
 #include "core/attribute_budget.h"
 #include "core/character_calc.h"
+#include "core/form_tables.h"
 #include "core/settings_file.h"
 #include "ui/app.h"
 #include "ui/fromGreen.h"
@@ -39,7 +40,9 @@ struct ControlRow {
     const char* name;
     const char* parent;  // nullptr: the window itself
     int left, top, width, height;
-    const char16_t* text;  // a combo box's items, separated by "\n"
+    // A caption, or a combo box's items separated by "\n"; an edit's text
+    // is its designed value in the settings table.
+    const char16_t* text;
     unsigned flags = kNone;
 };
 
@@ -55,51 +58,51 @@ constexpr ControlRow kControls[] = {
     {Kind::Group, kDefence, nullptr, 8, 227, 401, 65, u"防御"},
     {Kind::Group, kDamage, nullptr, 8, 331, 402, 94, u"伤害计算"},
 
-    {Kind::Edit, "edLL", kBase, 136, 43, 49, 20, u"4"},
-    {Kind::Edit, "edTP", kBase, 40, 43, 49, 20, u"3"},
-    {Kind::Edit, "edJG", kBase, 232, 43, 49, 20, u"7"},
-    {Kind::Edit, "edYS", kBase, 328, 43, 49, 20, u"4"},
-    {Kind::Edit, "edHFX", kBase, 232, 67, 49, 20, u"0"},
-    {Kind::Edit, "edHFS", kBase, 328, 67, 49, 20, u"0"},
-    {Kind::Edit, "edWQX", kBase, 40, 67, 49, 20, u"16"},
-    {Kind::Edit, "edWQS", kBase, 136, 67, 49, 20, u"31"},
-    {Kind::Edit, "edHGX", kBase, 40, 115, 49, 20, u"0"},
-    {Kind::Edit, "edHGS", kBase, 136, 115, 49, 20, u"0"},
-    {Kind::Edit, "edBGX", kBase, 40, 91, 49, 20, u"10"},
-    {Kind::Edit, "edBGS", kBase, 136, 91, 49, 20, u"22"},
-    {Kind::Edit, "edDGX", kBase, 40, 139, 49, 20, u"0"},
-    {Kind::Edit, "edDGS", kBase, 136, 139, 49, 20, u"0"},
-    {Kind::Edit, "edBGFX", kBase, 232, 91, 49, 20, u"0", kHidden},
-    {Kind::Edit, "edBGFS", kBase, 328, 91, 49, 20, u"0", kHidden},
-    {Kind::Edit, "edHGFX", kBase, 232, 115, 49, 20, u"0", kHidden},
-    {Kind::Edit, "edHGFS", kBase, 328, 115, 49, 20, u"0", kHidden},
-    {Kind::Edit, "edDGFX", kBase, 232, 139, 49, 20, u"0", kHidden},
-    {Kind::Edit, "edDGFS", kBase, 328, 139, 49, 20, u"0", kHidden},
-    {Kind::Edit, "edSMS", kBase, 88, 163, 38, 20, u"0"},
-    {Kind::Edit, "edTLS", kBase, 216, 163, 38, 20, u"0"},
-    {Kind::Edit, "edJQS", kBase, 341, 163, 38, 20, u"0"},
-    {Kind::Edit, "edSMB", kBase, 88, 187, 30, 20, u"20"},
-    {Kind::Edit, "edTLB", kBase, 216, 187, 32, 20, u"0"},
-    {Kind::Edit, "edJQB", kBase, 341, 187, 30, 20, u"0"},
-    {Kind::Edit, "edDJ", kBase, 40, 19, 48, 20, u"1"},
-    {Kind::Edit, "edCW", kBase, 136, 19, 48, 20, u"1"},
-    {Kind::Edit, "edSXD", kBase, 245, 19, 35, 20, u"1", kDisabled},
+    {Kind::Edit, "edLL", kBase, 136, 43, 49, 20, nullptr},
+    {Kind::Edit, "edTP", kBase, 40, 43, 49, 20, nullptr},
+    {Kind::Edit, "edJG", kBase, 232, 43, 49, 20, nullptr},
+    {Kind::Edit, "edYS", kBase, 328, 43, 49, 20, nullptr},
+    {Kind::Edit, "edHFX", kBase, 232, 67, 49, 20, nullptr},
+    {Kind::Edit, "edHFS", kBase, 328, 67, 49, 20, nullptr},
+    {Kind::Edit, "edWQX", kBase, 40, 67, 49, 20, nullptr},
+    {Kind::Edit, "edWQS", kBase, 136, 67, 49, 20, nullptr},
+    {Kind::Edit, "edHGX", kBase, 40, 115, 49, 20, nullptr},
+    {Kind::Edit, "edHGS", kBase, 136, 115, 49, 20, nullptr},
+    {Kind::Edit, "edBGX", kBase, 40, 91, 49, 20, nullptr},
+    {Kind::Edit, "edBGS", kBase, 136, 91, 49, 20, nullptr},
+    {Kind::Edit, "edDGX", kBase, 40, 139, 49, 20, nullptr},
+    {Kind::Edit, "edDGS", kBase, 136, 139, 49, 20, nullptr},
+    {Kind::Edit, "edBGFX", kBase, 232, 91, 49, 20, nullptr, kHidden},
+    {Kind::Edit, "edBGFS", kBase, 328, 91, 49, 20, nullptr, kHidden},
+    {Kind::Edit, "edHGFX", kBase, 232, 115, 49, 20, nullptr, kHidden},
+    {Kind::Edit, "edHGFS", kBase, 328, 115, 49, 20, nullptr, kHidden},
+    {Kind::Edit, "edDGFX", kBase, 232, 139, 49, 20, nullptr, kHidden},
+    {Kind::Edit, "edDGFS", kBase, 328, 139, 49, 20, nullptr, kHidden},
+    {Kind::Edit, "edSMS", kBase, 88, 163, 38, 20, nullptr},
+    {Kind::Edit, "edTLS", kBase, 216, 163, 38, 20, nullptr},
+    {Kind::Edit, "edJQS", kBase, 341, 163, 38, 20, nullptr},
+    {Kind::Edit, "edSMB", kBase, 88, 187, 30, 20, nullptr},
+    {Kind::Edit, "edTLB", kBase, 216, 187, 32, 20, nullptr},
+    {Kind::Edit, "edJQB", kBase, 341, 187, 30, 20, nullptr},
+    {Kind::Edit, "edDJ", kBase, 40, 19, 48, 20, nullptr},
+    {Kind::Edit, "edCW", kBase, 136, 19, 48, 20, nullptr},
+    {Kind::Edit, "edSXD", kBase, 245, 19, 35, 20, nullptr, kDisabled},
     {Kind::Combo, "cmbZS", kBase, 296, 18, 82, 20, u"未转\n一转\n二转"},
     {Kind::Check, "chkWQCY", kBase, 200, 139, 97, 17, u"五气朝原"},
-    {Kind::Edit, "edFTK", kDefence, 40, 15, 49, 20, u"52"},
-    {Kind::Edit, "edFKJ", kDefence, 136, 15, 49, 20, u"136"},
-    {Kind::Edit, "edFXZ", kDefence, 232, 15, 49, 20, u"43"},
-    {Kind::Edit, "edFYYD", kDefence, 328, 15, 49, 20, u"10"},
-    {Kind::Edit, "edFYQT", kDefence, 40, 39, 49, 20, u"28"},
+    {Kind::Edit, "edFTK", kDefence, 40, 15, 49, 20, nullptr},
+    {Kind::Edit, "edFKJ", kDefence, 136, 15, 49, 20, nullptr},
+    {Kind::Edit, "edFXZ", kDefence, 232, 15, 49, 20, nullptr},
+    {Kind::Edit, "edFYYD", kDefence, 328, 15, 49, 20, nullptr},
+    {Kind::Edit, "edFYQT", kDefence, 40, 39, 49, 20, nullptr},
     {Kind::Combo, "cmbTZFY", kDefence, 137, 39, 188, 20, u""},
     {Kind::Check, "chkXZ", kDefence, 329, 40, 56, 17, u"仙族"},
-    {Kind::Edit, "edDFFY", kDamage, 204, 38, 49, 20, u"450"},
-    {Kind::Edit, "edDFYF", kDamage, 336, 38, 49, 20, u"95"},
-    {Kind::Edit, "edDFDJ", kDamage, 64, 38, 49, 20, u"99"},
-    {Kind::Edit, "edDFSHJM", kDamage, 88, 62, 25, 20, u"5"},
-    {Kind::Edit, "edHit", kDamage, 204, 14, 48, 20, u"5"},
-    {Kind::Edit, "edJNGJ", kDamage, 64, 14, 49, 20, u"120"},
-    {Kind::Edit, "edFJSH", kDamage, 336, 14, 49, 20, u"5"},
+    {Kind::Edit, "edDFFY", kDamage, 204, 38, 49, 20, nullptr},
+    {Kind::Edit, "edDFYF", kDamage, 336, 38, 49, 20, nullptr},
+    {Kind::Edit, "edDFDJ", kDamage, 64, 38, 49, 20, nullptr},
+    {Kind::Edit, "edDFSHJM", kDamage, 88, 62, 25, 20, nullptr},
+    {Kind::Edit, "edHit", kDamage, 204, 14, 48, 20, nullptr},
+    {Kind::Edit, "edJNGJ", kDamage, 64, 14, 49, 20, nullptr},
+    {Kind::Edit, "edFJSH", kDamage, 336, 14, 49, 20, nullptr},
 
     {Kind::Label, "Label21", kBase, 8, 22, 30, 12, u"等级:"},
     {Kind::Label, "Label41", kBase, 104, 22, 30, 12, u"参悟:"},
@@ -247,7 +250,8 @@ void TfrmMain::buildControls() {
                 control = new QGroupBox(Text(row.text), parent);
                 break;
             case Kind::Edit:
-                control = new QLineEdit(Text(row.text), parent);
+                control = new QLineEdit(lanyue::DesignedValue(lanyue::kMainSettingsControls, row.name),
+                                        parent);
                 break;
             case Kind::Combo: {
                 auto* combo = new QComboBox(parent);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/form_tables.h"
 #include "core/green_calc.h"
 #include "core/numeric.h"
 #include "ui/app.h"
@@ -34,6 +35,7 @@ struct ControlRow {
     const char* parent;  // nullptr: the window itself
     int left, top, width, height;
     int tab;  // -1: takes no focus
+    // A caption; an edit's text is its designed value in the settings table.
     const char16_t* text;
 };
 
@@ -57,18 +59,18 @@ constexpr ControlRow kControls[] = {
     {Kind::Label, "lblFJTX", "GroupBox1", 200, 48, 78, 12, -1, u"附加小体伤害:"},
     {Kind::Label, "Label11", "GroupBox1", 324, 46, 6, 12, -1, u"%"},
     {Kind::Label, "lblXi", "GroupBox1", 200, 72, 30, 12, -1, u"吸体:"},
-    {Kind::Edit, "edLevelInit", "GroupBox1", 42, 19, 143, 20, 0, u"88"},
-    {Kind::Edit, "edPGX", "GroupBox1", 42, 43, 59, 20, 1, u"41"},
-    {Kind::Edit, "edPGS", "GroupBox1", 127, 42, 59, 20, 2, u"61"},
-    {Kind::Edit, "edHGX", "GroupBox1", 42, 67, 59, 20, 3, u"25"},
-    {Kind::Edit, "edHGS", "GroupBox1", 127, 66, 59, 20, 4, u"44"},
-    {Kind::Edit, "edBGX", "GroupBox1", 42, 91, 59, 20, 5, u"0"},
-    {Kind::Edit, "edBGS", "GroupBox1", 127, 90, 59, 20, 6, u"0"},
-    {Kind::Edit, "edDGX", "GroupBox1", 42, 115, 59, 20, 7, u"1"},
-    {Kind::Edit, "edDGS", "GroupBox1", 127, 114, 59, 20, 8, u"5"},
-    {Kind::Edit, "edFJ", "GroupBox1", 277, 19, 44, 20, 9, u"5"},
-    {Kind::Edit, "edFJTX", "GroupBox1", 277, 43, 44, 20, 10, u"7"},
-    {Kind::Edit, "edXi", "GroupBox1", 277, 67, 44, 20, 11, u"0"},
+    {Kind::Edit, "edLevelInit", "GroupBox1", 42, 19, 143, 20, 0, nullptr},
+    {Kind::Edit, "edPGX", "GroupBox1", 42, 43, 59, 20, 1, nullptr},
+    {Kind::Edit, "edPGS", "GroupBox1", 127, 42, 59, 20, 2, nullptr},
+    {Kind::Edit, "edHGX", "GroupBox1", 42, 67, 59, 20, 3, nullptr},
+    {Kind::Edit, "edHGS", "GroupBox1", 127, 66, 59, 20, 4, nullptr},
+    {Kind::Edit, "edBGX", "GroupBox1", 42, 91, 59, 20, 5, nullptr},
+    {Kind::Edit, "edBGS", "GroupBox1", 127, 90, 59, 20, 6, nullptr},
+    {Kind::Edit, "edDGX", "GroupBox1", 42, 115, 59, 20, 7, nullptr},
+    {Kind::Edit, "edDGS", "GroupBox1", 127, 114, 59, 20, 8, nullptr},
+    {Kind::Edit, "edFJ", "GroupBox1", 277, 19, 44, 20, 9, nullptr},
+    {Kind::Edit, "edFJTX", "GroupBox1", 277, 43, 44, 20, 10, nullptr},
+    {Kind::Edit, "edXi", "GroupBox1", 277, 67, 44, 20, 11, nullptr},
     {Kind::Button, "btnCal", nullptr, 277, 192, 75, 25, 2, u"计算"},
     {Kind::Group, "GroupBox2", nullptr, 7, 224, 345, 121, 3, u"到达等级"},
     {Kind::Label, "Label13", "GroupBox2", 8, 24, 30, 12, -1, u"普攻:"},
@@ -83,27 +85,27 @@ constexpr ControlRow kControls[] = {
     {Kind::Label, "lblFJTXEnd", "GroupBox2", 200, 48, 78, 12, -1, u"附加小体伤害:"},
     {Kind::Label, "Label23", "GroupBox2", 324, 46, 6, 12, -1, u"%"},
     {Kind::Label, "lblXiEnd", "GroupBox2", 200, 72, 30, 12, -1, u"吸体:"},
-    {Kind::Edit, "edPGXEnd", "GroupBox2", 42, 19, 59, 20, 0, u"0"},
-    {Kind::Edit, "edPGSEnd", "GroupBox2", 127, 18, 59, 20, 1, u"0"},
-    {Kind::Edit, "edHGXEnd", "GroupBox2", 42, 43, 59, 20, 2, u"0"},
-    {Kind::Edit, "edHGSEnd", "GroupBox2", 127, 42, 59, 20, 3, u"0"},
-    {Kind::Edit, "edBGXEnd", "GroupBox2", 42, 67, 59, 20, 4, u"0"},
-    {Kind::Edit, "edBGSEnd", "GroupBox2", 127, 66, 59, 20, 5, u"0"},
-    {Kind::Edit, "edDGXEnd", "GroupBox2", 42, 91, 59, 20, 6, u"0"},
-    {Kind::Edit, "edDGSEnd", "GroupBox2", 127, 90, 59, 20, 7, u"0"},
-    {Kind::Edit, "edFJEnd", "GroupBox2", 277, 19, 44, 20, 8, u"0"},
-    {Kind::Edit, "edFJTXEnd", "GroupBox2", 277, 43, 44, 20, 9, u"0"},
-    {Kind::Edit, "edXiEnd", "GroupBox2", 277, 67, 44, 20, 10, u"0"},
-    {Kind::Edit, "edLevelEnd", nullptr, 66, 196, 42, 20, 4, u"96"},
+    {Kind::Edit, "edPGXEnd", "GroupBox2", 42, 19, 59, 20, 0, nullptr},
+    {Kind::Edit, "edPGSEnd", "GroupBox2", 127, 18, 59, 20, 1, nullptr},
+    {Kind::Edit, "edHGXEnd", "GroupBox2", 42, 43, 59, 20, 2, nullptr},
+    {Kind::Edit, "edHGSEnd", "GroupBox2", 127, 42, 59, 20, 3, nullptr},
+    {Kind::Edit, "edBGXEnd", "GroupBox2", 42, 67, 59, 20, 4, nullptr},
+    {Kind::Edit, "edBGSEnd", "GroupBox2", 127, 66, 59, 20, 5, nullptr},
+    {Kind::Edit, "edDGXEnd", "GroupBox2", 42, 91, 59, 20, 6, nullptr},
+    {Kind::Edit, "edDGSEnd", "GroupBox2", 127, 90, 59, 20, 7, nullptr},
+    {Kind::Edit, "edFJEnd", "GroupBox2", 277, 19, 44, 20, 8, nullptr},
+    {Kind::Edit, "edFJTXEnd", "GroupBox2", 277, 43, 44, 20, 9, nullptr},
+    {Kind::Edit, "edXiEnd", "GroupBox2", 277, 67, 44, 20, 10, nullptr},
+    {Kind::Edit, "edLevelEnd", nullptr, 66, 196, 42, 20, 4, nullptr},
     {Kind::Group, "GroupBox3", nullptr, 7, 352, 346, 73, 5, u"绿武经验计算"},
     {Kind::Label, "Label32", "GroupBox3", 8, 20, 30, 12, -1, u"等级:"},
     {Kind::Label, "Label33", "GroupBox3", 112, 20, 78, 12, -1, u"每点耐久经验:"},
     {Kind::Label, "Label34", "GroupBox3", 92, 44, 6, 12, -1, u"%"},
-    {Kind::Edit, "edLWDJ", "GroupBox3", 40, 18, 49, 20, 0, u"38"},
-    {Kind::Edit, "edLWJY", "GroupBox3", 192, 18, 97, 20, 1, u""},
+    {Kind::Edit, "edLWDJ", "GroupBox3", 40, 18, 49, 20, 0, nullptr},
+    {Kind::Edit, "edLWJY", "GroupBox3", 192, 18, 97, 20, 1, nullptr},
     {Kind::Button, "btnLWJS", "GroupBox3", 264, 40, 75, 25, 2, u"计算"},
     {Kind::Check, "chkFY", "GroupBox3", 8, 42, 65, 17, 3, u"凤羽:"},
-    {Kind::Edit, "edFYJY", "GroupBox3", 61, 41, 28, 20, 4, u"420"},
+    {Kind::Edit, "edFYJY", "GroupBox3", 61, 41, 28, 20, 4, nullptr},
     {Kind::Button, "Button2", nullptr, 277, 432, 75, 25, 6, u"关闭"},
     {Kind::Button, "btnLoadConfig", nullptr, 118, 192, 75, 25, 7, u"装载配置"},
     {Kind::Button, "btnSaveConfig", nullptr, 198, 192, 75, 25, 8, u"保存配置"},
@@ -170,7 +172,10 @@ void TfrmGreen::buildControls() {
     QHash<QString, QWidget*> byName;
     for (const ControlRow& row : kControls) {
         QWidget* parent = row.parent ? byName.value(QLatin1String(row.parent)) : this;
-        QWidget* widget = CreateControl(row.kind, QString::fromUtf16(row.text), parent);
+        const QString text = row.kind == Kind::Edit
+                                 ? lanyue::DesignedValue(lanyue::kGreenSettingsControls, row.name)
+                                 : QString::fromUtf16(row.text);
+        QWidget* widget = CreateControl(row.kind, text, parent);
         widget->setObjectName(QLatin1String(row.name));
         widget->setGeometry(row.left, row.top, row.width, row.height);
         byName.insert(widget->objectName(), widget);
