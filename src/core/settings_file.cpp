@@ -106,8 +106,11 @@ SettingsLines SplitSettingsLines(QByteArrayView bytes) {
     return lines;
 }
 
+// Opening the codec is far dearer than converting a short value, so each
+// direction keeps one stateless converter for the whole run (the program has
+// one thread). Its error flag sticks once raised, so it is never consulted.
 QString DecodeGbk(QByteArrayView bytes) {
-    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    static QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
     if (!decoder.isValid()) FailNoCodec();
     QString text = decoder.decode(bytes);
     if (EndsWithDanglingLeadByte(bytes)) text.append(QChar::ReplacementCharacter);
@@ -115,11 +118,12 @@ QString DecodeGbk(QByteArrayView bytes) {
 }
 
 std::optional<QByteArray> EncodeGbk(QStringView text) {
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    static QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     if (!encoder.isValid()) FailNoCodec();
     QByteArray bytes = encoder.encode(text);
-    // The encoder writes "?" for a character it cannot map and only flags it.
-    if (encoder.hasError()) return std::nullopt;
+    // A character without a GBK form comes out as "?": only a text that
+    // decodes back to itself is held faithfully.
+    if (DecodeGbk(bytes) != text) return std::nullopt;
     return bytes;
 }
 
