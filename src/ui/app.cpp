@@ -66,6 +66,22 @@ void ShowMessage(QWidget* parent, const QString& text) {
     Hooks().showMessage(parent, ApplicationTitle(), text);
 }
 
+QString ChooseSettingsFileToLoad(QWidget* parent, QString& lastChosen) {
+    FileDialogRequest request;
+    request.fileName = lastChosen;
+    const QString path = Hooks().chooseOpenFile(parent, request);
+    if (!path.isEmpty()) lastChosen = path;
+    return path;
+}
+
+QString ChooseSettingsFileToSave(QWidget* parent, const QString& level, const QString& name) {
+    FileDialogRequest request;
+    request.fileName = level + QLatin1Char('J') + name + QStringLiteral(".txt");
+    request.directory = QCoreApplication::applicationDirPath();
+    request.filter = QStringLiteral("*.txt(*.txt)");
+    return Hooks().chooseSaveFile(parent, request);
+}
+
 void ShowError(QWidget* parent, const QString& message) {
     QString text = message;
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -427,11 +426,8 @@ void TfrmMain::btnLWJSClick() {
 
 void TfrmMain::btnLoadConfigClick() {
     RunHandler(this, [this] {
-        lanyue::ui::FileDialogRequest request;
-        request.fileName = lastLoadPath_;
-        const QString path = lanyue::ui::Hooks().chooseOpenFile(this, request);
+        const QString path = lanyue::ui::ChooseSettingsFileToLoad(this, lastLoadPath_);
         if (path.isEmpty()) return;
-        lastLoadPath_ = path;
         loadSettings(path);
         calculate();
     });
@@ -439,12 +435,8 @@ void TfrmMain::btnLoadConfigClick() {
 
 void TfrmMain::btnSaveConfigClick() {
     RunHandler(this, [this] {
-        lanyue::ui::FileDialogRequest request;
-        request.fileName = edDJ->text() + QLatin1Char('J') +
-                           lanyue::ArmourSetName(cmbTZFY->currentText()) + QStringLiteral(".txt");
-        request.directory = QCoreApplication::applicationDirPath();
-        request.filter = QStringLiteral("*.txt(*.txt)");
-        const QString path = lanyue::ui::Hooks().chooseSaveFile(this, request);
+        const QString path = lanyue::ui::ChooseSettingsFileToSave(
+            this, edDJ->text(), lanyue::ArmourSetName(cmbTZFY->currentText()));
         if (path.isEmpty()) return;
         saveSettings(path);
     });

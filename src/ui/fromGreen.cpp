@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
@@ -301,11 +300,8 @@ void TfrmGreen::Button2Click() { close(); }
 
 void TfrmGreen::btnLoadConfigClick() {
     RunHandler(this, [this] {
-        lanyue::ui::FileDialogRequest request;
-        request.fileName = lastLoadedFile_;
-        const QString path = lanyue::ui::Hooks().chooseOpenFile(this, request);
+        const QString path = lanyue::ui::ChooseSettingsFileToLoad(this, lastLoadedFile_);
         if (path.isEmpty()) return;
-        lastLoadedFile_ = path;
         (frmGreen ? frmGreen : this)->LoadFormSettings(this, path);
         // The loaded values are checked and projected, and saved as the
         // window's own when they pass.
@@ -315,12 +311,8 @@ void TfrmGreen::btnLoadConfigClick() {
 
 void TfrmGreen::btnSaveConfigClick() {
     RunHandler(this, [this] {
-        lanyue::ui::FileDialogRequest request;
-        request.fileName = edit("edLevelInit")->text() + QLatin1Char('J') +
-                           cmbType_->currentText() + QStringLiteral(".txt");
-        request.directory = QCoreApplication::applicationDirPath();
-        request.filter = QStringLiteral("*.txt(*.txt)");
-        const QString path = lanyue::ui::Hooks().chooseSaveFile(this, request);
+        const QString path = lanyue::ui::ChooseSettingsFileToSave(this, edit("edLevelInit")->text(),
+                                                                  cmbType_->currentText());
         if (path.isEmpty()) return;
         (frmGreen ? frmGreen : this)->SaveFormSettings(this, path);
     });
