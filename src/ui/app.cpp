@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QMessageBox>
 
 namespace lanyue::ui {
@@ -104,9 +105,17 @@ bool LanyueApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 QFont DesignedFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                      QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei")});
+    // The first installed face of the list; asking for missing faces one by
+    // one costs a font substitution query each time a font is resolved.
+    static const QString family = [] {
+        const QStringList candidates = {QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                                        QStringLiteral("AR PL UMing CN"),
+                                        QStringLiteral("WenQuanYi Micro Hei")};
+        for (const QString& candidate : candidates)
+            if (QFontDatabase::hasFamily(candidate)) return candidate;
+        return candidates.front();
+    }();
+    QFont font(family);
     font.setPixelSize(12);
     font.setWeight(QFont::Normal);
     return font;
