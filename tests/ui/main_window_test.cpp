@@ -707,6 +707,17 @@ TEST_F(MainWindowTest, FirstShowFillsTheSetListThenTheFileOverridesTheSetPieces)
     EXPECT_EQ(TextOf("edFXZ"), QStringLiteral("1"));
 }
 
+TEST_F(MainWindowTest, SetIndexWithoutASetListSelectsNothingAndTheFileFillsThePieces) {
+    WriteFile(ConfigPath(), GbkLines({"TZFY=3", "FTK=7", "FKJ=8", "FXZ=9"}));
+    Show();
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+    EXPECT_EQ(Get<QComboBox>("cmbTZFY")->count(), 0);
+    EXPECT_EQ(Get<QComboBox>("cmbTZFY")->currentIndex(), -1);
+    EXPECT_EQ(TextOf("edFTK"), QStringLiteral("7"));
+    EXPECT_EQ(TextOf("edFKJ"), QStringLiteral("8"));
+    EXPECT_EQ(TextOf("edFXZ"), QStringLiteral("9"));
+}
+
 TEST_F(MainWindowTest, SetListAloneSelectsNothing) {
     WriteFile(WorkFile(kSetListName), GbkLines({"10级人王套装:60 150 50"}));
     Show();
