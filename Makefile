@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 60
-FUZZERS := fuzz_int_parse fuzz_float_parse fuzz_settings_file
+FUZZERS := fuzz_int_parse fuzz_float_parse fuzz_settings_file fuzz_calculation
 
 .PHONY: run test setup build build-asan build-fuzz fuzz bench clean
 
