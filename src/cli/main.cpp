@@ -60,11 +60,6 @@ int Usage(const QString& problem) {
     return kUsageError;
 }
 
-// The error box's text: the message with a full stop when it lacks one.
-QString ErrorBoxText(const QString& message) {
-    return message.isEmpty() || message.endsWith(QLatin1Char('.')) ? message : message + QLatin1Char('.');
-}
-
 struct FormArguments {
     QList<std::pair<QString, QString>> overrides;
     std::optional<QString> file;
@@ -101,7 +96,7 @@ std::optional<int> PrepareForm(MemoryForm& form, const QStringList& args) {
         try {
             lanyue::LoadFormSettings(&form, *parsed.file);
         } catch (const lanyue::Error& error) {
-            Print(stderr, ErrorBoxText(error.message()));
+            Print(stderr, lanyue::ErrorBoxText(error.message()));
             return kUsageError;
         }
     }
@@ -119,13 +114,10 @@ int Calc(const QStringList& args) {
     } catch (const lanyue::Error& e) {
         error = e.message();
     }
-    for (const QString& entry : form.log()) {
-        QString lines = entry;
-        Print(stdout, lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    }
+    for (const QString& entry : form.log()) Print(stdout, lanyue::LogEntryText(entry));
     for (const QString& message : form.messages()) Print(stderr, message);
     if (error) {
-        Print(stderr, ErrorBoxText(*error));
+        Print(stderr, lanyue::ErrorBoxText(*error));
         return kStopped;
     }
     return outcome == lanyue::CalcOutcome::Completed ? kCompleted : kStopped;
@@ -183,7 +175,7 @@ int main(int argc, char** argv) {
         if (command == u"exp") return Experience(args);
         if (command == u"durability") return Durability(args);
     } catch (const lanyue::Error& error) {
-        Print(stderr, ErrorBoxText(error.message()));
+        Print(stderr, lanyue::ErrorBoxText(error.message()));
         return kStopped;
     }
     return Usage(QStringLiteral("unknown command %1").arg(command));

@@ -105,6 +105,13 @@ DamageEstimate FinishDamageEstimate(const DamageCore& core, const OpponentSheet&
 
 }  // namespace
 
+QString LogEntryText(const QString& entry) {
+    QString text = entry;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 void CheckLevel(CalcWindow& window, std::int64_t level) {
     if (level <= 60) window.showMessage(Str(u"不支持低于60J的计算！"));
 }

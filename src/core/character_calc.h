@@ -31,6 +31,10 @@ public:
 
 inline constexpr char16_t kSeparatorLine[] = u"--------------------------------------";
 
+// A log entry as the lines it shows: the damage entry's CR LF pairs (and any
+// lone CR) become "\n".
+QString LogEntryText(const QString& entry);
+
 // The character's inputs, each filled at the step that reads it.
 struct CharacterSheet {
     std::int64_t TP = 0, LL = 0, JG = 0, YS = 0;

@@ -18,6 +18,10 @@ Error::Error(QString message) : message_(std::move(message)), utf8_(message_.toU
 
 void Fail(const char16_t* message) { throw Error(QString::fromUtf16(message)); }
 
+QString ErrorBoxText(const QString& message) {
+    return message.isEmpty() || message.endsWith(QLatin1Char('.')) ? message : message + QLatin1Char('.');
+}
+
 namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }

@@ -46,6 +46,10 @@ inline constexpr char16_t kIntegerOverflow[] = u"Integer overflow";
 
 [[noreturn]] void Fail(const char16_t* message);
 
+// The text the error box shows: the message with a full stop appended when it
+// lacks one (an empty message stays empty).
+QString ErrorBoxText(const QString& message);
+
 // Whole-number parse: leading blanks, optional sign, decimal digits or
 // hexadecimal digits after "$", "x", "X", "0x" or "0X", nothing after. A
 // decimal value must fit 32 bits; up to eight hexadecimal digits are a 32-bit

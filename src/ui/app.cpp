@@ -84,9 +84,7 @@ QString ChooseSettingsFileToSave(QWidget* parent, const QString& level, const QS
 }
 
 void ShowError(QWidget* parent, const QString& message) {
-    QString text = message;
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
-    Hooks().showError(parent, ApplicationTitle(), text);
+    Hooks().showError(parent, ApplicationTitle(), lanyue::ErrorBoxText(message));
 }
 
 LanyueApplication::LanyueApplication(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -193,15 +193,6 @@ constexpr const char* kTabOrder[] = {
 
 QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 
-// The damage entry holds CR LF pairs; the plain text edit starts a new line
-// at "\n" only.
-QString LogText(const QString& line) {
-    QString text = line;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 // The calculation's view of the main window.
 class MainCalcWindow final : public lanyue::CalcWindow {
 public:
@@ -403,7 +394,9 @@ void TfrmMain::saveSettings(const QString& path) {
         lanyue::SaveFormSettings(this, path);
 }
 
-void TfrmMain::appendResultLine(const QString& line) { mmoResult->appendPlainText(LogText(line)); }
+void TfrmMain::appendResultLine(const QString& line) {
+    mmoResult->appendPlainText(lanyue::LogEntryText(line));
+}
 
 void TfrmMain::calculate() {
     MainCalcWindow window(*this);
