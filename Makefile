@@ -34,11 +34,13 @@ test: build build-asan build-fuzz
 	  ./build-fuzz/fuzz/$$f -runs=0 fuzz/corpus/$$f || exit 1; \
 	done
 
+# A settings file is under 1 KiB; longer inputs only slow the search down.
+FUZZ_FLAGS_fuzz_settings_file := -max_len=1024
+
 fuzz: build-fuzz
-	@for f in $(FUZZERS); do \
-	  mkdir -p build-fuzz/corpus/$$f; \
-	  ./build-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
-	done
+	@set -e; $(foreach f,$(FUZZERS), \
+	  mkdir -p build-fuzz/corpus/$(f); \
+	  ./build-fuzz/fuzz/$(f) -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS_$(f)) build-fuzz/corpus/$(f) fuzz/corpus/$(f);)
 
 bench: build
 	./build/bench/lanyue_bench

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace lanyue;
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
-    const SettingsLines lines = SplitSettingsLines(bytes);
+    const SettingsLines lines = SplitTextLines(bytes);
     for (const QByteArray& line : lines) {
         Check(!HasLineBreakOrNul(line));
         const QString value = SettingsValueText(line);
@@ -85,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QByteArray written;
     for (const QByteArray& line : merged) written += line + "\r\n";
-    Check(SplitSettingsLines(written) == merged);
+    Check(SplitTextLines(written) == merged);
     return 0;
 }

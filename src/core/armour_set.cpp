@@ -1,7 +1,7 @@
 #include "core/armour_set.h"
 
 #include "core/numeric.h"
-#include "core/settings_file.h"
+#include "core/text_file.h"
 
 namespace lanyue {
 
@@ -45,10 +45,8 @@ QString ArmourSetName(QStringView line) {
 }
 
 QStringList ReadArmourSetList(const QString& path) {
-    const std::optional<QByteArray> bytes = ReadFileBytes(path);
-    if (!bytes) throw Error(QStringLiteral("Cannot open file ") + path);
     QStringList lines;
-    for (const QByteArray& line : SplitSettingsLines(*bytes)) lines.append(DecodeGbk(line));
+    for (const QByteArray& line : SplitTextLines(ReadTextFile(path))) lines.append(DecodeGbk(line));
     return lines;
 }
 

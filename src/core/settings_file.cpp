@@ -2,11 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <cstdint>
 
 #include "core/numeric.h"
@@ -17,45 +13,6 @@ namespace {
 
 // The value text of a line is cut after this many GBK bytes.
 constexpr qsizetype kValueBytes = 10;
-
-// GBK: a lead byte followed by a trail byte is one two-byte character; every
-// other byte stands alone (ASCII, 0x80, 0xFF, or an invalid byte).
-bool IsLeadByte(std::uint8_t b) { return b >= 0x81 && b <= 0xFE; }
-bool IsTrailByte(std::uint8_t b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
-
-qsizetype CharLength(QByteArrayView bytes, qsizetype i) {
-    const bool pair = IsLeadByte(static_cast<std::uint8_t>(bytes[i])) && i + 1 < bytes.size() &&
-                      IsTrailByte(static_cast<std::uint8_t>(bytes[i + 1]));
-    return pair ? 2 : 1;
-}
-
-// The decoder drops a lead byte that the input ends with instead of reporting
-// it, so the caller has to find it.
-bool EndsWithDanglingLeadByte(QByteArrayView bytes) {
-    qsizetype i = 0;
-    while (i < bytes.size() - 1) i += CharLength(bytes, i);
-    return i == bytes.size() - 1 && IsLeadByte(static_cast<std::uint8_t>(bytes[i]));
-}
-
-// At most `limit` bytes, without the lead byte of a character that the cut splits.
-QByteArrayView CutGbk(QByteArrayView bytes, qsizetype limit) {
-    if (bytes.size() <= limit) return bytes;
-    qsizetype i = 0;
-    while (i < limit) i += CharLength(bytes, i);
-    return bytes.first(i > limit ? i - 2 : i);
-}
-
-[[noreturn]] void FailNoCodec() {
-    throw Error(QStringLiteral("The GBK text encoding is not available"));
-}
-
-QString CannotOpen(const QString& path) {
-    return QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path);
-}
-
-QString CannotCreate(const QString& path) {
-    return QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path);
-}
 
 struct Entry {
     QByteArray key;
@@ -83,49 +40,6 @@ Entry EncodeEntry(const QString& key, const QString& value) {
 }
 
 }  // namespace
-
-SettingsLines SplitSettingsLines(QByteArrayView bytes) {
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0) bytes = bytes.first(nul);
-
-    SettingsLines lines;
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(bytes.sliced(start, i - start).toByteArray());
-            ++i;
-            if (c == '\r' && i < bytes.size() && bytes[i] == '\n') ++i;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < bytes.size()) lines.append(bytes.sliced(start).toByteArray());
-    return lines;
-}
-
-// Opening the codec is far dearer than converting a short value, so each
-// direction keeps one stateless converter for the whole run (the program has
-// one thread). Its error flag sticks once raised, so it is never consulted.
-QString DecodeGbk(QByteArrayView bytes) {
-    static QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-    if (!decoder.isValid()) FailNoCodec();
-    QString text = decoder.decode(bytes);
-    if (EndsWithDanglingLeadByte(bytes)) text.append(QChar::ReplacementCharacter);
-    return text;
-}
-
-std::optional<QByteArray> EncodeGbk(QStringView text) {
-    static QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-    if (!encoder.isValid()) FailNoCodec();
-    QByteArray bytes = encoder.encode(text);
-    // A character without a GBK form comes out as "?": only a text that
-    // decodes back to itself is held faithfully.
-    if (DecodeGbk(bytes) != text) return std::nullopt;
-    return bytes;
-}
 
 QByteArrayView TrimSettingsBytes(QByteArrayView bytes) {
     qsizetype begin = 0;
@@ -155,31 +69,14 @@ std::optional<QString> FindSettingsValue(const SettingsLines& lines, const QStri
     return std::nullopt;
 }
 
-std::optional<QByteArray> ReadFileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
-}
-
 SettingsLines ReadSettingsFile(const QString& path) {
-    const std::optional<QByteArray> bytes = ReadFileBytes(path);
-    if (!bytes) throw Error(CannotOpen(path));
-    return SplitSettingsLines(*bytes);
+    return SplitTextLines(ReadTextFile(path));
 }
 
 void WriteSettingsFile(const QString& path, const SettingsLines& lines) {
     QByteArray bytes;
     for (const QByteArray& line : lines) bytes += line + "\r\n";
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw Error(CannotCreate(path));
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw Error(CannotCreate(path));
-    }
-    if (!file.commit()) throw Error(CannotCreate(path));
+    ReplaceTextFile(path, bytes);
 }
 
 SettingsLines MergeSettingsEntries(const SettingsLines& oldLines,

@@ -17,20 +17,12 @@
 #include <optional>
 #include <utility>
 
+#include "core/text_file.h"
+
 namespace lanyue {
 
 // The lines of one settings file as raw GBK bytes, without line ends.
-using SettingsLines = QList<QByteArray>;
-
-// GBK text of a whole file into lines: a line ends at CR LF, a lone CR or a
-// lone LF; the first NUL byte ends the text; a line end at the very end adds
-// no empty line.
-SettingsLines SplitSettingsLines(QByteArrayView bytes);
-
-// GBK bytes into text; invalid bytes, a dangling lead byte included, become U+FFFD.
-QString DecodeGbk(QByteArrayView bytes);
-// Text into GBK bytes; nullopt when a character has no GBK form.
-std::optional<QByteArray> EncodeGbk(QStringView text);
+using SettingsLines = TextLines;
 
 // Removes leading and trailing bytes of code 32 or below.
 QByteArrayView TrimSettingsBytes(QByteArrayView bytes);
@@ -46,13 +38,11 @@ QString SettingsValueText(QByteArrayView line);
 // The value text of the first line that matches the key.
 std::optional<QString> FindSettingsValue(const SettingsLines& lines, const QString& key);
 
-// The bytes of a whole file; nullopt when it cannot be opened or read.
-std::optional<QByteArray> ReadFileBytes(const QString& path);
-
-// Reads a whole file; "Cannot open file %s" when it is missing or unreadable.
+// Reads a whole file; "Cannot open file %s" when it is missing, unreadable or
+// not a regular file of sane size.
 SettingsLines ReadSettingsFile(const QString& path);
-// Replaces the file with the lines, CR LF after each, through a temporary
-// file and a rename; "Cannot create file %s" when that fails.
+// Replaces the file with the lines, CR LF after each, in one step; "Cannot
+// create file %s" when that fails, the old file left as it was.
 void WriteSettingsFile(const QString& path, const SettingsLines& lines);
 
 // Puts each entry («key=value») in the place of every old line that matches

@@ -66,6 +66,12 @@ check calc-file 0 "*" "" -- calc "$dir/level99.txt"
 check calc-set-after-file 0 "*" "*" -- calc --set DJ=1 "$dir/level99.txt"
 [ "$(sed -n 10p "$out")" = "负重:155" ] || { echo "FAIL calc-set-after-file"; failures=$((failures + 1)); }
 check calc-missing-file 2 "" "Cannot open file $dir/missing.txt." -- calc "$dir/missing.txt"
+check calc-empty-file-name 2 "" "Cannot open file ." -- calc ""
+check calc-endless-file 2 "" "Cannot open file /dev/zero." -- calc /dev/zero
+fifo="$(mktemp -d)/fifo.txt"
+mkfifo "$fifo"
+check calc-fifo 2 "" "Cannot open file $fifo." -- calc "$fifo"
+rm -r "$(dirname "$fifo")"
 check calc-unknown-key 2 "" "*" -- calc --set NOPE=1
 check calc-unknown-option 2 "" "*" -- calc --verbose
 check calc-two-files 2 "" "*" -- calc a.txt b.txt

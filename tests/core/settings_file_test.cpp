@@ -147,7 +147,7 @@ void PrintTo(const SplitCase& row, std::ostream* os) { *os << row.name; }
 class SettingsSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SettingsSplitTest, SplitsOnEveryLineEnd) {
-    EXPECT_EQ(SplitSettingsLines(GetParam().bytes), GetParam().lines);
+    EXPECT_EQ(SplitTextLines(GetParam().bytes), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
