@@ -6,11 +6,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <array>
-#include <string_view>
-#include <unordered_map>
-#include <utility>
-
 #include "core/character_calc.h"
 #include "core/form_tables.h"
 #include "core/green_calc.h"
@@ -19,52 +14,45 @@
 
 namespace {
 
-// The main window's texts in a flat table, as a window hands them over.
-class FieldTexts : public lanyue::CalcWindow {
-public:
-    FieldTexts() {
-        for (const lanyue::ControlDefault& control : lanyue::kMainSettingsControls)
-            fields_[control.name] = QString::fromUtf16(control.value);
-        fields_["edDJ"] = QStringLiteral("99");  // no level warnings
-    }
-    QString text(const char* name) const override {
-        const auto field = fields_.find(name);
-        return field != fields_.end() ? field->second : QString();
-    }
-    bool checked(const char*) const override { return false; }
-    void appendLine(const QString& line) override { lines.append(line); }
-    void showMessage(const QString&) override {}
-
-    QStringList lines;
-
-private:
-    std::unordered_map<std::string_view, QString> fields_;
-};
+// The main window's values at level 99, so that no level warning is shown.
+lanyue::MemoryForm Level99Form() {
+    lanyue::MemoryForm form(lanyue::kMainSettingsControls);
+    form.setEditText(QStringLiteral("edDJ"), QStringLiteral("99"));
+    return form;
+}
 
 void CharacterCalculation(benchmark::State& state) {
-    FieldTexts window;
+    const lanyue::MemoryForm form = Level99Form();
+    lanyue::RecordedOutput output;
     for (auto _ : state) {
-        window.lines.clear();
-        benchmark::DoNotOptimize(lanyue::RunCharacterCalculation(window));
-        benchmark::DoNotOptimize(window.lines.constData());
+        output.log.clear();
+        benchmark::DoNotOptimize(lanyue::RunCharacterCalculation(form, output));
+        benchmark::DoNotOptimize(output.log.constData());
     }
 }
 BENCHMARK(CharacterCalculation);
 
-void CharacterCalculationInMemoryForm(benchmark::State& state) {
+void CharacterCalculationInNewMemoryForm(benchmark::State& state) {
     for (auto _ : state) {
-        lanyue::MemoryForm form(lanyue::kMainSettingsControls);
-        form.setEditText(QStringLiteral("edDJ"), QStringLiteral("99"));
-        benchmark::DoNotOptimize(lanyue::RunCharacterCalculation(form));
+        const lanyue::MemoryForm form = Level99Form();
+        lanyue::RecordedOutput output;
+        benchmark::DoNotOptimize(lanyue::RunCharacterCalculation(form, output));
     }
 }
-BENCHMARK(CharacterCalculationInMemoryForm);
+BENCHMARK(CharacterCalculationInNewMemoryForm);
+
+// The figures alone, as the analysis evaluates sheets: no line is built.
+void SheetEvaluation(benchmark::State& state) {
+    const lanyue::MemoryForm form = Level99Form();
+    for (auto _ : state) benchmark::DoNotOptimize(lanyue::EvaluateSheet(form));
+}
+BENCHMARK(SheetEvaluation);
 
 void GrowthProjection(benchmark::State& state) {
     lanyue::MemoryForm form(lanyue::kGreenSettingsControls);
+    form.setComboIndex(QStringLiteral("cmbType"), 0);
     for (auto _ : state) {
-        const lanyue::GreenWeaponSheet sheet =
-            lanyue::ReadGreenSheet([&](const char* name) { return form.text(name); }, 0);
+        const lanyue::GreenWeaponSheet sheet = lanyue::ReadGreenSheet(form);
         benchmark::DoNotOptimize(lanyue::FirstFailingGreenCheck(sheet));
         lanyue::GreenProjection projection = lanyue::ProjectGreenGrowth(sheet);
         benchmark::DoNotOptimize(projection.data());

@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         form.setChecked(QStringLiteral("chkWQCY"), (data[0] & 1) != 0);
         form.setChecked(QStringLiteral("chkXZ"), (data[0] & 2) != 0);
     }
+    lanyue::RecordedOutput output;
     try {
-        lanyue::RunCharacterCalculation(form);
+        lanyue::RunCharacterCalculation(form, output);
     } catch (const lanyue::Error&) {
     }
     return 0;

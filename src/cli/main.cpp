@@ -107,15 +107,16 @@ std::optional<int> PrepareForm(MemoryForm& form, const QStringList& args) {
 int Calc(const QStringList& args) {
     MemoryForm form(lanyue::kMainSettingsControls);
     if (auto status = PrepareForm(form, args)) return *status;
+    lanyue::RecordedOutput output;
     lanyue::CalcOutcome outcome = lanyue::CalcOutcome::Stopped;
     std::optional<QString> error;
     try {
-        outcome = lanyue::RunCharacterCalculation(form);
+        outcome = lanyue::RunCharacterCalculation(form, output);
     } catch (const lanyue::Error& e) {
         error = e.message();
     }
-    for (const QString& entry : form.log()) Print(stdout, lanyue::LogEntryText(entry));
-    for (const QString& message : form.messages()) Print(stderr, message);
+    for (const QString& entry : output.log) Print(stdout, lanyue::LogEntryText(entry));
+    for (const QString& message : output.messages) Print(stderr, message);
     if (error) {
         Print(stderr, lanyue::ErrorBoxText(*error));
         return kStopped;
@@ -126,17 +127,16 @@ int Calc(const QStringList& args) {
 int Green(const QStringList& args) {
     MemoryForm form(lanyue::kGreenSettingsControls);
     if (auto status = PrepareForm(form, args)) return *status;
-    const lanyue::GreenWeaponSheet sheet = lanyue::ReadGreenSheet(
-        [&](const char* name) { return form.text(name); }, form.comboIndex(QStringLiteral("cmbType")));
-    if (const char* failing = lanyue::FirstFailingGreenCheck(sheet)) {
+    const lanyue::GreenWeaponSheet sheet = lanyue::ReadGreenSheet(form);
+    if (const char16_t* failing = lanyue::FirstFailingGreenCheck(sheet)) {
         Print(stderr, QString::fromUtf16(lanyue::kGreenInputError));
-        Print(stderr, QStringLiteral("(%1)").arg(QString::fromLatin1(failing)));
+        Print(stderr, QStringLiteral("(%1)").arg(QString::fromUtf16(failing)));
         return kStopped;
     }
     const lanyue::GreenProjection projection = lanyue::ProjectGreenGrowth(sheet);
     for (std::size_t i = 0; i < projection.size(); ++i) {
         // The result edit's settings key: its name less "ed".
-        Print(stdout, QString::fromLatin1(lanyue::kGreenResultEdits[i] + 2) + QLatin1Char('=') + projection[i]);
+        Print(stdout, QString::fromUtf16(lanyue::kGreenResultEdits[i] + 2) + QLatin1Char('=') + projection[i]);
     }
     return kCompleted;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 
 namespace lanyue {
@@ -20,8 +21,6 @@ constexpr Extended kEstimatePerSoul = static_cast<Extended>(0.005);
 const Extended kTwoThirds = 2.0L / 3.0L;
 
 Extended X(std::int64_t value) { return static_cast<Extended>(value); }
-
-QString Str(const char16_t* text) { return QString::fromUtf16(text); }
 
 // 1 + A / (2 × level + 100), both steps rounded to single.
 float AttributeMultiplier(std::int64_t attribute, std::int64_t level) {
@@ -41,14 +40,6 @@ std::int64_t Sum(std::initializer_list<std::int64_t> terms) {
 }
 
 QString RatioText(float ratio) { return FormatFixed(ratio, 2); }
-
-// Normal and elemental damage: the part of the estimate that comes before
-// the additional damage and the damage reduction are read.
-struct DamageCore {
-    float levelCorrection = 0;
-    std::int64_t normalLower = 0, normalUpper = 0;
-    std::int64_t elementLower = 0, elementUpper = 0;
-};
 
 DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGLower,
                               std::int64_t PGUpper, const EstimateBounds& estimate,
@@ -85,11 +76,7 @@ DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGL
 
 DamageEstimate FinishDamageEstimate(const DamageCore& core, const OpponentSheet& opponent) {
     DamageEstimate result;
-    result.levelCorrection = core.levelCorrection;
-    result.normalLower = core.normalLower;
-    result.normalUpper = core.normalUpper;
-    result.elementLower = core.elementLower;
-    result.elementUpper = core.elementUpper;
+    static_cast<DamageCore&>(result) = core;
     const std::int64_t extraDamage = Mul(Div(opponent.FJSH, 2), opponent.Hit);
     const std::int64_t damageReduction = Mul(opponent.DFSHJM, opponent.Hit);
     auto actual = [&](std::int64_t normal) {
@@ -110,10 +97,6 @@ QString LogEntryText(const QString& entry) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
-}
-
-void CheckLevel(CalcWindow& window, std::int64_t level) {
-    if (level <= 60) window.showMessage(Str(u"不支持低于60J的计算！"));
 }
 
 AttackBounds ComputePG(const CharacterSheet& s) {
@@ -173,16 +156,17 @@ Defence ComputeDefence(const CharacterSheet& s) {
     return result;
 }
 
-EstimateBounds ComputeEstimateYG(CalcWindow& window, CharacterSheet& s) {
+EstimateBounds ComputeEstimateYG(const FormValues& form, CharacterSheet& s) {
     const Extended k = X(s.YS) * kEstimatePerSoul + 1;
-    using Field = std::pair<const char*, std::int64_t CharacterSheet::*>;
+    using Field = std::pair<const char16_t*, std::int64_t CharacterSheet::*>;
     // s = first × k + (amulet × k + soul bonus), then each further term in
     // turn; every edit is parsed right before its term is added.
-    auto bound = [&](std::int64_t amulet, std::int64_t soulBonus, const std::array<Field, 6>& fields) {
+    auto bound = [&](std::int64_t amulet, std::int64_t soulBonus,
+                     const std::array<Field, 6>& fields) {
         Extended sum = 0;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const auto& [edit, field] = fields[i];
-            s.*field = StrToInt(window.text(edit));
+            s.*field = StrToInt(form.editText(edit));
             const Extended term = X(s.*field) * k;
             sum = i == 0 ? term + (X(amulet) * k + X(soulBonus)) : sum + term;
         }
@@ -190,19 +174,19 @@ EstimateBounds ComputeEstimateYG(CalcWindow& window, CharacterSheet& s) {
     };
     EstimateBounds bounds;
     bounds.lower = bound(s.HFX, Div(s.YS, 10),
-                         {{{"edBGFX", &CharacterSheet::BGFX},
-                           {"edHGFX", &CharacterSheet::HGFX},
-                           {"edDGFX", &CharacterSheet::DGFX},
-                           {"edBGX", &CharacterSheet::BGX},
-                           {"edHGX", &CharacterSheet::HGX},
-                           {"edDGX", &CharacterSheet::DGX}}});
+                         {{{u"edBGFX", &CharacterSheet::BGFX},
+                           {u"edHGFX", &CharacterSheet::HGFX},
+                           {u"edDGFX", &CharacterSheet::DGFX},
+                           {u"edBGX", &CharacterSheet::BGX},
+                           {u"edHGX", &CharacterSheet::HGX},
+                           {u"edDGX", &CharacterSheet::DGX}}});
     bounds.upper = bound(s.HFS, Div(s.YS, 5),
-                         {{{"edBGFS", &CharacterSheet::BGFS},
-                           {"edHGFS", &CharacterSheet::HGFS},
-                           {"edDGFS", &CharacterSheet::DGFS},
-                           {"edBGS", &CharacterSheet::BGS},
-                           {"edHGS", &CharacterSheet::HGS},
-                           {"edDGS", &CharacterSheet::DGS}}});
+                         {{{u"edBGFS", &CharacterSheet::BGFS},
+                           {u"edHGFS", &CharacterSheet::HGFS},
+                           {u"edDGFS", &CharacterSheet::DGFS},
+                           {u"edBGS", &CharacterSheet::BGS},
+                           {u"edHGS", &CharacterSheet::HGS},
+                           {u"edDGS", &CharacterSheet::DGS}}});
     return bounds;
 }
 
@@ -215,138 +199,233 @@ DamageEstimate ComputeDamageEstimate(std::int64_t DJ, std::int64_t YS, std::int6
 
 QString DamageParagraph(const OpponentSheet& o, const QString& elementDefenceText,
                         const DamageEstimate& e) {
-    const QString levelCorrection =
-        FormatFixed(static_cast<Extended>(e.levelCorrection) * 100, 1);
+    const QString levelCorrection = FormatFixed(static_cast<Extended>(e.levelCorrection) * 100, 1);
     QString text;
     text.reserve(160);
-    text += u"对"_qs + IntToStr(o.DFDJ) + u"级普防"_qs + IntToStr(o.DFFY) + u"元防"_qs + elementDefenceText +
-            u"%造成的伤害为(等级修正："_qs + levelCorrection + u"%)：\r\n"_qs;
-    text += u"普伤："_qs + IntToStr(e.normalLower) + u'-' + IntToStr(e.normalUpper) + u"；实际普伤："_qs +
-            IntToStr(e.actualNormalLower) + u'-' + IntToStr(e.actualNormalUpper) +
-            u"(普伤+附伤-对方伤害减免)\r\n"_qs;
+    text += u"对"_qs + IntToStr(o.DFDJ) + u"级普防"_qs + IntToStr(o.DFFY) + u"元防"_qs +
+            elementDefenceText + u"%造成的伤害为(等级修正："_qs + levelCorrection + u"%)：\r\n"_qs;
+    text += u"普伤："_qs + IntToStr(e.normalLower) + u'-' + IntToStr(e.normalUpper) +
+            u"；实际普伤："_qs + IntToStr(e.actualNormalLower) + u'-' +
+            IntToStr(e.actualNormalUpper) + u"(普伤+附伤-对方伤害减免)\r\n"_qs;
     text += u"元伤："_qs + IntToStr(e.elementLower) + u'-' + IntToStr(e.elementUpper) + u"\r\n"_qs;
-    text += u"总伤："_qs + IntToStr(e.totalLower) + u'-' + IntToStr(e.totalUpper) + u"(输出总伤害)"_qs;
+    text +=
+        u"总伤："_qs + IntToStr(e.totalLower) + u'-' + IntToStr(e.totalUpper) + u"(输出总伤害)"_qs;
     return text;
 }
 
-CalcOutcome RunCharacterCalculation(CalcWindow& window) {
-    CharacterSheet s;
+namespace {
 
-    // Step 1: the nine core fields, each with its own message.
+const QString kLevelWarning = QStringLiteral("不支持低于60J的计算！");
+
+// One press in progress: the form it reads, the output it shows on (none
+// for a pure evaluation), the sheet as far as read, and the figures so far.
+struct Press {
+    const FormValues& form;
+    CalcOutput* output;
+    CharacterSheet sheet;
+    SheetEvaluation result;
+
+    std::int64_t wholeNumber(const char16_t* edit) const { return StrToInt(form.editText(edit)); }
+    Extended realNumber(const char16_t* edit) const { return StrToFloat(form.editText(edit)); }
+
+    // Lines are built only when someone reads them. A builder returns a
+    // QString, not a string-builder expression over its dead temporaries.
+    template <typename BuildLine>
+    void append(BuildLine&& build) {
+        static_assert(std::is_same_v<decltype(build()), QString>);
+        if (output != nullptr) output->appendLine(build());
+    }
+    void warnAboutLevel() {
+        if (sheet.DJ <= 60 && output != nullptr) output->showMessage(kLevelWarning);
+    }
+    // Ends the press at a failed check.
+    CalcOutcome stop(const char16_t* message) {
+        result.end = SheetEvaluation::End::Message;
+        result.stopText = QString::fromUtf16(message);
+        if (output != nullptr) output->showMessage(result.stopText);
+        return CalcOutcome::Stopped;
+    }
+    void reach(Figure figure, std::int64_t value) {
+        result.figures[static_cast<std::size_t>(figure)] = value;
+        result.figuresReached = static_cast<int>(figure) + 1;
+    }
+
+    // A check: the field as a 32-bit whole number, or its message.
+    bool checkedWholeNumber(const char16_t* edit, std::int64_t& field, const char16_t* message) {
+        std::int32_t value = 0;
+        if (!TryStrToInt(form.editText(edit), value)) return stop(message), false;
+        field = value;
+        return true;
+    }
+    bool checkedRealNumber(const char16_t* edit, float& field, const char16_t* message) {
+        Extended value = 0;
+        if (!TryStrToFloat(form.editText(edit), value)) return stop(message), false;
+        field = ToSingle(value);
+        return true;
+    }
+};
+
+bool CheckCoreFields(Press& press) {
     struct CoreField {
-        const char* edit;
+        const char16_t* edit;
         std::int64_t CharacterSheet::*field;
         const char16_t* message;
     };
     static constexpr CoreField kCoreFields[] = {
-        {"edTP", &CharacterSheet::TP, u"体魄值输入有误!"},
-        {"edLL", &CharacterSheet::LL, u"力量值输入有误!"},
-        {"edJG", &CharacterSheet::JG, u"筋骨值输入有误!"},
-        {"edYS", &CharacterSheet::YS, u"元神值输入有误!"},
-        {"edHFX", &CharacterSheet::HFX, u"护符下限值输入有误!"},
-        {"edHFS", &CharacterSheet::HFS, u"护符上限值输入有误!"},
-        {"edWQX", &CharacterSheet::WQX, u"武器下限值输入有误!"},
-        {"edWQS", &CharacterSheet::WQS, u"武器上限值输入有误!"},
-        {"edDJ", &CharacterSheet::DJ, u"等级值输入有误!"},
+        {u"edTP", &CharacterSheet::TP, u"体魄值输入有误!"},
+        {u"edLL", &CharacterSheet::LL, u"力量值输入有误!"},
+        {u"edJG", &CharacterSheet::JG, u"筋骨值输入有误!"},
+        {u"edYS", &CharacterSheet::YS, u"元神值输入有误!"},
+        {u"edHFX", &CharacterSheet::HFX, u"护符下限值输入有误!"},
+        {u"edHFS", &CharacterSheet::HFS, u"护符上限值输入有误!"},
+        {u"edWQX", &CharacterSheet::WQX, u"武器下限值输入有误!"},
+        {u"edWQS", &CharacterSheet::WQS, u"武器上限值输入有误!"},
+        {u"edDJ", &CharacterSheet::DJ, u"等级值输入有误!"},
     };
     for (const CoreField& core : kCoreFields) {
-        std::int32_t value = 0;
-        if (!TryStrToInt(window.text(core.edit), value)) {
-            window.showMessage(Str(core.message));
-            return CalcOutcome::Stopped;
-        }
-        s.*core.field = value;
+        if (!press.checkedWholeNumber(core.edit, press.sheet.*core.field, core.message))
+            return false;
     }
-    const QString separator = Str(kSeparatorLine);
-    window.appendLine(separator);
+    return true;
+}
 
-    // Step 3: physical attack.
-    CheckLevel(window, s.DJ);
-    CheckLevel(window, s.DJ);
-    const AttackBounds pg = ComputePG(s);
-    window.appendLine(u"PG下限:"_qs + IntToStr(pg.lower) + u"  F6显示PG:武器PG下限="_qs + RatioText(pg.lowerRatio));
-    window.appendLine(u"PG上限:"_qs + IntToStr(pg.upper) + u"  F6显示PG:武器PG上限="_qs + RatioText(pg.upperRatio));
+// The level warning is shown twice before each attack block, not once: a low
+// level gives four boxes per press, and a block's lines appear only after its
+// two boxes are closed.
+void PhysicalAttackStep(Press& press) {
+    press.warnAboutLevel();
+    press.warnAboutLevel();
+    const AttackBounds pg = ComputePG(press.sheet);
+    press.reach(Figure::PGLower, pg.lower);
+    press.reach(Figure::PGUpper, pg.upper);
+    press.append([&]() -> QString {
+        return u"PG下限:"_qs + IntToStr(pg.lower) + u"  F6显示PG:武器PG下限="_qs +
+               RatioText(pg.lowerRatio);
+    });
+    press.append([&]() -> QString {
+        return u"PG上限:"_qs + IntToStr(pg.upper) + u"  F6显示PG:武器PG上限="_qs +
+               RatioText(pg.upperRatio);
+    });
+}
 
-    // Step 4: elemental attack.
-    s.BGX = StrToInt(window.text("edBGX"));
-    s.HGX = StrToInt(window.text("edHGX"));
-    s.DGX = StrToInt(window.text("edDGX"));
-    s.BGS = StrToInt(window.text("edBGS"));
-    s.HGS = StrToInt(window.text("edHGS"));
-    s.DGS = StrToInt(window.text("edDGS"));
-    CheckLevel(window, s.DJ);
-    CheckLevel(window, s.DJ);
+void ElementalAttackStep(Press& press) {
+    CharacterSheet& s = press.sheet;
+    s.BGX = press.wholeNumber(u"edBGX");
+    s.HGX = press.wholeNumber(u"edHGX");
+    s.DGX = press.wholeNumber(u"edDGX");
+    s.BGS = press.wholeNumber(u"edBGS");
+    s.HGS = press.wholeNumber(u"edHGS");
+    s.DGS = press.wholeNumber(u"edDGS");
+    press.warnAboutLevel();
+    press.warnAboutLevel();
     const AttackBounds yg = ComputeYG(s);
-    window.appendLine(u"YG下限:"_qs + IntToStr(yg.lower) + u"  F6显示YG:武器YG下限="_qs + RatioText(yg.lowerRatio));
-    window.appendLine(u"YG上限:"_qs + IntToStr(yg.upper) + u"  F6显示YG:武器YG上限="_qs + RatioText(yg.upperRatio));
-    const std::int64_t totalPG = Add(pg.lower, pg.upper);
+    press.reach(Figure::YGLower, yg.lower);
+    press.reach(Figure::YGUpper, yg.upper);
+    press.append([&]() -> QString {
+        return u"YG下限:"_qs + IntToStr(yg.lower) + u"  F6显示YG:武器YG下限="_qs +
+               RatioText(yg.lowerRatio);
+    });
+    press.append([&]() -> QString {
+        return u"YG上限:"_qs + IntToStr(yg.upper) + u"  F6显示YG:武器YG上限="_qs +
+               RatioText(yg.upperRatio);
+    });
+    const std::int64_t totalPG = Add(press.result[Figure::PGLower], press.result[Figure::PGUpper]);
     const std::int64_t totalYG = Add(yg.lower, yg.upper);
-    window.appendLine(u"总PG:"_qs + IntToStr(totalPG) + u"； 总YG:"_qs + IntToStr(totalYG) + u"； 总攻:"_qs +
-                      IntToStr(Add(totalPG, totalYG)));
+    press.reach(Figure::Attack, Add(totalPG, totalYG));
+    press.append([&]() -> QString {
+        return u"总PG:"_qs + IntToStr(totalPG) + u"； 总YG:"_qs + IntToStr(totalYG) +
+               u"； 总攻:"_qs + IntToStr(press.result[Figure::Attack]);
+    });
+}
 
-    // Step 5: the estimate's own elemental bounds.
-    const EstimateBounds estimate = ComputeEstimateYG(window, s);
-
-    // Step 6: vitals and load.
-    s.SMB = StrToFloat(window.text("edSMB"));
-    s.SMS = StrToInt(window.text("edSMS"));
-    s.JQB = StrToFloat(window.text("edJQB"));
-    s.JQS = StrToInt(window.text("edJQS"));
-    s.TLB = StrToFloat(window.text("edTLB"));
-    s.TLS = StrToInt(window.text("edTLS"));
-    s.WQCY = window.checked("chkWQCY");
+void VitalsStep(Press& press) {
+    CharacterSheet& s = press.sheet;
+    s.SMB = press.realNumber(u"edSMB");
+    s.SMS = press.wholeNumber(u"edSMS");
+    s.JQB = press.realNumber(u"edJQB");
+    s.JQS = press.wholeNumber(u"edJQS");
+    s.TLB = press.realNumber(u"edTLB");
+    s.TLS = press.wholeNumber(u"edTLS");
+    s.WQCY = press.form.isChecked(u"chkWQCY");
     const Vitals vitals = ComputeVitals(s);
-    window.appendLine(u"生命:"_qs + IntToStr(vitals.life));
-    window.appendLine(u"精气:"_qs + IntToStr(vitals.spirit));
-    window.appendLine(u"体力:"_qs + IntToStr(vitals.stamina));
-    window.appendLine(u"负重:"_qs + IntToStr(vitals.load));
+    press.reach(Figure::Life, vitals.life);
+    press.reach(Figure::Spirit, vitals.spirit);
+    press.reach(Figure::Stamina, vitals.stamina);
+    press.reach(Figure::Load, vitals.load);
+    press.append([&]() -> QString { return u"生命:"_qs + IntToStr(vitals.life); });
+    press.append([&]() -> QString { return u"精气:"_qs + IntToStr(vitals.spirit); });
+    press.append([&]() -> QString { return u"体力:"_qs + IntToStr(vitals.stamina); });
+    press.append([&]() -> QString { return u"负重:"_qs + IntToStr(vitals.load); });
+}
 
-    // Step 7: defence.
-    s.FTK = StrToInt(window.text("edFTK"));
-    s.FKJ = StrToInt(window.text("edFKJ"));
-    s.FXZ = StrToInt(window.text("edFXZ"));
-    s.FYYD = StrToInt(window.text("edFYYD"));
-    s.FYQT = StrToInt(window.text("edFYQT"));
-    s.XZ = window.checked("chkXZ");
+void DefenceStep(Press& press) {
+    CharacterSheet& s = press.sheet;
+    s.FTK = press.wholeNumber(u"edFTK");
+    s.FKJ = press.wholeNumber(u"edFKJ");
+    s.FXZ = press.wholeNumber(u"edFXZ");
+    s.FYYD = press.wholeNumber(u"edFYYD");
+    s.FYQT = press.wholeNumber(u"edFYQT");
+    s.XZ = press.form.isChecked(u"chkXZ");
     const Defence defence = ComputeDefence(s);
-    window.appendLine(u"防御:"_qs + IntToStr(defence.defence) + u" F6防御:装备防御比率="_qs +
-                      RatioText(defence.ratio));
+    press.reach(Figure::Defence, defence.defence);
+    press.append([&]() -> QString {
+        return u"防御:"_qs + IntToStr(defence.defence) + u" F6防御:装备防御比率="_qs +
+               RatioText(defence.ratio);
+    });
+}
 
-    // Step 8: the opponent, read one field at a time; the division errors of
-    // the damage come before the last two fields are read.
+// The opponent is read one field at a time; the division errors of the
+// damage come before the last two fields are read.
+bool DamageStep(Press& press, const EstimateBounds& estimate) {
     OpponentSheet o;
-    auto wholeNumber = [&](const char* edit, std::int64_t& field, const char16_t* message) {
-        std::int32_t value = 0;
-        if (!TryStrToInt(window.text(edit), value)) {
-            window.showMessage(Str(message));
-            return false;
-        }
-        field = value;
-        return true;
-    };
-    auto realNumber = [&](const char* edit, float& field, const char16_t* message) {
-        Extended value = 0;
-        if (!TryStrToFloat(window.text(edit), value)) {
-            window.showMessage(Str(message));
-            return false;
-        }
-        field = ToSingle(value);
-        return true;
-    };
-    if (!wholeNumber("edDFFY", o.DFFY, u"对方防御输入有误!")) return CalcOutcome::Stopped;
-    if (!wholeNumber("edDFDJ", o.DFDJ, u"对方等级输入有误!")) return CalcOutcome::Stopped;
-    if (!realNumber("edJNGJ", o.JNGJ, u"技能攻击输入有误!")) return CalcOutcome::Stopped;
-    if (!wholeNumber("edHit", o.Hit, u"技能攻击数输入有误!")) return CalcOutcome::Stopped;
-    const QString elementDefenceText = window.text("edDFYF");
-    if (!realNumber("edDFYF", o.DFYF, u"对方元防输入有误!")) return CalcOutcome::Stopped;
-    const DamageCore core = EstimateDamageCore(s.DJ, s.YS, pg.lower, pg.upper, estimate, o);
-    if (!wholeNumber("edFJSH", o.FJSH, u"附加伤害输入有误!")) return CalcOutcome::Stopped;
-    if (!wholeNumber("edDFSHJM", o.DFSHJM, u"对方伤害减免输入有误!")) return CalcOutcome::Stopped;
+    if (!press.checkedWholeNumber(u"edDFFY", o.DFFY, u"对方防御输入有误!")) return false;
+    if (!press.checkedWholeNumber(u"edDFDJ", o.DFDJ, u"对方等级输入有误!")) return false;
+    if (!press.checkedRealNumber(u"edJNGJ", o.JNGJ, u"技能攻击输入有误!")) return false;
+    if (!press.checkedWholeNumber(u"edHit", o.Hit, u"技能攻击数输入有误!")) return false;
+    if (!press.checkedRealNumber(u"edDFYF", o.DFYF, u"对方元防输入有误!")) return false;
+    const DamageCore core =
+        EstimateDamageCore(press.sheet.DJ, press.sheet.YS, press.result[Figure::PGLower],
+                           press.result[Figure::PGUpper], estimate, o);
+    if (!press.checkedWholeNumber(u"edFJSH", o.FJSH, u"附加伤害输入有误!")) return false;
+    if (!press.checkedWholeNumber(u"edDFSHJM", o.DFSHJM, u"对方伤害减免输入有误!")) return false;
     const DamageEstimate damage = FinishDamageEstimate(core, o);
+    press.reach(Figure::DamageLower, damage.totalLower);
+    press.reach(Figure::DamageUpper, damage.totalUpper);
 
-    window.appendLine(separator);
-    window.appendLine(DamageParagraph(o, elementDefenceText, damage));
-    return CalcOutcome::Completed;
+    press.append([]() -> QString { return QString::fromUtf16(kSeparatorLine); });
+    // The element defence shows as typed, not as the parsed number.
+    press.append(
+        [&]() -> QString { return DamageParagraph(o, press.form.editText(u"edDFYF"), damage); });
+    return true;
+}
+
+CalcOutcome Run(Press& press) {
+    if (!CheckCoreFields(press)) return CalcOutcome::Stopped;
+    press.append([]() -> QString { return QString::fromUtf16(kSeparatorLine); });
+    PhysicalAttackStep(press);
+    ElementalAttackStep(press);
+    const EstimateBounds estimate = ComputeEstimateYG(press.form, press.sheet);
+    VitalsStep(press);
+    DefenceStep(press);
+    return DamageStep(press, estimate) ? CalcOutcome::Completed : CalcOutcome::Stopped;
+}
+
+}  // namespace
+
+CalcOutcome RunCharacterCalculation(const FormValues& form, CalcOutput& output) {
+    Press press{form, &output, {}, {}};
+    return Run(press);
+}
+
+SheetEvaluation EvaluateSheet(const FormValues& form) {
+    Press press{form, nullptr, {}, {}};
+    try {
+        Run(press);
+    } catch (const Error& error) {
+        press.result.end = SheetEvaluation::End::Error;
+        press.result.stopText = error.message();
+    }
+    return press.result;
 }
 
 }  // namespace lanyue

@@ -1,32 +1,34 @@
 // The character calculation behind the main window's "计算".
 //
-// Flow: the nine core fields are checked (the first bad one shows its message
-// and ends the press) → separator → level warnings and the two PG lines →
-// the six elemental fields, level warnings, the two YG lines and the total
-// line → the estimate's own elemental bounds → life, spirit, stamina, load →
-// defence → the opponent fields, the damage estimate, a separator and the
-// damage entry. Each field is read from the window at its own step, so a bad
-// text ends the press exactly where it is first needed and the lines already
-// appended stay. The window saves its inputs only when the run completes.
+// Flow, as named steps: the nine core fields are checked (the first bad one
+// shows its message and ends the press) → separator → physical attack (level
+// warnings, the two PG lines) → elemental attack (the six elemental fields,
+// level warnings, the two YG lines, the total line) → the estimate's own
+// elemental bounds → vitals (life, spirit, stamina, load) → defence → the
+// damage estimate (the opponent fields, a separator, the damage entry). Each
+// field is read from the window at its own step, so a bad text ends the press
+// exactly where it is first needed and the lines already appended stay. The
+// window saves its inputs only when the run completes.
+//
+// The same steps run without any output as a pure evaluation of a sheet:
+// its figures, or the message or error that ends it.
 #pragma once
 
-#include "core/numeric.h"
-
 #include <QString>
-
+#include <array>
 #include <cstdint>
-#include <optional>
+
+#include "core/form_values.h"
+#include "core/numeric.h"
 
 namespace lanyue {
 
-// What the calculation needs of a window.
-class CalcWindow {
+// Where a press of "计算" shows what it finds.
+class CalcOutput {
 public:
-    virtual ~CalcWindow() = default;
-    virtual QString text(const char* controlName) const = 0;    // an edit's text
-    virtual bool checked(const char* controlName) const = 0;    // a check box's state
-    virtual void appendLine(const QString& line) = 0;           // one entry of the result log
-    virtual void showMessage(const QString& message) = 0;       // a modal box with one OK button
+    virtual ~CalcOutput() = default;
+    virtual void appendLine(const QString& line) = 0;      // one entry of the result log
+    virtual void showMessage(const QString& message) = 0;  // a modal box with one OK button
 };
 
 inline constexpr char16_t kSeparatorLine[] = u"--------------------------------------";
@@ -79,16 +81,18 @@ struct EstimateBounds {
     std::int64_t lower = 0, upper = 0;  // EstimateYGLower, EstimateYGUpper
 };
 
-struct DamageEstimate {
+// Normal and elemental damage: the part of the estimate that comes before
+// the additional damage and the damage reduction are read.
+struct DamageCore {
     float levelCorrection = 0;
     std::int64_t normalLower = 0, normalUpper = 0;
-    std::int64_t actualNormalLower = 0, actualNormalUpper = 0;
     std::int64_t elementLower = 0, elementUpper = 0;
-    std::int64_t totalLower = 0, totalUpper = 0;
 };
 
-// Shows "不支持低于60J的计算！" when the level is 60 or less.
-void CheckLevel(CalcWindow& window, std::int64_t level);
+struct DamageEstimate : DamageCore {
+    std::int64_t actualNormalLower = 0, actualNormalUpper = 0;
+    std::int64_t totalLower = 0, totalUpper = 0;
+};
 
 AttackBounds ComputePG(const CharacterSheet& sheet);
 AttackBounds ComputeYG(const CharacterSheet& sheet);
@@ -97,7 +101,7 @@ Defence ComputeDefence(const CharacterSheet& sheet);
 
 // Parses the hidden additional ranges and the elemental edits into the sheet
 // as it goes, each right before its term, and gives the estimate's bounds.
-EstimateBounds ComputeEstimateYG(CalcWindow& window, CharacterSheet& sheet);
+EstimateBounds ComputeEstimateYG(const FormValues& form, CharacterSheet& sheet);
 
 // The damage figures for a validated opponent.
 DamageEstimate ComputeDamageEstimate(std::int64_t DJ, std::int64_t YS, std::int64_t PGLower,
@@ -113,8 +117,43 @@ enum class CalcOutcome {
     Stopped,    // a check showed its message
 };
 
-// Runs one press of "计算" against the window. Errors (conversion, division,
+// Runs one press of "计算" on the form's values. Errors (conversion, division,
 // overflow) propagate as `Error` after the lines appended so far.
-CalcOutcome RunCharacterCalculation(CalcWindow& window);
+CalcOutcome RunCharacterCalculation(const FormValues& form, CalcOutput& output);
+
+// The figures of one calculation, in their fixed order.
+enum class Figure {
+    PGLower,
+    PGUpper,
+    YGLower,
+    YGUpper,
+    Attack,   // 总攻
+    Life,     // 生命
+    Spirit,   // 精气
+    Stamina,  // 体力
+    Load,     // 负重
+    Defence,  // 防御
+    DamageLower,
+    DamageUpper,  // the two numbers of the "总伤：" line
+};
+inline constexpr int kFigureCount = 12;
+using SheetFigures = std::array<std::int64_t, kFigureCount>;
+
+struct SheetEvaluation {
+    enum class End { Completed, Message, Error };
+    End end = End::Completed;
+    QString stopText;        // the check's message or the error's, when it did not complete
+    int figuresReached = 0;  // figures computed, in order, before it ended
+    SheetFigures figures{};  // those reached; the others 0
+
+    bool completed() const { return end == End::Completed; }
+    std::int64_t operator[](Figure figure) const {
+        return figures[static_cast<std::size_t>(figure)];
+    }
+};
+
+// The same steps as a press, with no output: no line is formatted, no box
+// shown. The level warnings, which end nothing, are not part of the result.
+SheetEvaluation EvaluateSheet(const FormValues& form);
 
 }  // namespace lanyue

@@ -5,13 +5,13 @@ namespace lanyue {
 const std::array<const char16_t*, kGreenTypeCount> kGreenTypeNames = {
     u"苗刀", u"精刚剑", u"娥眉刺", u"乾坤刺", u"如意", u"钩爪斧", u"狼牙槊"};
 
-const std::array<const char*, kGreenQuantityCount> kGreenInputEdits = {
-    "edPGX", "edPGS", "edHGX", "edHGS", "edBGX", "edBGS",
-    "edDGX", "edDGS", "edFJ",  "edFJTX", "edXi"};
+const std::array<const char16_t*, kGreenQuantityCount> kGreenInputEdits = {
+    u"edPGX", u"edPGS", u"edHGX", u"edHGS", u"edBGX", u"edBGS",
+    u"edDGX", u"edDGS", u"edFJ",  u"edFJTX", u"edXi"};
 
-const std::array<const char*, kGreenQuantityCount> kGreenResultEdits = {
-    "edPGXEnd", "edPGSEnd", "edHGXEnd", "edHGSEnd", "edBGXEnd",  "edBGSEnd",
-    "edDGXEnd", "edDGSEnd", "edFJEnd",  "edFJTXEnd", "edXiEnd"};
+const std::array<const char16_t*, kGreenQuantityCount> kGreenResultEdits = {
+    u"edPGXEnd", u"edPGSEnd", u"edHGXEnd", u"edHGSEnd", u"edBGXEnd",  u"edBGSEnd",
+    u"edDGXEnd", u"edDGSEnd", u"edFJEnd",  u"edFJTXEnd", u"edXiEnd"};
 
 namespace {
 
@@ -85,24 +85,24 @@ GreenProjection ProjectGreenGrowth(const GreenWeaponSheet& sheet) {
     return result;
 }
 
-GreenWeaponSheet ReadGreenSheet(const std::function<QString(const char*)>& text, int typeIndex) {
+GreenWeaponSheet ReadGreenSheet(const FormValues& form) {
     GreenWeaponSheet sheet;
-    sheet.WeaponType = typeIndex;
-    sheet.LevelInit = StrToIntOr(text("edLevelInit"), 0);
-    sheet.LevelEnd = StrToIntOr(text("edLevelEnd"), 0);
+    sheet.WeaponType = form.comboIndex(u"cmbType");
+    sheet.LevelInit = StrToIntOr(form.editText(u"edLevelInit"), 0);
+    sheet.LevelEnd = StrToIntOr(form.editText(u"edLevelEnd"), 0);
     for (std::size_t i = 0; i < kGreenInputEdits.size(); ++i)
-        sheet.current[i] = StrToIntOr(text(kGreenInputEdits[i]), 0);
+        sheet.current[i] = StrToIntOr(form.editText(kGreenInputEdits[i]), 0);
     return sheet;
 }
 
-const char* FirstFailingGreenCheck(const GreenWeaponSheet& sheet) {
+const char16_t* FirstFailingGreenCheck(const GreenWeaponSheet& sheet) {
     for (std::size_t i = 0; i < kGreenInputEdits.size(); ++i) {
         // Ordinary attack needs at least 1, every other value at least 0.
         const std::int32_t minimum = i <= PGS ? 1 : 0;
         if (sheet.current[i] < minimum) return kGreenInputEdits[i];
     }
-    if (sheet.LevelInit < 9 || sheet.LevelInit > 99) return "edLevelInit";
-    if (sheet.LevelEnd < sheet.LevelInit || sheet.LevelEnd > 99) return "edLevelEnd";
+    if (sheet.LevelInit < 9 || sheet.LevelInit > 99) return u"edLevelInit";
+    if (sheet.LevelEnd < sheet.LevelInit || sheet.LevelEnd > 99) return u"edLevelEnd";
     return nullptr;
 }
 

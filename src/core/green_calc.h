@@ -3,13 +3,13 @@
 // of durability gives, and the durability spent from level 9 to 99.
 #pragma once
 
+#include "core/form_values.h"
 #include "core/numeric.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 namespace lanyue {
 
@@ -53,15 +53,15 @@ using GreenProjection = std::array<QString, kGreenQuantityCount>;
 GreenProjection ProjectGreenGrowth(const GreenWeaponSheet& sheet);
 
 // The edit names of the current values and of the results, by GreenQuantity.
-extern const std::array<const char*, kGreenQuantityCount> kGreenInputEdits;
-extern const std::array<const char*, kGreenQuantityCount> kGreenResultEdits;
+extern const std::array<const char16_t*, kGreenQuantityCount> kGreenInputEdits;
+extern const std::array<const char16_t*, kGreenQuantityCount> kGreenResultEdits;
 
 inline constexpr char16_t kGreenInputError[] = u"输入有误!";
 
-// Reads the sheet through `text` (an edit's text by name); unparsable texts count as 0.
-GreenWeaponSheet ReadGreenSheet(const std::function<QString(const char*)>& text, int typeIndex);
+// Reads the type (cmbType's index) and the edits; unparsable texts count as 0.
+GreenWeaponSheet ReadGreenSheet(const FormValues& form);
 // The edit of the first failing check in check order, or nullptr when all pass.
-const char* FirstFailingGreenCheck(const GreenWeaponSheet& sheet);
+const char16_t* FirstFailingGreenCheck(const GreenWeaponSheet& sheet);
 
 struct ExperienceResult {
     std::int64_t experience = 0;  // E

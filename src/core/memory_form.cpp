@@ -8,49 +8,63 @@ MemoryForm::MemoryForm(std::span<const ControlDefault> controls) {
     for (const ControlDefault& control : controls) {
         const QString name = QString::fromLatin1(control.name);
         const QString value = QString::fromUtf16(control.value);
+        indexByName_.insert(name, controls_.size());
         controls_.append({name, control.kind});
+        Value& stored = values_.emplace_back();
         switch (control.kind) {
             case SettingsKind::Edit:
-                texts_.insert(name, value);
+                stored.text = value;
                 break;
             case SettingsKind::ComboBox:
-                itemCounts_.insert(name, control.itemCount);
-                indexes_.insert(name, StrToIntOr(value, -1));
+                stored.itemCount = control.itemCount;
+                stored.index = StrToIntOr(value, -1);
                 break;
             case SettingsKind::CheckBox:
-                checks_.insert(name, value == u"1");
+                stored.checked = value == u"1";
                 break;
         }
     }
 }
 
+// The lookup borrows the name's characters instead of copying them.
+const MemoryForm::Value* MemoryForm::find(QStringView name) const {
+    const qsizetype index =
+        indexByName_.value(QString::fromRawData(name.constData(), name.size()), -1);
+    return index < 0 ? nullptr : &values_[index];
+}
+
+MemoryForm::Value* MemoryForm::find(QStringView name) {
+    return const_cast<Value*>(std::as_const(*this).find(name));
+}
+
 QList<SettingsControl> MemoryForm::settingsControls() const { return controls_; }
 
-QString MemoryForm::editText(const QString& name) const { return texts_.value(name); }
+QString MemoryForm::editText(QStringView name) const {
+    const Value* value = find(name);
+    return value ? value->text : QString();
+}
 
-int MemoryForm::comboIndex(const QString& name) const { return indexes_.value(name, -1); }
+int MemoryForm::comboIndex(QStringView name) const {
+    const Value* value = find(name);
+    return value ? value->index : -1;
+}
 
-bool MemoryForm::isChecked(const QString& name) const { return checks_.value(name, false); }
+bool MemoryForm::isChecked(QStringView name) const {
+    const Value* value = find(name);
+    return value && value->checked;
+}
 
 void MemoryForm::setEditText(const QString& name, const QString& text) {
-    if (texts_.contains(name)) texts_[name] = text;
+    if (Value* value = find(name)) value->text = text;
 }
 
 void MemoryForm::setChecked(const QString& name, bool checked) {
-    if (checks_.contains(name)) checks_[name] = checked;
+    if (Value* value = find(name)) value->checked = checked;
 }
 
 void MemoryForm::setComboIndex(const QString& name, int index) {
-    if (!indexes_.contains(name)) return;
-    indexes_[name] = index >= 0 && index < itemCounts_.value(name) ? index : -1;
-}
-
-QString MemoryForm::text(const char* controlName) const {
-    return texts_.value(QString::fromLatin1(controlName));
-}
-
-bool MemoryForm::checked(const char* controlName) const {
-    return checks_.value(QString::fromLatin1(controlName), false);
+    if (Value* value = find(name))
+        value->index = index >= 0 && index < value->itemCount ? index : -1;
 }
 
 const SettingsControl* MemoryForm::controlForKey(const QString& key) const {

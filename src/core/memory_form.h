@@ -1,12 +1,12 @@
 // A window held in memory: the settings controls of one of the two windows
 // with their values, readable by the calculations and the settings routines.
-// lanyue-cli and the tests run the same steps on it as the windows do.
+// lanyue-cli and the tests run the same steps on it as the windows do, with
+// a RecordedOutput in place of the result log and the message boxes.
 #pragma once
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <span>
 
 #include "core/character_calc.h"
@@ -15,25 +15,20 @@
 
 namespace lanyue {
 
-class MemoryForm : public SettingsForm, public CalcWindow {
+class MemoryForm : public SettingsForm {
 public:
     explicit MemoryForm(std::span<const ControlDefault> controls);
 
-    // SettingsForm. Loads run no handlers here: a window in memory shows nothing.
+    QString editText(QStringView name) const override;
+    bool isChecked(QStringView name) const override;
+    int comboIndex(QStringView name) const override;
+
+    // Loads run no handlers here: a window in memory shows nothing.
     QList<SettingsControl> settingsControls() const override;
-    QString editText(const QString& name) const override;
-    int comboIndex(const QString& name) const override;
-    bool isChecked(const QString& name) const override;
     void setEditText(const QString& name, const QString& text) override;
     void setChecked(const QString& name, bool checked) override;
     void setComboIndex(const QString& name, int index) override;
     void runComboChange(const QString&) override {}
-
-    // CalcWindow.
-    QString text(const char* controlName) const override;
-    bool checked(const char* controlName) const override;
-    void appendLine(const QString& line) override { log_.append(line); }
-    void showMessage(const QString& message) override { messages_.append(message); }
 
     // The control whose settings key is `key`, or nullptr.
     const SettingsControl* controlForKey(const QString& key) const;
@@ -42,17 +37,29 @@ public:
     // takes the index text.
     void setValue(const SettingsControl& control, const QString& value);
 
-    const QStringList& log() const { return log_; }
-    const QStringList& messages() const { return messages_; }
-
 private:
+    struct Value {
+        QString text;       // an edit's
+        int index = -1;     // a combo box's
+        int itemCount = 0;  // a combo box's
+        bool checked = false;
+    };
+    Value* find(QStringView name);
+    const Value* find(QStringView name) const;
+
     QList<SettingsControl> controls_;
-    QHash<QString, QString> texts_;
-    QHash<QString, int> indexes_;
-    QHash<QString, int> itemCounts_;
-    QHash<QString, bool> checks_;
-    QStringList log_;
-    QStringList messages_;
+    QList<Value> values_;  // by control, in the same order
+    QHash<QString, qsizetype> indexByName_;
+};
+
+// The result log and the message boxes of a press, as lists.
+class RecordedOutput : public CalcOutput {
+public:
+    void appendLine(const QString& line) override { log.append(line); }
+    void showMessage(const QString& message) override { messages.append(message); }
+
+    QStringList log;
+    QStringList messages;
 };
 
 }  // namespace lanyue

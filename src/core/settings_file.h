@@ -17,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/form_values.h"
 #include "core/text_file.h"
 
 namespace lanyue {
@@ -63,16 +64,12 @@ struct SettingsControl {
 // a combo box or a check box.
 QString SettingsKey(const SettingsControl& control);
 
-// A window as the settings routines see it.
-class SettingsForm {
+// A window as the settings routines see it: its values, and the setters a
+// load goes through.
+class SettingsForm : public FormValues {
 public:
-    virtual ~SettingsForm() = default;
     // Every edit, combo box and check box, in the window's component order.
     virtual QList<SettingsControl> settingsControls() const = 0;
-
-    virtual QString editText(const QString& name) const = 0;
-    virtual int comboIndex(const QString& name) const = 0;  // -1 when nothing is selected
-    virtual bool isChecked(const QString& name) const = 0;
 
     // Through the ordinary setters: an edit's change handler runs only when
     // its text really changes, a check box's only when its state changes.

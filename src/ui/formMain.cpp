@@ -193,24 +193,6 @@ constexpr const char* kTabOrder[] = {
 
 QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 
-// The calculation's view of the main window.
-class MainCalcWindow final : public lanyue::CalcWindow {
-public:
-    explicit MainCalcWindow(TfrmMain& form) : form_(form) {}
-
-    QString text(const char* controlName) const override {
-        return form_.editText(QString::fromLatin1(controlName));
-    }
-    bool checked(const char* controlName) const override {
-        return form_.isChecked(QString::fromLatin1(controlName));
-    }
-    void appendLine(const QString& line) override { form_.appendResultLine(line); }
-    void showMessage(const QString& message) override { lanyue::ui::ShowMessage(&form_, message); }
-
-private:
-    TfrmMain& form_;
-};
-
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
@@ -394,13 +376,14 @@ void TfrmMain::saveSettings(const QString& path) {
         lanyue::SaveFormSettings(this, path);
 }
 
-void TfrmMain::appendResultLine(const QString& line) {
+void TfrmMain::appendLine(const QString& line) {
     mmoResult->appendPlainText(lanyue::LogEntryText(line));
 }
 
+void TfrmMain::showMessage(const QString& message) { lanyue::ui::ShowMessage(this, message); }
+
 void TfrmMain::calculate() {
-    MainCalcWindow window(*this);
-    if (lanyue::RunCharacterCalculation(window) == lanyue::CalcOutcome::Completed)
+    if (lanyue::RunCharacterCalculation(*this, *this) == lanyue::CalcOutcome::Completed)
         saveSettings(lanyue::DefaultSettingsPath(kSettingsFileName));
 }
 

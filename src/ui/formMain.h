@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/character_calc.h"
 #include "ui/settings_widgets.h"
 
 class QCheckBox;
@@ -25,7 +26,9 @@ namespace lanyue::ui {
 class Spinner;
 }
 
-class TfrmMain : public QWidget, public lanyue::ui::WidgetSettingsForm {
+// The calculation reads the window through its settings form and shows its
+// lines and boxes through the window's output.
+class TfrmMain : public QWidget, public lanyue::ui::WidgetSettingsForm, private lanyue::CalcOutput {
     Q_OBJECT
 
 public:
@@ -53,15 +56,15 @@ public:
     void edYSChange();
     void UpdateAttributePoints();
 
-    // Appends one entry to the result log; an entry with line breaks shows
-    // as several lines.
-    void appendResultLine(const QString& line);
-
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // One entry of the result log; an entry with line breaks shows as several lines.
+    void appendLine(const QString& line) override;
+    void showMessage(const QString& message) override;
+
     void buildControls();
     void connectHandlers();
     void arrangeTabOrder();

@@ -202,7 +202,7 @@ void TfrmGreen::buildControls() {
     cmbType_->setFocus();
 
     chkFY_ = static_cast<QCheckBox*>(byName.value(QStringLiteral("chkFY")));
-    edFYJY_ = edit("edFYJY");
+    edFYJY_ = edit(u"edFYJY");
     edFYJY_->setEnabled(false);
 
     extraDamageLabels_[0] = label("lblFJSH");
@@ -228,8 +228,8 @@ void TfrmGreen::buildControls() {
     connect(button("btnSaveConfig"), &QPushButton::clicked, this, &TfrmGreen::btnSaveConfigClick);
 }
 
-QLineEdit* TfrmGreen::edit(const char* name) const {
-    return findChild<QLineEdit*>(QLatin1String(name));
+QLineEdit* TfrmGreen::edit(QStringView name) const {
+    return findChild<QLineEdit*>(name.toString());
 }
 
 void TfrmGreen::SaveFormSettings(lanyue::SettingsForm* window, const QString& path) {
@@ -264,12 +264,10 @@ void TfrmGreen::chkFYClick() { edFYJY_->setEnabled(chkFY_->isChecked()); }
 
 void TfrmGreen::btnCalClick() {
     RunHandler(this, [this] {
-        const lanyue::GreenWeaponSheet sheet = lanyue::ReadGreenSheet(
-            [this](const char* name) { return editText(QLatin1String(name)); },
-            cmbType_->currentIndex());
-        if (const char* failing = lanyue::FirstFailingGreenCheck(sheet)) {
+        const lanyue::GreenWeaponSheet sheet = lanyue::ReadGreenSheet(*this);
+        if (const char16_t* failing = lanyue::FirstFailingGreenCheck(sheet)) {
             lanyue::ui::ShowMessage(this, QString::fromUtf16(lanyue::kGreenInputError));
-            if (auto* widget = findChild<QWidget*>(QLatin1String(failing))) widget->setFocus();
+            if (auto* widget = findChild<QWidget*>(QString::fromUtf16(failing))) widget->setFocus();
             return;
         }
         const lanyue::GreenProjection projection = lanyue::ProjectGreenGrowth(sheet);
@@ -281,11 +279,11 @@ void TfrmGreen::btnCalClick() {
 
 void TfrmGreen::btnLWJSClick() {
     RunHandler(this, [this] {
-        const std::int32_t level = lanyue::StrToIntOr(edit("edLWDJ")->text(), 0);
+        const std::int32_t level = lanyue::StrToIntOr(edit(u"edLWDJ")->text(), 0);
         const bool phoenix = chkFY_->isChecked();
         // The percentage counts only while the phoenix feather box is ticked.
         const std::int32_t percent = phoenix ? lanyue::StrToIntOr(edFYJY_->text(), 0) : 0;
-        edit("edLWJY")->setText(lanyue::DurabilityExperience(level, phoenix, percent).text);
+        edit(u"edLWJY")->setText(lanyue::DurabilityExperience(level, phoenix, percent).text);
         saveToDefaultFile();
     });
 }
@@ -311,7 +309,7 @@ void TfrmGreen::btnLoadConfigClick() {
 
 void TfrmGreen::btnSaveConfigClick() {
     RunHandler(this, [this] {
-        const QString path = lanyue::ui::ChooseSettingsFileToSave(this, edit("edLevelInit")->text(),
+        const QString path = lanyue::ui::ChooseSettingsFileToSave(this, edit(u"edLevelInit")->text(),
                                                                   cmbType_->currentText());
         if (path.isEmpty()) return;
         (frmGreen ? frmGreen : this)->SaveFormSettings(this, path);

@@ -49,7 +49,7 @@ protected:
 
 private:
     void buildControls();
-    QLineEdit* edit(const char* name) const;
+    QLineEdit* edit(QStringView name) const;
     void saveToDefaultFile();
 
     QComboBox* cmbType_ = nullptr;

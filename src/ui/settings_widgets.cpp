@@ -29,7 +29,10 @@ void WidgetSettingsForm::setComboChangeHandler(const QString& comboName,
     comboHandlers_.insert(comboName, std::move(handler));
 }
 
-QObject* WidgetSettingsForm::find(const QString& name) const { return byName_.value(name); }
+// The lookup borrows the name's characters instead of copying them.
+QObject* WidgetSettingsForm::find(QStringView name) const {
+    return byName_.value(QString::fromRawData(name.constData(), name.size()));
+}
 
 QList<SettingsControl> WidgetSettingsForm::settingsControls() const {
     QList<SettingsControl> controls;
@@ -40,17 +43,17 @@ QList<SettingsControl> WidgetSettingsForm::settingsControls() const {
     return controls;
 }
 
-QString WidgetSettingsForm::editText(const QString& name) const {
+QString WidgetSettingsForm::editText(QStringView name) const {
     auto* edit = qobject_cast<QLineEdit*>(find(name));
     return edit ? edit->text() : QString();
 }
 
-int WidgetSettingsForm::comboIndex(const QString& name) const {
+int WidgetSettingsForm::comboIndex(QStringView name) const {
     auto* combo = qobject_cast<QComboBox*>(find(name));
     return combo ? combo->currentIndex() : -1;
 }
 
-bool WidgetSettingsForm::isChecked(const QString& name) const {
+bool WidgetSettingsForm::isChecked(QStringView name) const {
     auto* box = qobject_cast<QCheckBox*>(find(name));
     return box && box->isChecked();
 }

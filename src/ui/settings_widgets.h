@@ -23,9 +23,9 @@ public:
     void setComboChangeHandler(const QString& comboName, std::function<void()> handler);
 
     QList<SettingsControl> settingsControls() const override;
-    QString editText(const QString& name) const override;
-    int comboIndex(const QString& name) const override;
-    bool isChecked(const QString& name) const override;
+    QString editText(QStringView name) const override;
+    int comboIndex(QStringView name) const override;
+    bool isChecked(QStringView name) const override;
     void setEditText(const QString& name, const QString& text) override;
     void setChecked(const QString& name, bool checked) override;
     void setComboIndex(const QString& name, int index) override;
@@ -34,7 +34,7 @@ public:
     const QList<QPointer<QObject>>& components() const { return components_; }
 
 private:
-    QObject* find(const QString& name) const;
+    QObject* find(QStringView name) const;
 
     QList<QPointer<QObject>> components_;
     QHash<QString, QObject*> byName_;

@@ -20,6 +20,7 @@ const QString kLevelWarning = QStringLiteral("不支持低于60J的计算！");
 // The main window with its built-in values, then the given fields.
 struct Press {
     MemoryForm form{kMainSettingsControls};
+    RecordedOutput output;
     CalcOutcome outcome = CalcOutcome::Stopped;
     QString error;
 
@@ -29,14 +30,15 @@ struct Press {
             form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
         for (const char* name : ticked) form.setChecked(QString::fromLatin1(name), true);
         try {
-            outcome = RunCharacterCalculation(form);
+            outcome = RunCharacterCalculation(form, output);
         } catch (const Error& e) {
             error = e.message();
         }
     }
-    const QStringList& log() const { return form.log(); }
+    const QStringList& log() const { return output.log; }
+    const QStringList& messages() const { return output.messages; }
     QString line(const char* prefix) const {
-        for (const QString& l : form.log())
+        for (const QString& l : output.log)
             if (l.startsWith(QString::fromUtf8(prefix))) return l;
         return QString();
     }
@@ -65,15 +67,16 @@ TEST(CharacterCalculation, BuiltInValuesGiveTheWholeLog) {
                        "总伤：60-134(输出总伤害)"),
     };
     EXPECT_EQ(run.log(), expected);
-    EXPECT_EQ(run.form.messages(), QStringList(4, kLevelWarning));
+    EXPECT_EQ(run.messages(), QStringList(4, kLevelWarning));
 }
 
 TEST(CharacterCalculation, TwoPressesAppendTwoIdenticalBlocks) {
     MemoryForm form(kMainSettingsControls);
-    ASSERT_EQ(RunCharacterCalculation(form), CalcOutcome::Completed);
-    const QStringList first = form.log();
-    ASSERT_EQ(RunCharacterCalculation(form), CalcOutcome::Completed);
-    EXPECT_EQ(form.log(), first + first);
+    RecordedOutput output;
+    ASSERT_EQ(RunCharacterCalculation(form, output), CalcOutcome::Completed);
+    const QStringList first = output.log;
+    ASSERT_EQ(RunCharacterCalculation(form, output), CalcOutcome::Completed);
+    EXPECT_EQ(output.log, first + first);
 }
 
 struct LevelCase {
@@ -86,7 +89,7 @@ class LevelWarnings : public ::testing::TestWithParam<LevelCase> {};
 TEST_P(LevelWarnings, FourAtSixtyOrBelowNoneAbove) {
     Press run({{"edDJ", GetParam().level}});
     EXPECT_EQ(run.outcome, CalcOutcome::Completed);
-    EXPECT_EQ(run.form.messages(), QStringList(GetParam().warnings, kLevelWarning));
+    EXPECT_EQ(run.messages(), QStringList(GetParam().warnings, kLevelWarning));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelWarnings,
@@ -235,7 +238,7 @@ TEST_P(EarlyEnd, KeepsEarlierLinesAndEndsThere) {
     Press run(c.fields);
     EXPECT_NE(run.outcome, CalcOutcome::Completed);
     EXPECT_EQ(run.error, QString::fromUtf8(c.error));
-    QStringList messages = run.form.messages();
+    QStringList messages = run.messages();
     messages.removeAll(kLevelWarning);
     EXPECT_EQ(messages, *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
     EXPECT_EQ(run.log().size(), c.linesKept);
@@ -282,6 +285,59 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "Integer overflow",
                  11}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The evaluation shows nothing and gives the numbers behind the log lines, or
+// where and why the press ends.
+struct EvaluationCase {
+    const char* name;
+    Fields fields;
+    SheetEvaluation::End end;
+    const char* stopText;
+    int figuresReached;
+    SheetFigures figures;
+};
+
+void PrintTo(const EvaluationCase& row, std::ostream* os) { *os << row.name; }
+
+class Evaluation : public ::testing::TestWithParam<EvaluationCase> {};
+
+TEST_P(Evaluation, GivesTheFiguresOfThePress) {
+    const EvaluationCase& c = GetParam();
+    MemoryForm form(kMainSettingsControls);
+    for (const auto& [name, text] : c.fields) form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
+    const SheetEvaluation evaluation = EvaluateSheet(form);
+    EXPECT_EQ(evaluation.end, c.end);
+    EXPECT_EQ(evaluation.stopText, QString::fromUtf8(c.stopText));
+    EXPECT_EQ(evaluation.figuresReached, c.figuresReached);
+    EXPECT_EQ(evaluation.figures, c.figures);
+}
+
+using End = SheetEvaluation::End;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, Evaluation,
+    ::testing::Values(
+        EvaluationCase{"BuiltInValues", {}, End::Completed, "", 12, {16, 32, 10, 24, 82, 75, 57, 45, 155, 280, 60, 134}},
+        EvaluationCase{"Level99",
+                       {{"edDJ", u"99"}, {"edLL", u"60"}, {"edJG", u"30"}},
+                       End::Completed,
+                       "",
+                       12,
+                       {25, 49, 10, 23, 107, 595, 215, 226, 645, 319, 60, 161}},
+        EvaluationCase{"CheckEndsBeforeAnyFigure", {{"edTP", u""}}, End::Message, "体魄值输入有误!", 0, {}},
+        EvaluationCase{"ErrorAfterPhysicalAttack",
+                       {{"edBGX", u"abc"}},
+                       End::Error,
+                       "'abc' is not a valid integer value",
+                       2,
+                       {16, 32}},
+        EvaluationCase{"OpponentCheckAfterDefence",
+                       {{"edDFYF", u"95%"}},
+                       End::Message,
+                       "对方元防输入有误!",
+                       10,
+                       {16, 32, 10, 24, 82, 75, 57, 45, 155, 280}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

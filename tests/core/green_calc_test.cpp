@@ -36,8 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The designed window values, then the type and any changed fields.
 GreenProjection Project(int type, std::initializer_list<std::pair<const char*, const char16_t*>> fields = {}) {
     MemoryForm form(kGreenSettingsControls);
+    form.setComboIndex(u"cmbType"_qs, type);
     for (const auto& [name, text] : fields) form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
-    const GreenWeaponSheet sheet = ReadGreenSheet([&](const char* name) { return form.text(name); }, type);
+    const GreenWeaponSheet sheet = ReadGreenSheet(form);
     EXPECT_EQ(FirstFailingGreenCheck(sheet), nullptr);
     return ProjectGreenGrowth(sheet);
 }
@@ -53,7 +54,7 @@ TEST(GreenProjection, WorkedExamples) {
     EXPECT_EQ(Joined(Project(1, {{"edLevelInit", u"9"}, {"edLevelEnd", u"99"}})),
               QStringLiteral("71, 106, 55, 89, 0, 0, 1, 5, 12, 13, 0-3"));
     // An index beyond the list grows like no type.
-    EXPECT_EQ(Joined(Project(7)), Joined(Project(-1)));
+    EXPECT_EQ(&GreenGrowthTable(7), &GreenGrowthTable(-1));
 }
 
 TEST(GreenProjection, SameLevelKeepsValuesAndShowsZeroAsZeroToOne) {
@@ -80,9 +81,8 @@ TEST_P(GreenChecks, FirstFailingEdit) {
     const CheckCase& c = GetParam();
     MemoryForm form(kGreenSettingsControls);
     form.setEditText(QString::fromLatin1(c.edit), QString::fromUtf16(c.text));
-    const GreenWeaponSheet sheet = ReadGreenSheet([&](const char* name) { return form.text(name); }, -1);
-    const char* failing = FirstFailingGreenCheck(sheet);
-    EXPECT_STREQ(failing, c.failing);
+    const char16_t* failing = FirstFailingGreenCheck(ReadGreenSheet(form));
+    EXPECT_EQ(failing ? QString::fromUtf16(failing) : QString(), QString::fromLatin1(c.failing));
 }
 
 INSTANTIATE_TEST_SUITE_P(

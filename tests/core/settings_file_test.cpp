@@ -57,9 +57,9 @@ public:
     }
 
     QList<SettingsControl> settingsControls() const override { return controls_; }
-    QString editText(const QString& name) const override { return states_[name].text; }
-    int comboIndex(const QString& name) const override { return states_[name].index; }
-    bool isChecked(const QString& name) const override { return states_[name].checked; }
+    QString editText(QStringView name) const override { return states_[name.toString()].text; }
+    int comboIndex(QStringView name) const override { return states_[name.toString()].index; }
+    bool isChecked(QStringView name) const override { return states_[name.toString()].checked; }
 
     void setEditText(const QString& name, const QString& text) override {
         states_[name].text = text;
@@ -401,8 +401,8 @@ TEST_F(SettingsFileTest, HandEditedLineLoadsAndIsRewrittenInItsPlace) {
     FakeForm form;
     form.edit("edPGX").edit("edDJ", "7");
     LoadFormSettings(&form, path_);
-    EXPECT_EQ(form.editText("edPGX"), u"41"_qs);
-    EXPECT_EQ(form.editText("edDJ"), u"7"_qs);
+    EXPECT_EQ(form.editText(u"edPGX"), u"41"_qs);
+    EXPECT_EQ(form.editText(u"edDJ"), u"7"_qs);
     form.setEditText("edPGX", " 42 ");
     SaveFormSettings(&form, path_);
     EXPECT_EQ(FileBytes(), QByteArray("a\r\nPGX= 42 \r\nb\r\nDJ=7\r\n"));
@@ -412,8 +412,8 @@ TEST_F(SettingsFileTest, LongerKeyBeforeShorterOneFeedsBoth) {
     WriteFile("PGXEnd=5\r\nPGX=41\r\n");
     FakeForm form = SampleForm();
     LoadFormSettings(&form, path_);
-    EXPECT_EQ(form.editText("edPGX"), u"5"_qs);
-    EXPECT_EQ(form.editText("edPGXEnd"), u"5"_qs);
+    EXPECT_EQ(form.editText(u"edPGX"), u"5"_qs);
+    EXPECT_EQ(form.editText(u"edPGXEnd"), u"5"_qs);
 }
 
 TEST_F(SettingsFileTest, LfOnlyFileLoadsAndIsSavedWithCrLf) {
@@ -421,8 +421,8 @@ TEST_F(SettingsFileTest, LfOnlyFileLoadsAndIsSavedWithCrLf) {
     FakeForm form;
     form.edit("edPGX").edit("edDJ");
     LoadFormSettings(&form, path_);
-    EXPECT_EQ(form.editText("edPGX"), u"1"_qs);
-    EXPECT_EQ(form.editText("edDJ"), u"2"_qs);
+    EXPECT_EQ(form.editText(u"edPGX"), u"1"_qs);
+    EXPECT_EQ(form.editText(u"edDJ"), u"2"_qs);
     SaveFormSettings(&form, path_);
     EXPECT_EQ(FileBytes(), QByteArray("note\r\nPGX=1\r\nDJ=2\r\n"));
 }
@@ -448,9 +448,9 @@ TEST_F(SettingsFileTest, ChineseValueRoundTrips) {
     FakeForm loaded;
     loaded.edit("edN").edit("edM");
     LoadFormSettings(&loaded, path_);
-    EXPECT_EQ(loaded.editText("edN"), u"十级人王"_qs);
+    EXPECT_EQ(loaded.editText(u"edN"), u"十级人王"_qs);
     // 11 bytes: the cut drops the last character whole.
-    EXPECT_EQ(loaded.editText("edM"), u"a十级人王"_qs);
+    EXPECT_EQ(loaded.editText(u"edM"), u"a十级人王"_qs);
 }
 
 struct CheckCase {
@@ -469,7 +469,7 @@ TEST_P(SettingsCheckBoxTest, OnlyOneChecks) {
     FakeForm form;
     form.check("chkXZ", !GetParam().checked);
     LoadFormSettings(&form, path_);
-    EXPECT_EQ(form.isChecked("chkXZ"), GetParam().checked);
+    EXPECT_EQ(form.isChecked(u"chkXZ"), GetParam().checked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsCheckBoxTest,
@@ -499,7 +499,7 @@ TEST_P(SettingsComboTest, SetsIndexAndAlwaysRunsHandler) {
     FakeForm form;
     form.combo("cmbZS", 4, GetParam().before);
     LoadFormSettings(&form, path_);
-    EXPECT_EQ(form.comboIndex("cmbZS"), GetParam().after);
+    EXPECT_EQ(form.comboIndex(u"cmbZS"), GetParam().after);
     EXPECT_EQ(form.log.last(), u"cmbZS changed"_qs);
 }
 
