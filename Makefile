@@ -1,6 +1,6 @@
 # The two commands: `make run` and `make test`. Both set up what is missing first.
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYUE_WERROR=ON
 FUZZ_SECONDS ?= 60
 FUZZERS := fuzz_int_parse fuzz_float_parse fuzz_settings_file fuzz_calculation
 
@@ -17,18 +17,18 @@ run: build
 	./build/lanyue
 
 build-asan: setup
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLANYUE_SANITIZE=ON -DLANYUE_BENCH=OFF
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLANYUE_SANITIZE=ON -DLANYUE_BENCH=OFF -DLANYUE_WERROR=ON
 	cmake --build build-asan -j $(JOBS)
 
 build-fuzz: setup
-	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYUE_FUZZ=ON -DLANYUE_GUI=OFF
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYUE_FUZZ=ON -DLANYUE_GUI=OFF -DLANYUE_WERROR=ON
 	cmake --build build-fuzz -j $(JOBS)
 
 # Every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the fuzz targets over their seed corpora.
 test: build build-asan build-fuzz
-	cd build && ctest --output-on-failure
-	cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure
+	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 	@for f in $(FUZZERS); do \
 	  echo "replay $$f"; \
 	  ./build-fuzz/fuzz/$$f -runs=0 fuzz/corpus/$$f || exit 1; \

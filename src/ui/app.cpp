@@ -49,8 +49,6 @@ UiHooks& Hooks() {
     return hooks;
 }
 
-void ResetHooks() { Hooks() = RealHooks(); }
-
 QString ApplicationTitleFor(const QString& executableFileName) {
     QString title = executableFileName.section(QLatin1Char('.'), 0, 0);
     if (title.size() > 1) title = title.left(1) + title.mid(1).toLower();

@@ -32,9 +32,6 @@ struct UiHooks {
 
 // The hooks in force; they start as the real message boxes and dialogs.
 UiHooks& Hooks();
-// Puts the real message boxes and dialogs back.
-void ResetHooks();
-
 // The executable's file name up to its first ".", first character unchanged,
 // further letters lower-cased ("lanyue" gives "Lanyue").
 QString ApplicationTitleFor(const QString& executableFileName);

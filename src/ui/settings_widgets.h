@@ -31,8 +31,6 @@ public:
     void setComboIndex(const QString& name, int index) override;
     void runComboChange(const QString& name) override;
 
-    const QList<QPointer<QObject>>& components() const { return components_; }
-
 private:
     QObject* find(QStringView name) const;
 
