@@ -10,11 +10,8 @@
 #include <string>
 
 #include "core/numeric.h"
+#include "test_support.h"
 
-// Readable failure output for Qt texts.
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace lanyue {
 namespace {
@@ -54,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"NoColon", u"--------"_qs, std::nullopt},
         SplitCase{"FullWidthColonIsNoColon", u"X：1 2 3"_qs, std::nullopt},
         SplitCase{"Empty", QString(), std::nullopt}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 TEST(ArmourSetNameTest, TextBeforeTheFirstColon) {
     EXPECT_EQ(ArmourSetName(u"10级人王套装:52 136 43"), u"10级人王套装"_qs);

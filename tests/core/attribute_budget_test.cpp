@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/attribute_budget.h"
+#include "test_support.h"
 
 namespace lanyue {
 namespace {
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         BudgetCase{"LevelZero", u"0", u"3", 0, u"0", u"0", u"0", u"0", "28", 20},
         BudgetCase{"ExactNotWrapped", u"2147483647", u"2147483647", 0, u"0", u"0", u"0", u"0", "12884901907",
                    20}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 }  // namespace
 }  // namespace lanyue

@@ -7,6 +7,7 @@
 #include "core/character_calc.h"
 #include "core/form_tables.h"
 #include "core/memory_form.h"
+#include "test_support.h"
 
 namespace lanyue {
 namespace {
@@ -48,25 +49,7 @@ TEST(CharacterCalculation, BuiltInValuesGiveTheWholeLog) {
     Press run({});
     EXPECT_EQ(run.outcome, CalcOutcome::Completed);
     EXPECT_TRUE(run.error.isEmpty());
-    const QStringList expected = {
-        kSeparator,
-        QStringLiteral("PG下限:16  F6显示PG:武器PG下限=1.00"),
-        QStringLiteral("PG上限:32  F6显示PG:武器PG上限=1.03"),
-        QStringLiteral("YG下限:10  F6显示YG:武器YG下限=1.00"),
-        QStringLiteral("YG上限:24  F6显示YG:武器YG上限=1.09"),
-        QStringLiteral("总PG:48； 总YG:34； 总攻:82"),
-        QStringLiteral("生命:75"),
-        QStringLiteral("精气:57"),
-        QStringLiteral("体力:45"),
-        QStringLiteral("负重:155"),
-        QStringLiteral("防御:280 F6防御:装备防御比率=1.04"),
-        kSeparator,
-        QStringLiteral("对99级普防450元防95%造成的伤害为(等级修正：4.0%)：\r\n"
-                       "普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n"
-                       "元伤：60-134\r\n"
-                       "总伤：60-134(输出总伤害)"),
-    };
-    EXPECT_EQ(run.log(), expected);
+    EXPECT_EQ(run.log(), test::BuiltInValuesLog());
     EXPECT_EQ(run.messages(), QStringList(4, kLevelWarning));
 }
 
@@ -172,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"对99级普防450元防500%造成的伤害为(等级修正：4.0%)：\r\n普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n"
                   "元伤：-19--43\r\n总伤：0-0(输出总伤害)"}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 TEST(DamageEstimate, StrongCharacterAgainstTheDefaultOpponent) {
     // Estimate bounds from the window: k = 2, HFX 50, HFS 80, BGX 100, BGS 200.
@@ -285,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "Integer overflow",
                  11}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 // The evaluation shows nothing and gives the numbers behind the log lines, or
 // where and why the press ends.
@@ -338,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "对方元防输入有误!",
                        10,
                        {16, 32, 10, 24, 82, 75, 57, 45, 155, 280}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 }  // namespace
 }  // namespace lanyue

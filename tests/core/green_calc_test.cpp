@@ -5,6 +5,7 @@
 #include "core/form_tables.h"
 #include "core/green_calc.h"
 #include "core/memory_form.h"
+#include "test_support.h"
 
 namespace lanyue {
 namespace {
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"TargetNinetyNine", "edLevelEnd", u"99", nullptr},
                       CheckCase{"TargetHundred", "edLevelEnd", u"100", "edLevelEnd"},
                       CheckCase{"TargetBelowCurrent", "edLevelEnd", u"87", "edLevelEnd"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 TEST(GreenCaptions, ByType) {
     EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(4)->extraDamage), QStringLiteral("附加冰冻伤害:"));

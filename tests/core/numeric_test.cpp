@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/numeric.h"
+#include "test_support.h"
 
 namespace lanyue {
 namespace {
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"BlankAfterSignFails", u"- 3", std::nullopt},
                       IntCase{"FullWidthDigitsFail", u"１２", std::nullopt},
                       IntCase{"DecimalPointFails", u"1.0", std::nullopt}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 TEST(WholeNumberParse, StrToIntRaisesConversionError) {
     try {
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"BeyondExtendedFails", u"1e5000", std::nullopt},
                       RealCase{"InfinityFails", u"inf", std::nullopt},
                       RealCase{"HexFails", u"$10", std::nullopt}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 TEST(RealParseLocale, UsesTheLocaleSeparator) {
     SetDecimalSeparator(QLatin1Char(','));
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"OneDecimalLevelCorrection", u"0.0", 3.99999804L, u"4.0"},
         FormatCase{"OneDecimalNegative", u"0.0", -98.04L, u"-98.0"},
         FormatCase{"NoDecimals", u"0", 2.5L, u"3"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 TEST(Rounding, RoundToHalvesGoToEven) {
     EXPECT_EQ(Round(0.5L), 0);
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"AddOverflow", [] { Add(INT64_MAX, 1); }, u"Integer overflow"},
         ErrorCase{"SubOverflow", [] { Sub(INT64_MIN, 1); }, u"Integer overflow"},
         ErrorCase{"MulOverflow", [] { Mul(INT64_MAX / 2 + 1, 2); }, u"Integer overflow"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 TEST(Single, RoundsOnceToNearest) {
     EXPECT_EQ(ToSingle(0.7L), 0.699999988079071044921875f);

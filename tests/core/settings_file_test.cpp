@@ -14,17 +14,13 @@
 #include <string>
 
 #include "core/numeric.h"
+#include "test_support.h"
 
-// Readable failure output for Qt texts.
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-[[maybe_unused]] static void PrintTo(const QByteArray& bytes, std::ostream* os) {
-    *os << '"' << bytes.toPercentEncoding(" =").toStdString() << '"';
-}
 
 namespace lanyue {
 namespace {
+
+using test::ErrorOf;
 
 // GBK bytes of the Chinese texts used below.
 #define GBK_TAOZHUANG "\xCC\xD7\xD7\xB0"                     // 套装
@@ -123,15 +119,6 @@ protected:
         QFile file(path_);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    static QString ErrorOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const Error& error) {
-            return error.message();
-        }
-        return QString();
-    }
-
     QTemporaryDir dir_;
     QString path_;
 };
@@ -164,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"OnlyLineEnd", B("\r\n"), {""}}, SplitCase{"Empty", B(""), {}},
                       SplitCase{"LeadingNul", B("\0a\r\n"), {}},
                       SplitCase{"BlanksKept", B(" a \t\r\n"), {" a \t"}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 struct DecodeCase {
     const char* name;
@@ -191,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "0\uFFFD"_qs},
                       DecodeCase{"OnlyLeadByte", B("\xFE"), u"\uFFFD"_qs},
                       DecodeCase{"Empty", B(""), QString()}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 TEST(SettingsEncodeTest, EncodesChineseAndRefusesWhatGbkLacks) {
     EXPECT_EQ(EncodeGbk(u"10级人王套装"), B(GBK_SET));
@@ -242,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"LoneLeadAtTheCut", B("N=123456789\xB0"), u"123456789\uFFFD"_qs},
                       ValueCase{"InvalidByte", B("N=\x81 A"), u"\uFFFD A"_qs},
                       ValueCase{"DanglingLead", B("N=ab\xB0"), u"ab\uFFFD"_qs}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 TEST(SettingsFindTest, FirstMatchingLineCounts) {
     const SettingsLines lines = {"note", "PGXEnd=5", "PGX=41", "PGX=42"};
@@ -294,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"DJ", "88"}},
                   {B(GBK_TAOZHUANG "=" GBK_SET), B("\xFF\x81junk\t "), B(""), "DJ=88"}},
         MergeCase{"ChineseValue", {}, {{"N", "十级人王"}}, {B("N=" GBK_SHIJIRENWANG)}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test::RowName());
 
 struct MergeErrorCase {
     const char* name;
@@ -326,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsMergeErrorTest,
                                            MergeErrorCase{"Cr", u"1\r"_qs, kLineBreak},
                                            MergeErrorCase{"Lf", u"\n2"_qs, kLineBreak},
                                            MergeErrorCase{"Nul", QString(QChar(0)), kLineBreak}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         test::RowName());
 
 TEST_F(SettingsFileTest, NewFileHoldsEveryEntryInComponentOrder) {
     FakeForm form = SampleForm();
@@ -480,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsCheckBoxTest,
                                            CheckCase{"LeadingZero", "XZ=01", false},
                                            CheckCase{"Empty", "XZ=", false},
                                            CheckCase{"FirstLineCounts", "XZ=0\nXZ=1", false}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         test::RowName());
 
 struct ComboCase {
     const char* name;
@@ -510,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsComboTest,
                                            ComboCase{"NotANumber", "ZS=x", 1, -1},
                                            ComboCase{"Hexadecimal", "ZS=$3", 0, 3},
                                            ComboCase{"NoneSaved", "ZS=-1", 2, -1}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         test::RowName());
 
 TEST(SettingsKeyTest, DropsKindPrefixByLength) {
     EXPECT_EQ(SettingsKey({"edPGX", SettingsKind::Edit}), u"PGX"_qs);

@@ -19,6 +19,7 @@
 
 #include "core/armour_set.h"
 #include "core/numeric.h"
+#include "test_support.h"
 
 // The core test binary is linked with --wrap for the two sync calls, so a
 // test can make the disk refuse them and see when the folder is synced.
@@ -46,12 +47,11 @@ extern "C" int __wrap_fsync(int fd) {
     return __real_fsync(fd);
 }
 
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace lanyue {
 namespace {
+
+using test::ErrorOf;
 
 // A settings file of the usual size, well under any write buffer.
 const QByteArray kOld = QByteArray("LL=10\r\nTP=10\r\n").repeated(25);
@@ -84,15 +84,6 @@ protected:
         names.sort();
         return names;
     }
-    static QString ErrorOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const Error& error) {
-            return error.message();
-        }
-        return QString();
-    }
-
     QTemporaryDir dir_;
     QString path_;
 };

@@ -1,0 +1,69 @@
+// Shared by the tests: readable failure output for Qt texts, row names for
+// parameterised tables, the message of a raised Error, and the result log of
+// the main window's built-in values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "core/numeric.h"
+
+// GoogleTest finds these by argument-dependent lookup, so they live beside
+// QString and QByteArray in the global namespace.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.toPercentEncoding(" =").toStdString() << '"';
+}
+
+namespace lanyue::test {
+
+// The name of a table row: its `name` field.
+struct RowName {
+    template <typename Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+        return info.param.name;
+    }
+};
+
+// The message of the Error that the action raises; empty when it raises none.
+inline QString ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.message();
+    }
+    return QString();
+}
+
+// The result log after one "计算" on the main window's built-in values: its
+// entries, the damage entry as one entry with CR LF between its lines.
+inline QStringList BuiltInValuesLog() {
+    const QString separator = QStringLiteral("--------------------------------------");
+    return {
+        separator,
+        QStringLiteral("PG下限:16  F6显示PG:武器PG下限=1.00"),
+        QStringLiteral("PG上限:32  F6显示PG:武器PG上限=1.03"),
+        QStringLiteral("YG下限:10  F6显示YG:武器YG下限=1.00"),
+        QStringLiteral("YG上限:24  F6显示YG:武器YG上限=1.09"),
+        QStringLiteral("总PG:48； 总YG:34； 总攻:82"),
+        QStringLiteral("生命:75"),
+        QStringLiteral("精气:57"),
+        QStringLiteral("体力:45"),
+        QStringLiteral("负重:155"),
+        QStringLiteral("防御:280 F6防御:装备防御比率=1.04"),
+        separator,
+        QStringLiteral("对99级普防450元防95%造成的伤害为(等级修正：4.0%)：\r\n"
+                       "普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n"
+                       "元伤：60-134\r\n"
+                       "总伤：60-134(输出总伤害)"),
+    };
+}
+
+}  // namespace lanyue::test
