@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/numeric.h"
+#include "core/settings_location.h"
 
 namespace lanyue {
 
@@ -263,7 +264,7 @@ void SaveFormSettings(SettingsForm* form, const QString& path) {
 }
 
 QString DefaultSettingsPath(const QString& fileName) {
-    return QCoreApplication::applicationDirPath() + QDir::separator() + fileName;
+    return SettingsFolder() + QDir::separator() + fileName;
 }
 
 }  // namespace lanyue
