@@ -72,9 +72,9 @@ void ShowMessage(QWidget* parent, const QString& text) {
 QString ChooseSettingsFileToLoad(QWidget* parent, QString& lastChosen) {
     FileDialogRequest request;
     request.fileName = lastChosen;
-    // A portable copy opens on the platform's default folder, as designed; an
-    // installed one where its settings went, since nobody browses to a hidden
-    // data folder.
+    // A portable copy starts where the platform's dialog does, as it always
+    // has; an installed one where its settings went, since nobody browses to
+    // a hidden data folder.
     const QString settingsFolder = lanyue::SettingsFolder();
     if (settingsFolder != QCoreApplication::applicationDirPath()) request.directory = settingsFolder;
     const QString path = Hooks().chooseOpenFile(parent, request);
