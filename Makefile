@@ -4,7 +4,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYUE_WERROR=ON
 FUZZ_SECONDS ?= 60
 FUZZERS := fuzz_int_parse fuzz_float_parse fuzz_settings_file fuzz_calculation
 
-.PHONY: run test setup build build-asan build-fuzz fuzz bench clean
+.PHONY: run test setup build build-asan build-fuzz fuzz bench package clean
 
 setup:
 	@bash scripts/setup
@@ -41,6 +41,10 @@ fuzz: build-fuzz
 	@set -e; $(foreach f,$(FUZZERS), \
 	  mkdir -p build-fuzz/corpus/$(f); \
 	  ./build-fuzz/fuzz/$(f) -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS_$(f)) build-fuzz/corpus/$(f) fuzz/corpus/$(f);)
+
+# The Debian package, build/lanyue_<version>_amd64.deb.
+package: build
+	cd build && cpack
 
 bench: build
 	./build/bench/lanyue_bench

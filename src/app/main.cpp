@@ -24,6 +24,8 @@ void PrintBox(QWidget*, const QString&, const QString& text) {
 
 int main(int argc, char** argv) {
     lanyue::ui::LanyueApplication app(argc, argv);
+    // Desktops match the running window to its launcher and icon by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(LANYUE_APP_ID));
     const bool benchExit = qEnvironmentVariableIntValue("LANYUE_BENCH_EXIT") == 1;
     if (benchExit) {
         lanyue::ui::Hooks().showMessage = PrintBox;

@@ -44,6 +44,7 @@ const char kUsage[] =
     "  lanyue-cli durability\n"
     "      Durability spent from level 9 to 99.\n"
     "  lanyue-cli --help\n"
+    "  lanyue-cli --version\n"
     "\n"
     "Exit status: 0 done, 1 a check or an error ended the computation,\n"
     "2 an unreadable file or bad arguments.\n";
@@ -165,6 +166,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
     if (args.contains(QStringLiteral("--help"))) {
         std::fputs(kUsage, stdout);
+        return kCompleted;
+    }
+    if (args.contains(QStringLiteral("--version"))) {
+        std::puts("lanyue-cli " LANYUE_VERSION);
         return kCompleted;
     }
     if (args.isEmpty()) return Usage(QString());

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/numeric.h"
+#include "core/settings_location.h"
 
 namespace lanyue {
 
@@ -160,7 +161,7 @@ void SaveFormSettings(SettingsForm* form, const QString& path) {
 }
 
 QString DefaultSettingsPath(const QString& fileName) {
-    return QCoreApplication::applicationDirPath() + QDir::separator() + fileName;
+    return SettingsFolder() + QDir::separator() + fileName;
 }
 
 }  // namespace lanyue

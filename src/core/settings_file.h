@@ -89,7 +89,8 @@ void LoadFormSettings(SettingsForm* form, const QString& path);
 // file stays as it was on every failure.
 void SaveFormSettings(SettingsForm* form, const QString& path);
 
-// The default settings file of a window: beside the running executable.
+// The default settings file of a window, in SettingsFolder(): beside the
+// running executable unless that folder is not writable.
 QString DefaultSettingsPath(const QString& fileName);
 
 }  // namespace lanyue

@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 
+#include "core/settings_location.h"
+
 namespace lanyue::ui {
 
 namespace {
@@ -68,6 +70,11 @@ void ShowMessage(QWidget* parent, const QString& text) {
 QString ChooseSettingsFileToLoad(QWidget* parent, QString& lastChosen) {
     FileDialogRequest request;
     request.fileName = lastChosen;
+    // A portable copy starts where the platform's dialog does, as it always
+    // has; an installed one where its settings went, since nobody browses to
+    // a hidden data folder.
+    const QString settingsFolder = lanyue::SettingsFolder();
+    if (settingsFolder != QCoreApplication::applicationDirPath()) request.directory = settingsFolder;
     const QString path = Hooks().chooseOpenFile(parent, request);
     if (!path.isEmpty()) lastChosen = path;
     return path;
@@ -76,7 +83,7 @@ QString ChooseSettingsFileToLoad(QWidget* parent, QString& lastChosen) {
 QString ChooseSettingsFileToSave(QWidget* parent, const QString& level, const QString& name) {
     FileDialogRequest request;
     request.fileName = level + QLatin1Char('J') + name + QStringLiteral(".txt");
-    request.directory = QCoreApplication::applicationDirPath();
+    request.directory = lanyue::SettingsFolder();
     request.filter = QStringLiteral("*.txt(*.txt)");
     return Hooks().chooseSaveFile(parent, request);
 }

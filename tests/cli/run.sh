@@ -3,6 +3,7 @@
 set -u
 cli=$1
 dir=$2
+version=$3
 export LC_ALL=C.UTF-8
 failures=0
 out=$(mktemp) err=$(mktemp)
@@ -96,6 +97,7 @@ check exp-negative-is-positional 0 "2080(2.08%)" "" -- exp -5
 check exp-no-level 2 "" "*" -- exp
 check durability 0 "25412.85" "" -- durability
 check help 0 "*" "" -- --help
+check version 0 "lanyue-cli $version" "" -- --version
 check no-command 2 "" "*" --
 check unknown-command 2 "" "*" -- frobnicate
 

@@ -1,0 +1,121 @@
+// Both windows as an installed copy sees them: the executable's folder is not
+// writable, so the default settings files, the messages that name them and
+// the settings commands' dialogs all move to the user's data folder.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+#include <ostream>
+
+#include "core/settings_file.h"
+#include "core/settings_location.h"
+#include "ui/formMain.h"
+#include "ui/fromGreen.h"
+#include "ui_test_support.h"
+
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class InstalledCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        previousDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", home_.filePath(".local/share").toLocal8Bit());
+        userFolder_ = home_.filePath(".local/share/") + QCoreApplication::applicationName();
+        lanyue::SetExecutableFolderTest([](const QString&) { return false; });
+        RemoveFilesBesideExecutable();
+        previousDirectory_ = QDir::currentPath();
+        QDir::setCurrent(home_.path());
+        dialogs_ = &lanyue::test::CaptureDialogs();
+    }
+
+    void TearDown() override {
+        green_.reset();
+        main_.reset();
+        delete frmGreen;
+        frmGreen = nullptr;
+        QDir::setCurrent(previousDirectory_);
+        lanyue::SetExecutableFolderTest({});
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+        RemoveFilesBesideExecutable();
+    }
+
+    static QString BesideExecutable(const QString& name) {
+        return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    }
+    static void RemoveFilesBesideExecutable() {
+        QFile::remove(BesideExecutable(QStringLiteral("config.txt")));
+        QFile::remove(BesideExecutable(QStringLiteral("GreenConfig.txt")));
+    }
+
+    // Start-up as main() does it: the hidden green window, then the main window shown.
+    void Start() {
+        frmGreen = new TfrmGreen(nullptr);
+        main_ = std::make_unique<TfrmMain>();
+        main_->show();
+    }
+
+    void Click(QWidget* window, const char* button) {
+        QPushButton* widget = window->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(widget, nullptr) << button;
+        widget->click();
+    }
+
+    QTemporaryDir home_;
+    QByteArray previousDataHome_;
+    QString userFolder_;
+    QString previousDirectory_;
+    lanyue::test::CapturedDialogs* dialogs_ = nullptr;
+    std::unique_ptr<TfrmMain> main_;
+    std::unique_ptr<TfrmGreen> green_;
+};
+
+TEST_F(InstalledCopyTest, FirstStartCreatesTheUserFolderAndNamesItsFiles) {
+    Start();
+    EXPECT_EQ(dialogs_->errors,
+              (QStringList{QStringLiteral("Cannot open file %1/GreenConfig.txt.").arg(userFolder_),
+                           QStringLiteral("Cannot open file %1/config.txt.").arg(userFolder_)}));
+    EXPECT_TRUE(QDir(userFolder_).exists());
+}
+
+TEST_F(InstalledCopyTest, ComputationsSaveInTheUserFolderOnly) {
+    Start();
+    Click(main_.get(), "btnCal");
+    green_ = std::make_unique<TfrmGreen>();
+    Click(green_.get(), "btnLWJS");
+    EXPECT_TRUE(QFile::exists(userFolder_ + QStringLiteral("/config.txt")));
+    EXPECT_TRUE(QFile::exists(userFolder_ + QStringLiteral("/GreenConfig.txt")));
+    EXPECT_FALSE(QFile::exists(BesideExecutable(QStringLiteral("config.txt"))));
+    EXPECT_FALSE(QFile::exists(BesideExecutable(QStringLiteral("GreenConfig.txt"))));
+    // The next start finds what this one saved.
+    dialogs_ = &lanyue::test::CaptureDialogs();
+    main_ = std::make_unique<TfrmMain>();
+    main_->show();
+    EXPECT_TRUE(dialogs_->errors.isEmpty()) << dialogs_->errors.join(u'\n').toStdString();
+}
+
+TEST_F(InstalledCopyTest, SettingsCommandsOpenOnTheUserFolder) {
+    Start();
+    green_ = std::make_unique<TfrmGreen>();
+    for (QWidget* window :
+         {static_cast<QWidget*>(main_.get()), static_cast<QWidget*>(green_.get())}) {
+        Click(window, "btnSaveConfig");
+        Click(window, "btnLoadConfig");
+    }
+    ASSERT_EQ(dialogs_->saveRequests.size(), 2);
+    ASSERT_EQ(dialogs_->openRequests.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(dialogs_->saveRequests[i].directory, userFolder_);
+        EXPECT_EQ(dialogs_->openRequests[i].directory, userFolder_);
+    }
+}
+
+}  // namespace
