@@ -1,10 +1,12 @@
 // The application object's services: the title, the message box, the error
 // box and the file dialogs, each reached through a replaceable hook so that
-// tests capture them instead of waiting for a click.
+// tests capture them instead of waiting for a click; and the look that every
+// window shares: the designed font, the style, Qt's own texts in Chinese.
 #pragma once
 
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 #include <QWidget>
 
 #include <exception>
@@ -21,7 +23,8 @@ struct FileDialogRequest {
 };
 
 struct UiHooks {
-    // A modal box with the text and one OK button.
+    // A modal box with the text and one OK button. The real boxes show their
+    // text as plain text, in the windows' font.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> showMessage;
     // The error box: error icon, the title as caption, the text (full stop already appended).
     std::function<void(QWidget* parent, const QString& title, const QString& text)> showError;
@@ -65,15 +68,21 @@ void RunHandler(QWidget* parent, Handler&& handler) {
     }
 }
 
-// Safety net: an exception that escapes a handler anyway is reported instead
+// The application object: installs the windows' style, dark grey disabled
+// text, and Qt's Chinese translation when it is there. Its notify is the
+// safety net: an exception that escapes a handler anyway is reported instead
 // of ending the process.
 class LanyueApplication : public QApplication {
 public:
     LanyueApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QTranslator qtTranslator_;
 };
 
-// The designed font: "宋体", 12 pixels, with CJK faces as fallbacks.
+// The designed font: "宋体", 12 pixels; where it is missing, a CJK face with
+// the same half-width Latin glyphs, so that the designed label widths hold.
 QFont DesignedFont();
 
 }  // namespace lanyue::ui
