@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
 
@@ -99,6 +100,12 @@ QString ChooseSettingsFileToSave(QWidget* parent, const QString& level, const QS
 
 void ShowError(QWidget* parent, const QString& message) {
     Hooks().showError(parent, ApplicationTitle(), lanyue::ErrorBoxText(message));
+}
+
+void SetEditText(QLineEdit* edit, const QString& text) {
+    // An unchanged text raises no change event.
+    if (edit->text() != text) edit->setText(text);
+    edit->setCursorPosition(0);
 }
 
 LanyueApplication::LanyueApplication(int& argc, char** argv) : QApplication(argc, argv) {

@@ -14,6 +14,8 @@
 
 #include "core/numeric.h"
 
+class QLineEdit;
+
 namespace lanyue::ui {
 
 struct FileDialogRequest {
@@ -67,6 +69,11 @@ void RunHandler(QWidget* parent, Handler&& handler) {
         ShowError(parent, QString::fromUtf8(error.what()));
     }
 }
+
+// Sets an edit's text from the program (a load, a result, a spinner step) so
+// that the edit shows the start of it; a plain setText puts the cursor at the
+// end and shows only the end of a text wider than the edit.
+void SetEditText(QLineEdit* edit, const QString& text);
 
 // The application object: installs the windows' style, dark grey disabled
 // text, and Qt's Chinese translation when it is there. Its notify is the

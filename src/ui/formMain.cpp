@@ -439,9 +439,9 @@ void TfrmMain::cmbTZFYChange() {
     RunHandler(this, [this] {
         const auto pieces = lanyue::SplitArmourSetLine(cmbTZFY->currentText());
         if (!pieces) return;
-        edFTK->setText(pieces->helmet);
-        edFKJ->setText(pieces->body);
-        edFXZ->setText(pieces->boots);
+        lanyue::ui::SetEditText(edFTK, pieces->helmet);
+        lanyue::ui::SetEditText(edFKJ, pieces->body);
+        lanyue::ui::SetEditText(edFXZ, pieces->boots);
     });
 }
 
@@ -472,7 +472,7 @@ void TfrmMain::UpdateAttributePoints() {
         input.JG = jg;
         input.YS = ys;
         const lanyue::AttributeBudget budget = lanyue::ComputeAttributeBudget(input);
-        edSXD->setText(budget.freePointsText);
+        lanyue::ui::SetEditText(edSXD, budget.freePointsText);
         udCW->setMaximum(budget.enlightenmentMaximum);
     });
 }

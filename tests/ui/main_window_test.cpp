@@ -903,4 +903,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SetPickCase{"NoColon", "-----", "9", "8", "7"}),
     RowName());
 
+TEST_F(MainWindowTest, EditsShowTheStartOfTextsSetByTheProgram) {
+    // Each text is wider than its edit; a plain setText would show its end.
+    WriteFile(ConfigPath(), GbkLines({"DGS=1234567890", "SXD=9876543210"}));
+    WriteFile(WorkFile(kSetListName), GbkLines({"长:1234567890 2345678901 3456789012"}));
+    Show();
+    for (const char* name : {"edDGS", "edSXD"}) {
+        EXPECT_EQ(TextOf(name).size(), 10) << name;
+        EXPECT_EQ(Edit(name)->cursorPosition(), 0) << name;
+    }
+
+    const QString chosen = WorkFile(QStringLiteral("chosen.txt"));
+    WriteFile(chosen, GbkLines({"DJ=99", "DGX=1234567890", "DGS=1234567891"}));
+    dialogs_->nextOpenPath = chosen;
+    Click("btnLoadConfig");
+    for (const char* name : {"edDGX", "edDGS"}) {
+        EXPECT_EQ(TextOf(name).size(), 10) << name;
+        EXPECT_EQ(Edit(name)->cursorPosition(), 0) << name;
+    }
+
+    Pick(Get<QComboBox>("cmbTZFY"), 0);
+    for (const char* name : {"edFTK", "edFKJ", "edFXZ"}) {
+        EXPECT_EQ(TextOf(name).size(), 10) << name;
+        EXPECT_EQ(Edit(name)->cursorPosition(), 0) << name;
+    }
+}
+
 }  // namespace
