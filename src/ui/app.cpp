@@ -27,6 +27,14 @@ void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, cons
     box.exec();
 }
 
+// A file name can hold none of these on Windows; a suggested name replaces
+// them so that a saved file can be copied anywhere.
+QString PortableFileName(QString name) {
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
+    return name;
+}
+
 UiHooks RealHooks() {
     UiHooks hooks;
     hooks.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
@@ -92,7 +100,7 @@ QString ChooseSettingsFileToLoad(QWidget* parent, QString& lastChosen) {
 
 QString ChooseSettingsFileToSave(QWidget* parent, const QString& level, const QString& name) {
     FileDialogRequest request;
-    request.fileName = level + QLatin1Char('J') + name + QStringLiteral(".txt");
+    request.fileName = PortableFileName(level + QLatin1Char('J') + name + QStringLiteral(".txt"));
     request.directory = QCoreApplication::applicationDirPath();
     request.filter = QStringLiteral("*.txt(*.txt)");
     return Hooks().chooseSaveFile(parent, request);

@@ -51,7 +51,8 @@ void ShowMessage(QWidget* parent, const QString& text);
 // The settings commands' dialogs; each gives the chosen path, or an empty
 // text when the user cancels. The open dialog starts from the file chosen
 // the time before (`lastChosen`, updated on a choice); the save dialog opens
-// on the suggested name «<level>J<name>.txt» in the executable's directory.
+// on the suggested name «<level>J<name>.txt» in the executable's directory,
+// each character that a file name cannot hold replaced by "_".
 QString ChooseSettingsFileToLoad(QWidget* parent, QString& lastChosen);
 QString ChooseSettingsFileToSave(QWidget* parent, const QString& level, const QString& name);
 // Shows a message in the error box, with a full stop appended when it lacks one.

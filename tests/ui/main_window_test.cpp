@@ -929,4 +929,37 @@ TEST_F(MainWindowTest, EditsShowTheStartOfTextsSetByTheProgram) {
     }
 }
 
+struct SuggestedNameCase {
+    const char* name;
+    const char* level;
+    const char* setLine;
+    const char* suggested;
+};
+
+class MainWindowSuggestedName : public MainWindowTest,
+                                public ::testing::WithParamInterface<SuggestedNameCase> {};
+
+TEST_P(MainWindowSuggestedName, ReplacesWhatAFileNameCannotHold) {
+    const SuggestedNameCase& row = GetParam();
+    WriteFile(WorkFile(kSetListName), GbkLines({QString::fromUtf8(row.setLine)}));
+    Show();
+    Type("edDJ", QString::fromUtf8(row.level));
+    Pick(Get<QComboBox>("cmbTZFY"), 0);
+    Click("btnSaveConfig");
+    ASSERT_EQ(dialogs_->saveRequests.size(), 1);
+    EXPECT_EQ(dialogs_->saveRequests[0].fileName, QString::fromUtf8(row.suggested));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MainWindowSuggestedName,
+    ::testing::Values(
+        SuggestedNameCase{"Slash", "88", "人王/地王:52 136 43", "88J人王_地王.txt"},
+        SuggestedNameCase{"Backslash", "88", "人王\\地王:52 136 43", "88J人王_地王.txt"},
+        SuggestedNameCase{"WindowsReserved", "88", "a*b?c\"d<e>f|g:1 2 3", "88Ja_b_c_d_e_f_g.txt"},
+        SuggestedNameCase{"ColonAndSlashInTheLevel", "8:8/", "X:1 2 3", "8_8_JX.txt"},
+        SuggestedNameCase{"ControlCharacter", "88", "a\tb:1 2 3", "88Ja_b.txt"},
+        SuggestedNameCase{"KeptAsTyped", " 88", "10级人王 套装.v2:52 136 43",
+                          " 88J10级人王 套装.v2.txt"}),
+    RowName());
+
 }  // namespace
