@@ -1,5 +1,6 @@
 #include "ui/formMain.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -29,6 +30,11 @@ namespace {
 using lanyue::ui::RunHandler;
 
 const QString kSettingsFileName = QStringLiteral("config.txt");
+
+// The set list's drop-down grows to its longest line, but never past the
+// width of the defence group; a longer line is cut and shows whole as its
+// item's tooltip.
+constexpr int kSetListMaxWidth = 401;
 
 enum class Kind { Group, Edit, Combo, Check, Label, Button, Memo };
 
@@ -225,6 +231,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     buildControls();
     connectHandlers();
     arrangeTabOrder();
+    cmbTZFY->view()->window()->setMaximumWidth(kSetListMaxWidth);
     FormCreate();
 }
 
@@ -363,6 +370,8 @@ void TfrmMain::FormShow() {
         const QFileInfo setListInfo(setList);
         if (setListInfo.exists() && !setListInfo.isDir()) {
             cmbTZFY->addItems(lanyue::ReadArmourSetList(setList));
+            for (int i = 0; i < cmbTZFY->count(); ++i)
+                cmbTZFY->setItemData(i, cmbTZFY->itemText(i), Qt::ToolTipRole);
             cmbTZFY->setCurrentIndex(-1);  // adding items selects the first; the load may pick one
         }
 

@@ -6,6 +6,7 @@
 // directory so that no stray 套装防御.txt is picked up.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -961,5 +962,23 @@ INSTANTIATE_TEST_SUITE_P(
         SuggestedNameCase{"KeptAsTyped", " 88", "10级人王 套装.v2:52 136 43",
                           " 88J10级人王 套装.v2.txt"}),
     RowName());
+
+TEST_F(MainWindowTest, LongSetLineIsCutInTheListAndShownWholeAsItsTooltip) {
+    const QString longLine = QString(200, QChar(u'长')) + QStringLiteral(":52 136 43");
+    WriteFile(WorkFile(kSetListName), GbkLines({"10级人王套装:52 136 43", longLine}));
+    Show();
+    auto* sets = Get<QComboBox>("cmbTZFY");
+    ASSERT_EQ(sets->count(), 2);
+    EXPECT_EQ(sets->itemData(0, Qt::ToolTipRole).toString(),
+              QStringLiteral("10级人王套装:52 136 43"));
+    EXPECT_EQ(sets->itemData(1, Qt::ToolTipRole).toString(), longLine);
+
+    sets->showPopup();
+    const QWidget* popup = sets->view()->window();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_GE(popup->width(), sets->width());
+    EXPECT_LE(popup->width(), 401);  // never wider than the defence group
+    sets->hidePopup();
+}
 
 }  // namespace
