@@ -2,17 +2,18 @@
 # Start-up cost of the calculator against a bare Qt window with as many edits.
 #
 # Each run goes from process start to the main window shown, one press of
-# "计算" and exit (LANYUE_BENCH_EXIT=1; message boxes go to stderr), on the
-# offscreen platform. The calculator runs from a copy in a scratch directory,
-# so the config.txt that its calculation writes beside the executable stays
-# out of the build tree; the warm-up run creates it, so the timed runs load it.
+# "计算" and exit (lanyue_startup: the calculator's own start-up with message
+# boxes on stderr), on the offscreen platform. It runs from a copy in a
+# scratch directory, so the config.txt that its calculation writes beside the
+# executable stays out of the build tree; the warm-up run creates it, so the
+# timed runs load it.
 #
 # Usage: bench/startup/run.sh [BUILD_DIR] [RUNS]   (defaults: build, 30)
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
 runs=${2:-30}
-lanyue="$build/lanyue"
+lanyue="$build/bench/startup/lanyue_startup"
 baseline="$build/bench/startup/startup_baseline"
 for exe in "$lanyue" "$baseline"; do
   [ -x "$exe" ] || { echo "missing $exe (configure with -DLANYUE_BENCH=ON and build)" >&2; exit 2; }
@@ -20,10 +21,10 @@ done
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cp "$lanyue" "$scratch/lanyue"
+cp "$lanyue" "$scratch/lanyue_startup"
 cp "$baseline" "$scratch/startup_baseline"
 cd "$scratch"
-export QT_QPA_PLATFORM=offscreen LANYUE_BENCH_EXIT=1
+export QT_QPA_PLATFORM=offscreen
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
 
@@ -46,12 +47,12 @@ measure() {
 }
 
 if command -v hyperfine >/dev/null 2>&1; then
-  hyperfine --warmup 3 --runs "$runs" -N --style basic ./lanyue ./startup_baseline
+  hyperfine --warmup 3 --runs "$runs" -N --style basic ./lanyue_startup ./startup_baseline
 fi
 
-read -r lanyue_ms lanyue_rss < <(measure ./lanyue)
+read -r lanyue_ms lanyue_rss < <(measure ./lanyue_startup)
 read -r base_ms base_rss < <(measure ./startup_baseline)
 printf '%-18s %12s %16s\n' program "median (ms)" "peak RSS (MiB)"
-printf '%-18s %12s %16s\n' lanyue "$lanyue_ms" "$(awk -v k="$lanyue_rss" 'BEGIN {printf "%.1f", k / 1024}')"
+printf '%-18s %12s %16s\n' lanyue_startup "$lanyue_ms" "$(awk -v k="$lanyue_rss" 'BEGIN {printf "%.1f", k / 1024}')"
 printf '%-18s %12s %16s\n' startup_baseline "$base_ms" "$(awk -v k="$base_rss" 'BEGIN {printf "%.1f", k / 1024}')"
 echo "($runs runs each after one warm-up, offscreen platform, /usr/bin/time for RSS)"

@@ -4,7 +4,12 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
+
+#include "ui/style.h"
 
 #include "core/settings_location.h"
 
@@ -12,15 +17,33 @@ namespace lanyue::ui {
 
 namespace {
 
+// The grey of disabled text on the desktop the windows were designed on.
+constexpr QColor kDisabledText(0x6d, 0x6d, 0x6d);
+
+void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    // Messages quote what the user typed; a typed "<b>" is text, not markup.
+    box.setTextFormat(Qt::PlainText);
+    // A box is a window of its own and would not inherit the windows' font.
+    box.setFont(DesignedFont());
+    box.exec();
+}
+
+// A file name can hold none of these on Windows; a suggested name replaces
+// them so that a saved file can be copied anywhere.
+QString PortableFileName(QString name) {
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
+    return name;
+}
+
 UiHooks RealHooks() {
     UiHooks hooks;
     hooks.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-        box.exec();
+        ShowBox(QMessageBox::NoIcon, parent, title, text);
     };
     hooks.showError = [](QWidget* parent, const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
-        box.exec();
+        ShowBox(QMessageBox::Critical, parent, title, text);
     };
     hooks.chooseOpenFile = [](QWidget* parent, const FileDialogRequest& request) {
         QFileDialog dialog(parent, QString(), request.directory, request.filter);
@@ -50,6 +73,8 @@ UiHooks& Hooks() {
     static UiHooks hooks = RealHooks();
     return hooks;
 }
+
+void ResetHooks() { Hooks() = RealHooks(); }
 
 QString ApplicationTitleFor(const QString& executableFileName) {
     QString title = executableFileName.section(QLatin1Char('.'), 0, 0);
@@ -82,7 +107,7 @@ QString ChooseSettingsFileToLoad(QWidget* parent, QString& lastChosen) {
 
 QString ChooseSettingsFileToSave(QWidget* parent, const QString& level, const QString& name) {
     FileDialogRequest request;
-    request.fileName = level + QLatin1Char('J') + name + QStringLiteral(".txt");
+    request.fileName = PortableFileName(level + QLatin1Char('J') + name + QStringLiteral(".txt"));
     request.directory = lanyue::SettingsFolder();
     request.filter = QStringLiteral("*.txt(*.txt)");
     return Hooks().chooseSaveFile(parent, request);
@@ -92,7 +117,29 @@ void ShowError(QWidget* parent, const QString& message) {
     Hooks().showError(parent, ApplicationTitle(), lanyue::ErrorBoxText(message));
 }
 
-LanyueApplication::LanyueApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+void SetEditText(QLineEdit* edit, const QString& text) {
+    // An unchanged text raises no change event.
+    if (edit->text() != text) edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
+LanyueApplication::LanyueApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setStyle(new LanyueStyle);
+    QPalette palette = QApplication::palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, kDisabledText);
+    setPalette(palette);
+    // Qt's own texts (the boxes' buttons, the file dialogs, the edits' menu)
+    // in the windows' language whatever the system locale; without the
+    // translation they stay English.
+    for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                  applicationDirPath() + QStringLiteral("/translations")}) {
+        if (qtTranslator_.load(QStringLiteral("qtbase_zh_CN"), folder)) {
+            installTranslator(&qtTranslator_);
+            break;
+        }
+    }
+}
 
 bool LanyueApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -110,10 +157,12 @@ bool LanyueApplication::notify(QObject* receiver, QEvent* event) {
 QFont DesignedFont() {
     // The first installed face of the list; asking for missing faces one by
     // one costs a font substitution query each time a font is resolved.
+    // Noto Sans Mono CJK SC draws digits and Latin letters as solidly as its
+    // Chinese, and, like 宋体, half as wide as a Chinese character, so that
+    // texts such as "护符PG:" and "%" fit the labels designed for them.
     static const QString family = [] {
         const QStringList candidates = {QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                                        QStringLiteral("AR PL UMing CN"),
-                                        QStringLiteral("WenQuanYi Micro Hei")};
+                                        QStringLiteral("Noto Sans Mono CJK SC")};
         for (const QString& candidate : candidates)
             if (QFontDatabase::hasFamily(candidate)) return candidate;
         return candidates.front();

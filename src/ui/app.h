@@ -1,16 +1,20 @@
 // The application object's services: the title, the message box, the error
 // box and the file dialogs, each reached through a replaceable hook so that
-// tests capture them instead of waiting for a click.
+// tests capture them instead of waiting for a click; and the look that every
+// window shares: the designed font, the style, Qt's own texts in Chinese.
 #pragma once
 
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 #include <QWidget>
 
 #include <exception>
 #include <functional>
 
 #include "core/numeric.h"
+
+class QLineEdit;
 
 namespace lanyue::ui {
 
@@ -21,7 +25,8 @@ struct FileDialogRequest {
 };
 
 struct UiHooks {
-    // A modal box with the text and one OK button.
+    // A modal box with the text and one OK button. The real boxes show their
+    // text as plain text, in the windows' font.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> showMessage;
     // The error box: error icon, the title as caption, the text (full stop already appended).
     std::function<void(QWidget* parent, const QString& title, const QString& text)> showError;
@@ -32,6 +37,8 @@ struct UiHooks {
 
 // The hooks in force; they start as the real message boxes and dialogs.
 UiHooks& Hooks();
+// Puts the real message boxes and dialogs back.
+void ResetHooks();
 // The executable's file name up to its first ".", first character unchanged,
 // further letters lower-cased ("lanyue" gives "Lanyue").
 QString ApplicationTitleFor(const QString& executableFileName);
@@ -44,7 +51,8 @@ void ShowMessage(QWidget* parent, const QString& text);
 // text when the user cancels. The open dialog starts from the file chosen
 // the time before (`lastChosen`, updated on a choice), or from the settings
 // folder when that is not the executable's; the save dialog opens on the
-// suggested name «<level>J<name>.txt» in the settings folder.
+// suggested name «<level>J<name>.txt» in the settings folder, each character
+// that a file name cannot hold replaced by "_".
 QString ChooseSettingsFileToLoad(QWidget* parent, QString& lastChosen);
 QString ChooseSettingsFileToSave(QWidget* parent, const QString& level, const QString& name);
 // Shows a message in the error box, with a full stop appended when it lacks one.
@@ -63,15 +71,26 @@ void RunHandler(QWidget* parent, Handler&& handler) {
     }
 }
 
-// Safety net: an exception that escapes a handler anyway is reported instead
+// Sets an edit's text from the program (a load, a result, a spinner step) so
+// that the edit shows the start of it; a plain setText puts the cursor at the
+// end and shows only the end of a text wider than the edit.
+void SetEditText(QLineEdit* edit, const QString& text);
+
+// The application object: installs the windows' style, dark grey disabled
+// text, and Qt's Chinese translation when it is there. Its notify is the
+// safety net: an exception that escapes a handler anyway is reported instead
 // of ending the process.
 class LanyueApplication : public QApplication {
 public:
     LanyueApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QTranslator qtTranslator_;
 };
 
-// The designed font: "宋体", 12 pixels, with CJK faces as fallbacks.
+// The designed font: "宋体", 12 pixels; where it is missing, a CJK face with
+// the same half-width Latin glyphs, so that the designed label widths hold.
 QFont DesignedFont();
 
 }  // namespace lanyue::ui

@@ -1,5 +1,6 @@
 #include "ui/formMain.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -29,6 +30,11 @@ namespace {
 using lanyue::ui::RunHandler;
 
 const QString kSettingsFileName = QStringLiteral("config.txt");
+
+// The set list's drop-down grows to its longest line, but never past the
+// width of the defence group; a longer line is cut and shows whole as its
+// item's tooltip.
+constexpr int kSetListMaxWidth = 401;
 
 enum class Kind { Group, Edit, Combo, Check, Label, Button, Memo };
 
@@ -207,6 +213,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     buildControls();
     connectHandlers();
     arrangeTabOrder();
+    cmbTZFY->view()->window()->setMaximumWidth(kSetListMaxWidth);
     FormCreate();
 }
 
@@ -345,6 +352,8 @@ void TfrmMain::FormShow() {
         const QFileInfo setListInfo(setList);
         if (setListInfo.exists() && !setListInfo.isDir()) {
             cmbTZFY->addItems(lanyue::ReadArmourSetList(setList));
+            for (int i = 0; i < cmbTZFY->count(); ++i)
+                cmbTZFY->setItemData(i, cmbTZFY->itemText(i), Qt::ToolTipRole);
             cmbTZFY->setCurrentIndex(-1);  // adding items selects the first; the load may pick one
         }
 
@@ -422,9 +431,9 @@ void TfrmMain::cmbTZFYChange() {
     RunHandler(this, [this] {
         const auto pieces = lanyue::SplitArmourSetLine(cmbTZFY->currentText());
         if (!pieces) return;
-        edFTK->setText(pieces->helmet);
-        edFKJ->setText(pieces->body);
-        edFXZ->setText(pieces->boots);
+        lanyue::ui::SetEditText(edFTK, pieces->helmet);
+        lanyue::ui::SetEditText(edFKJ, pieces->body);
+        lanyue::ui::SetEditText(edFXZ, pieces->boots);
     });
 }
 
@@ -455,7 +464,7 @@ void TfrmMain::UpdateAttributePoints() {
         input.JG = jg;
         input.YS = ys;
         const lanyue::AttributeBudget budget = lanyue::ComputeAttributeBudget(input);
-        edSXD->setText(budget.freePointsText);
+        lanyue::ui::SetEditText(edSXD, budget.freePointsText);
         udCW->setMaximum(budget.enlightenmentMaximum);
     });
 }

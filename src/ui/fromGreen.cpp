@@ -272,7 +272,7 @@ void TfrmGreen::btnCalClick() {
         }
         const lanyue::GreenProjection projection = lanyue::ProjectGreenGrowth(sheet);
         for (int i = 0; i < lanyue::kGreenQuantityCount; ++i)
-            edit(lanyue::kGreenResultEdits[i])->setText(projection[i]);
+            lanyue::ui::SetEditText(edit(lanyue::kGreenResultEdits[i]), projection[i]);
         saveToDefaultFile();
     });
 }
@@ -283,7 +283,8 @@ void TfrmGreen::btnLWJSClick() {
         const bool phoenix = chkFY_->isChecked();
         // The percentage counts only while the phoenix feather box is ticked.
         const std::int32_t percent = phoenix ? lanyue::StrToIntOr(edFYJY_->text(), 0) : 0;
-        edit(u"edLWJY")->setText(lanyue::DurabilityExperience(level, phoenix, percent).text);
+        lanyue::ui::SetEditText(edit(u"edLWJY"),
+                                lanyue::DurabilityExperience(level, phoenix, percent).text);
         saveToDefaultFile();
     });
 }

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "ui/app.h"
+
 namespace lanyue::ui {
 
 namespace {
@@ -59,9 +61,7 @@ bool WidgetSettingsForm::isChecked(QStringView name) const {
 }
 
 void WidgetSettingsForm::setEditText(const QString& name, const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(find(name));
-    // An unchanged text raises no change event.
-    if (edit && edit->text() != text) edit->setText(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(find(name))) SetEditText(edit, text);
 }
 
 void WidgetSettingsForm::setChecked(const QString& name, bool checked) {

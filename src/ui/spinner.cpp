@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/numeric.h"
+#include "ui/app.h"
 
 namespace lanyue::ui {
 
@@ -50,7 +51,7 @@ void Spinner::stepBy(int delta) {
     const std::int64_t current = TryStrToInt(buddy_->text(), typed) ? typed : position_;
     position_ = static_cast<int>(std::clamp<std::int64_t>(current + delta, minimum_, maximum_));
     const QString text = IntToStr(position_);
-    if (buddy_->text() != text) buddy_->setText(text);
+    if (buddy_->text() != text) SetEditText(buddy_, text);
 }
 
 bool Spinner::eventFilter(QObject* watched, QEvent* event) {

@@ -559,4 +559,14 @@ TEST_F(GreenWindowTest, SaveCommandSuggestsLevelAndTypeBesideTheExecutable) {
     EXPECT_TRUE(dialogs_->errors.isEmpty());
 }
 
+TEST_F(GreenWindowTest, EditsShowTheStartOfLoadedTexts) {
+    // Both texts are wider than their edits; a plain setText would show the end.
+    WriteFile(DefaultFile(), "FJ=1234567890\r\nXiEnd=1234567890\r\n");
+    Open();
+    for (const char* name : {"edFJ", "edXiEnd"}) {
+        EXPECT_EQ(Edit(name)->text(), QString("1234567890")) << name;
+        EXPECT_EQ(Edit(name)->cursorPosition(), 0) << name;
+    }
+}
+
 }  // namespace

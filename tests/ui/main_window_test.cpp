@@ -6,6 +6,7 @@
 // directory so that no stray 套装防御.txt is picked up.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -902,5 +903,82 @@ INSTANTIATE_TEST_SUITE_P(
                       SetPickCase{"Tabs", "X:1\t2\t3", "", "", "1\t2\t3"},
                       SetPickCase{"NoColon", "-----", "9", "8", "7"}),
     RowName());
+
+TEST_F(MainWindowTest, EditsShowTheStartOfTextsSetByTheProgram) {
+    // Each text is wider than its edit; a plain setText would show its end.
+    WriteFile(ConfigPath(), GbkLines({"DGS=1234567890", "SXD=9876543210"}));
+    WriteFile(WorkFile(kSetListName), GbkLines({"长:1234567890 2345678901 3456789012"}));
+    Show();
+    for (const char* name : {"edDGS", "edSXD"}) {
+        EXPECT_EQ(TextOf(name).size(), 10) << name;
+        EXPECT_EQ(Edit(name)->cursorPosition(), 0) << name;
+    }
+
+    const QString chosen = WorkFile(QStringLiteral("chosen.txt"));
+    WriteFile(chosen, GbkLines({"DJ=99", "DGX=1234567890", "DGS=1234567891"}));
+    dialogs_->nextOpenPath = chosen;
+    Click("btnLoadConfig");
+    for (const char* name : {"edDGX", "edDGS"}) {
+        EXPECT_EQ(TextOf(name).size(), 10) << name;
+        EXPECT_EQ(Edit(name)->cursorPosition(), 0) << name;
+    }
+
+    Pick(Get<QComboBox>("cmbTZFY"), 0);
+    for (const char* name : {"edFTK", "edFKJ", "edFXZ"}) {
+        EXPECT_EQ(TextOf(name).size(), 10) << name;
+        EXPECT_EQ(Edit(name)->cursorPosition(), 0) << name;
+    }
+}
+
+struct SuggestedNameCase {
+    const char* name;
+    const char* level;
+    const char* setLine;
+    const char* suggested;
+};
+
+class MainWindowSuggestedName : public MainWindowTest,
+                                public ::testing::WithParamInterface<SuggestedNameCase> {};
+
+TEST_P(MainWindowSuggestedName, ReplacesWhatAFileNameCannotHold) {
+    const SuggestedNameCase& row = GetParam();
+    WriteFile(WorkFile(kSetListName), GbkLines({QString::fromUtf8(row.setLine)}));
+    Show();
+    Type("edDJ", QString::fromUtf8(row.level));
+    Pick(Get<QComboBox>("cmbTZFY"), 0);
+    Click("btnSaveConfig");
+    ASSERT_EQ(dialogs_->saveRequests.size(), 1);
+    EXPECT_EQ(dialogs_->saveRequests[0].fileName, QString::fromUtf8(row.suggested));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MainWindowSuggestedName,
+    ::testing::Values(
+        SuggestedNameCase{"Slash", "88", "人王/地王:52 136 43", "88J人王_地王.txt"},
+        SuggestedNameCase{"Backslash", "88", "人王\\地王:52 136 43", "88J人王_地王.txt"},
+        SuggestedNameCase{"WindowsReserved", "88", "a*b?c\"d<e>f|g:1 2 3", "88Ja_b_c_d_e_f_g.txt"},
+        SuggestedNameCase{"ColonAndSlashInTheLevel", "8:8/", "X:1 2 3", "8_8_JX.txt"},
+        SuggestedNameCase{"ControlCharacter", "88", "a\tb:1 2 3", "88Ja_b.txt"},
+        SuggestedNameCase{"KeptAsTyped", " 88", "10级人王 套装.v2:52 136 43",
+                          " 88J10级人王 套装.v2.txt"}),
+    RowName());
+
+TEST_F(MainWindowTest, LongSetLineIsCutInTheListAndShownWholeAsItsTooltip) {
+    const QString longLine = QString(200, QChar(u'长')) + QStringLiteral(":52 136 43");
+    WriteFile(WorkFile(kSetListName), GbkLines({"10级人王套装:52 136 43", longLine}));
+    Show();
+    auto* sets = Get<QComboBox>("cmbTZFY");
+    ASSERT_EQ(sets->count(), 2);
+    EXPECT_EQ(sets->itemData(0, Qt::ToolTipRole).toString(),
+              QStringLiteral("10级人王套装:52 136 43"));
+    EXPECT_EQ(sets->itemData(1, Qt::ToolTipRole).toString(), longLine);
+
+    sets->showPopup();
+    const QWidget* popup = sets->view()->window();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_GE(popup->width(), sets->width());
+    EXPECT_LE(popup->width(), 401);  // never wider than the defence group
+    sets->hidePopup();
+}
 
 }  // namespace

@@ -1,0 +1,35 @@
+#include "ui/startup.h"
+
+#include <QTimer>
+#include <exception>
+
+#include "core/numeric.h"
+#include "ui/app.h"
+#include "ui/formMain.h"
+#include "ui/fromGreen.h"
+
+namespace lanyue::ui {
+
+int RunCalculator(int& argc, char** argv, const std::function<void()>& afterShow) {
+    LanyueApplication app(argc, argv);
+    try {
+        frmMain = new TfrmMain;
+        frmGreen = new TfrmGreen(nullptr);
+        frmMain->show();
+        if (afterShow) QTimer::singleShot(0, frmMain, afterShow);
+        app.exec();
+    } catch (const lanyue::Error& error) {
+        ShowError(nullptr, error.message());
+    } catch (const std::exception& error) {
+        ShowError(nullptr, QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowError(nullptr, QString());
+    }
+    delete frmGreen;
+    frmGreen = nullptr;
+    delete frmMain;
+    frmMain = nullptr;
+    return 0;
+}
+
+}  // namespace lanyue::ui
