@@ -157,6 +157,152 @@ INSTANTIATE_TEST_SUITE_P(
                   "元伤：-19--43\r\n总伤：0-0(输出总伤害)"}}),
     test::RowName());
 
+// One press on the main window's designed values with `overrides` ("KEY=VALUE"
+// by settings key, blank-separated) applied as lanyue-cli's --set applies
+// them; the log, one line per text line.
+QStringList PressLog(const char* overrides) {
+    SetDecimalSeparator(QLatin1Char('.'));
+    MemoryForm form(kMainSettingsControls);
+    for (const QString& assignment :
+         QString::fromLatin1(overrides).split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype equals = assignment.indexOf(u'=');
+        const SettingsControl* control = form.controlForKey(assignment.left(equals));
+        EXPECT_NE(control, nullptr) << assignment.toStdString();
+        if (control) form.setValue(*control, assignment.mid(equals + 1));
+    }
+    RunCharacterCalculation(form);
+    QStringList lines;
+    for (const QString& entry : form.log()) lines += LogEntryText(entry).split(QLatin1Char('\n'));
+    return lines;
+}
+
+// Each row pins the rounding steps it names: a single rounding kept at
+// extended precision, a Trunc made Round or left out, a Round made Trunc or a
+// Div made a real quotient changes at least one of its lines. Where a step
+// is named: AM AttributeMultiplier, PG ComputePG, Ratio Ratio, YG ComputeYG,
+// Vitals ComputeVitals (f from PercentFraction), Defence ComputeDefence,
+// Estimate ComputeEstimateYG, JNGJ and DFYF the opponent fields as read,
+// Damage EstimateDamageCore and FinishDamageEstimate. The sheets were found
+// by searching for each step; the Huge rows hold the steps that only
+// magnitudes beyond the game's can show (a tenth of 2^21 and more, levels
+// and elemental bounds past 2^24).
+struct RoundingCase {
+    const char* name;
+    const char* pins;
+    const char* overrides;
+    std::vector<const char*> lines;
+};
+
+void PrintTo(const RoundingCase& c, std::ostream* os) { *os << c.name; }
+
+class RoundingSteps : public ::testing::TestWithParam<RoundingCase> {};
+
+TEST_P(RoundingSteps, ChangeTheirLinesWhenLeftOut) {
+    const RoundingCase& c = GetParam();
+    const QStringList log = PressLog(c.overrides);
+    for (const char* line : c.lines)
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line)))
+            << "missing: " << line << "\npins: " << c.pins << "\nlog:\n"
+            << log.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundingSteps,
+    ::testing::Values(
+        RoundingCase{"DesignedValues",
+                     "YG upper round, YG upperBonus round, Defence r div",
+                     "",
+                     {"YG上限:24  F6显示YG:武器YG上限=1.09", "防御:280 F6防御:装备防御比率=1.04"}},
+        RoundingCase{"MultiplierQuotient",
+                     "AM q single, PG a trunc, PG lower trunc, PG b trunc, PG upper trunc,"
+                     " YG upperBonus round, Estimate YS div 5, Estimate trunc,"
+                     " Damage normal trunc, Damage t div, Damage FJSH div",
+                     "DJ=151 LL=68 HFS=114 WQS=489",
+                     {"PG上限:717  F6显示PG:武器PG上限=1.19", "总PG:741； 总YG:33； 总攻:774",
+                      "普伤：16-4670；实际普伤：1-4655(普伤+附伤-对方伤害减免)",
+                      "总伤：61-5505(输出总伤害)"}},
+        RoundingCase{
+            "MultiplierSum",
+            "AM 1+q single, PG a trunc, PG b trunc, PG upper trunc,"
+            " YG upperBonus round, Estimate YS div 5, Damage normal trunc,"
+            " Damage t div, Damage element trunc, Damage FJSH div",
+            "DJ=111 LL=14 HFS=93 WQS=183",
+            {"PG上限:289  F6显示PG:武器PG上限=1.05", "总PG:306； 总YG:33； 总攻:339",
+             "普伤：6-969；实际普伤：0-954(普伤+附伤-对方伤害减免)", "总伤：60-1674(输出总伤害)"}},
+        RoundingCase{"ElementalRatio",
+                     "Ratio single, YG upperBonus round",
+                     "DJ=122 BGS=200",
+                     {"YG上限:203  F6显示YG:武器YG上限=1.01"}},
+        RoundingCase{"SpiritPercent",
+                     "Vitals f single, Vitals trunc",
+                     "DJ=178 LL=268 TP=20 JG=153 YS=92 JQB=45 JQS=182",
+                     {"精气:2580"}},
+        RoundingCase{"DefenceQuotientAndSum",
+                     "Defence q single, Defence m single, Defence round",
+                     "DJ=64 JG=36 FTK=67 FKJ=133 FXZ=221 FYYD=13 FYQT=41",
+                     {"防御:573 F6防御:装备防御比率=1.21"}},
+        RoundingCase{"DefenceProduct",
+                     "Defence p single, Defence round",
+                     "DJ=67 FTK=75 FKJ=14 FXZ=206 FYYD=78 FYQT=127",
+                     {"防御:520 F6防御:装备防御比率=1.04"}},
+        RoundingCase{"LevelCorrection",
+                     "PG lower trunc, PG b trunc, Estimate YS div 5, Estimate trunc,"
+                     " Damage scaledDifference single, Damage levelCorrection single,"
+                     " Damage normal single, Damage normal trunc, Damage t div,"
+                     " Damage element trunc, Damage FJSH div",
+                     "DJ=190 LL=96 HFS=95 WQS=428 DGX=252 DGS=371 DFFY=1034 DFDJ=80 JNGJ=161.5",
+                     {"普伤：18-5350；实际普伤：3-5335(普伤+附伤-对方伤害减免)",
+                      "总伤：2218-9454(输出总伤害)"}},
+        RoundingCase{
+            "SkillAndElementDefence",
+            "PG upper trunc, JNGJ single, Damage skillFactor single,"
+            " Damage elementDefenceFactor single, Damage normal trunc,"
+            " Damage elementKeep single, Damage t div, Damage element single,"
+            " Damage FJSH div",
+            "DJ=121 YS=30 HFS=57 BGS=216 HGS=289 DGS=142 BGFS=25 DFDJ=154 JNGJ=249.1 DFYF=51.5",
+            {"元伤：208-12984", "总伤：208-13143(输出总伤害)"}},
+        RoundingCase{"ElementDefenceTenth",
+                     "PG b trunc, PG upper trunc, YG lower round, YG lowerBonus round,"
+                     " Estimate YS div 10, Estimate trunc, DFYF single,"
+                     " Damage skillFactor single, Damage normal trunc,"
+                     " Damage elementKeep single, Damage t div, Damage element single,"
+                     " Damage element trunc, Damage FJSH div",
+                     "DJ=197 YS=195 HFS=52 BGS=371 DGS=272 BGFS=27 DFDJ=81 JNGJ=182 Hit=9 DFYF=9.7",
+                     {"YG下限:34  F6显示YG:武器YG下限=3.40", "元伤：1220-47436",
+                      "总伤：1221-48051(输出总伤害)"}},
+        RoundingCase{"ElementBonus",
+                     "PG b trunc, PG upper trunc, Estimate trunc, Damage normal trunc,"
+                     " Damage elementBonus quotient single, Damage elementBonus single,"
+                     " Damage t div, Damage element trunc, Damage FJSH div",
+                     "DJ=90 YS=290 HFS=7 BGS=308 HGS=248 DGS=246 BGFS=63 DFDJ=111 JNGJ=156.6 Hit=9 "
+                     "DFYF=99.3",
+                     {"元伤：1265-52666", "总伤：1265-52687(输出总伤害)"}},
+        RoundingCase{"HugeStrengthAndSoul",
+                     "PG a trunc, PG lowerBonus single, PG b trunc, PG upperBonus single,"
+                     " Ratio single, YG lowerBonus single",
+                     "LL=20971529 YS=20971526",
+                     {"PG下限:5386820  F6显示PG:武器PG下限=336676.25",
+                      "PG上限:10568036  F6显示PG:武器PG上限=340904.38",
+                      "YG下限:4153194  F6显示YG:武器YG下限=415319.41",
+                      "总PG:15954856； 总YG:12870791； 总攻:28825647"}},
+        RoundingCase{"HugeSoul",
+                     "PG a trunc, PG b trunc, PG upper trunc, Ratio single, YG lower round,"
+                     " YG upperBonus single",
+                     "YS=20971503",
+                     {"YG上限:8717587  F6显示YG:武器YG上限=396253.97",
+                      "总PG:48； 总YG:12870777； 总攻:12870825"}},
+        RoundingCase{"HugeLevelAndIce",
+                     "PG upper trunc, Damage levelDifference single,"
+                     " Damage scaledDifference single, Damage levelCorrection single,"
+                     " Damage normal trunc, Damage elementBonus single,"
+                     " Damage elementKeep single, Damage t div, Damage t single,"
+                     " Damage element single, Damage FJSH div",
+                     "DJ=16777316 BGX=49500004 BGS=100000000",
+                     {"对99级普防450元防95%造成的伤害为(等级修正：16777317.2%)：",
+                      "普伤：815505-2922598；实际普伤：815490-2922583(普伤+附伤-对方伤害减免)",
+                      "元伤：311079200-628442816", "总伤：311894690-631365399(输出总伤害)"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(DamageEstimate, StrongCharacterAgainstTheDefaultOpponent) {
     // Estimate bounds from the window: k = 2, HFX 50, HFS 80, BGX 100, BGS 200.
     MemoryForm form(kMainSettingsControls);
