@@ -170,9 +170,10 @@ QStringList PressLog(const char* overrides) {
         EXPECT_NE(control, nullptr) << assignment.toStdString();
         if (control) form.setValue(*control, assignment.mid(equals + 1));
     }
-    RunCharacterCalculation(form);
+    RecordedOutput output;
+    RunCharacterCalculation(form, output);
     QStringList lines;
-    for (const QString& entry : form.log()) lines += LogEntryText(entry).split(QLatin1Char('\n'));
+    for (const QString& entry : output.log) lines += LogEntryText(entry).split(QLatin1Char('\n'));
     return lines;
 }
 
