@@ -1,6 +1,8 @@
 // The settings controls of the two windows in their component order, with
-// their designed values. The windows create their controls from these
-// values; lanyue-cli and the tests start from them.
+// their designed values and combo box items: the one description of what a
+// window holds. The windows place and caption their controls in the UI and
+// take names, kinds, values and items from here; lanyue-cli and the tests
+// start from the same values.
 #pragma once
 
 #include <array>
@@ -15,8 +17,13 @@ struct ControlDefault {
     SettingsKind kind;
     // An edit's text; a combo box's index as text ("-1" for none); a check box's "1" or "0".
     const char16_t* value;
-    int itemCount = 0;  // combo boxes: the number of items in the designed list
+    // A combo box's designed items, separated by "\n"; empty for a list that
+    // the program fills.
+    const char16_t* items = u"";
 };
+
+// A combo box's designed items as a list.
+QStringList ComboItems(const ControlDefault& control);
 
 // The main window: 45 controls. "未转" is selected by the first show, so the
 // rebirth list starts at index 0 here; the armour set list has no items

@@ -2,9 +2,6 @@
 
 namespace lanyue {
 
-const std::array<const char16_t*, kGreenTypeCount> kGreenTypeNames = {
-    u"苗刀", u"精刚剑", u"娥眉刺", u"乾坤刺", u"如意", u"钩爪斧", u"狼牙槊"};
-
 const std::array<const char16_t*, kGreenQuantityCount> kGreenInputEdits = {
     u"edPGX", u"edPGS", u"edHGX", u"edHGS", u"edBGX", u"edBGS",
     u"edDGX", u"edDGS", u"edFJ",  u"edFJTX", u"edXi"};

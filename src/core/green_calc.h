@@ -14,8 +14,6 @@
 namespace lanyue {
 
 inline constexpr int kGreenTypeCount = 7;
-// The weapon kinds of the type list, by index.
-extern const std::array<const char16_t*, kGreenTypeCount> kGreenTypeNames;
 
 struct GreenCaptions {
     const char16_t* extraDamage;  // lblFJSH, lblFJEnd

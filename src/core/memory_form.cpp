@@ -16,7 +16,7 @@ MemoryForm::MemoryForm(std::span<const ControlDefault> controls) {
                 stored.text = value;
                 break;
             case SettingsKind::ComboBox:
-                stored.itemCount = control.itemCount;
+                stored.itemCount = static_cast<int>(ComboItems(control).size());
                 stored.index = StrToIntOr(value, -1);
                 break;
             case SettingsKind::CheckBox:

@@ -22,6 +22,7 @@
 #include "ui/app.h"
 #include "ui/fromGreen.h"
 #include "ui/spinner.h"
+#include "ui/window_builder.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -36,20 +37,11 @@ const QString kSettingsFileName = QStringLiteral("config.txt");
 // item's tooltip.
 constexpr int kSetListMaxWidth = 401;
 
-enum class Kind { Group, Edit, Combo, Check, Label, Button, Memo };
-
-enum Flags : unsigned { kNone = 0, kHidden = 1, kDisabled = 2 };
-
-struct ControlRow {
-    Kind kind;
-    const char* name;
-    const char* parent;  // nullptr: the window itself
-    int left, top, width, height;
-    // A caption, or a combo box's items separated by "\n"; an edit's text
-    // is its designed value in the settings table.
-    const char16_t* text;
-    unsigned flags = kNone;
-};
+using lanyue::ui::ControlKind;
+using lanyue::ui::ControlRow;
+using lanyue::ui::kDisabled;
+using lanyue::ui::kHidden;
+using lanyue::ui::SpinnerRow;
 
 constexpr const char* kBase = "grpBaseInfo";
 constexpr const char* kDefence = "GroupBox1";
@@ -59,121 +51,114 @@ constexpr const char* kDamage = "GroupBox2";
 // order, which fixes the order of the entries in a settings file; that is why
 // the edits come in this order and not as they stand on screen.
 constexpr ControlRow kControls[] = {
-    {Kind::Group, kBase, nullptr, 8, 8, 401, 217, u"基本信息"},
-    {Kind::Group, kDefence, nullptr, 8, 227, 401, 65, u"防御"},
-    {Kind::Group, kDamage, nullptr, 8, 331, 402, 94, u"伤害计算"},
+    {ControlKind::Group, kBase, nullptr, 8, 8, 401, 217, u"基本信息"},
+    {ControlKind::Group, kDefence, nullptr, 8, 227, 401, 65, u"防御"},
+    {ControlKind::Group, kDamage, nullptr, 8, 331, 402, 94, u"伤害计算"},
 
-    {Kind::Edit, "edLL", kBase, 136, 43, 49, 20, nullptr},
-    {Kind::Edit, "edTP", kBase, 40, 43, 49, 20, nullptr},
-    {Kind::Edit, "edJG", kBase, 232, 43, 49, 20, nullptr},
-    {Kind::Edit, "edYS", kBase, 328, 43, 49, 20, nullptr},
-    {Kind::Edit, "edHFX", kBase, 232, 67, 49, 20, nullptr},
-    {Kind::Edit, "edHFS", kBase, 328, 67, 49, 20, nullptr},
-    {Kind::Edit, "edWQX", kBase, 40, 67, 49, 20, nullptr},
-    {Kind::Edit, "edWQS", kBase, 136, 67, 49, 20, nullptr},
-    {Kind::Edit, "edHGX", kBase, 40, 115, 49, 20, nullptr},
-    {Kind::Edit, "edHGS", kBase, 136, 115, 49, 20, nullptr},
-    {Kind::Edit, "edBGX", kBase, 40, 91, 49, 20, nullptr},
-    {Kind::Edit, "edBGS", kBase, 136, 91, 49, 20, nullptr},
-    {Kind::Edit, "edDGX", kBase, 40, 139, 49, 20, nullptr},
-    {Kind::Edit, "edDGS", kBase, 136, 139, 49, 20, nullptr},
-    {Kind::Edit, "edBGFX", kBase, 232, 91, 49, 20, nullptr, kHidden},
-    {Kind::Edit, "edBGFS", kBase, 328, 91, 49, 20, nullptr, kHidden},
-    {Kind::Edit, "edHGFX", kBase, 232, 115, 49, 20, nullptr, kHidden},
-    {Kind::Edit, "edHGFS", kBase, 328, 115, 49, 20, nullptr, kHidden},
-    {Kind::Edit, "edDGFX", kBase, 232, 139, 49, 20, nullptr, kHidden},
-    {Kind::Edit, "edDGFS", kBase, 328, 139, 49, 20, nullptr, kHidden},
-    {Kind::Edit, "edSMS", kBase, 88, 163, 38, 20, nullptr},
-    {Kind::Edit, "edTLS", kBase, 216, 163, 38, 20, nullptr},
-    {Kind::Edit, "edJQS", kBase, 341, 163, 38, 20, nullptr},
-    {Kind::Edit, "edSMB", kBase, 88, 187, 30, 20, nullptr},
-    {Kind::Edit, "edTLB", kBase, 216, 187, 32, 20, nullptr},
-    {Kind::Edit, "edJQB", kBase, 341, 187, 30, 20, nullptr},
-    {Kind::Edit, "edDJ", kBase, 40, 19, 48, 20, nullptr},
-    {Kind::Edit, "edCW", kBase, 136, 19, 48, 20, nullptr},
-    {Kind::Edit, "edSXD", kBase, 245, 19, 35, 20, nullptr, kDisabled},
-    {Kind::Combo, "cmbZS", kBase, 296, 18, 82, 20, u"未转\n一转\n二转"},
-    {Kind::Check, "chkWQCY", kBase, 200, 139, 97, 17, u"五气朝原"},
-    {Kind::Edit, "edFTK", kDefence, 40, 15, 49, 20, nullptr},
-    {Kind::Edit, "edFKJ", kDefence, 136, 15, 49, 20, nullptr},
-    {Kind::Edit, "edFXZ", kDefence, 232, 15, 49, 20, nullptr},
-    {Kind::Edit, "edFYYD", kDefence, 328, 15, 49, 20, nullptr},
-    {Kind::Edit, "edFYQT", kDefence, 40, 39, 49, 20, nullptr},
-    {Kind::Combo, "cmbTZFY", kDefence, 137, 39, 188, 20, u""},
-    {Kind::Check, "chkXZ", kDefence, 329, 40, 56, 17, u"仙族"},
-    {Kind::Edit, "edDFFY", kDamage, 204, 38, 49, 20, nullptr},
-    {Kind::Edit, "edDFYF", kDamage, 336, 38, 49, 20, nullptr},
-    {Kind::Edit, "edDFDJ", kDamage, 64, 38, 49, 20, nullptr},
-    {Kind::Edit, "edDFSHJM", kDamage, 88, 62, 25, 20, nullptr},
-    {Kind::Edit, "edHit", kDamage, 204, 14, 48, 20, nullptr},
-    {Kind::Edit, "edJNGJ", kDamage, 64, 14, 49, 20, nullptr},
-    {Kind::Edit, "edFJSH", kDamage, 336, 14, 49, 20, nullptr},
+    {ControlKind::Edit, "edLL", kBase, 136, 43, 49, 20, nullptr},
+    {ControlKind::Edit, "edTP", kBase, 40, 43, 49, 20, nullptr},
+    {ControlKind::Edit, "edJG", kBase, 232, 43, 49, 20, nullptr},
+    {ControlKind::Edit, "edYS", kBase, 328, 43, 49, 20, nullptr},
+    {ControlKind::Edit, "edHFX", kBase, 232, 67, 49, 20, nullptr},
+    {ControlKind::Edit, "edHFS", kBase, 328, 67, 49, 20, nullptr},
+    {ControlKind::Edit, "edWQX", kBase, 40, 67, 49, 20, nullptr},
+    {ControlKind::Edit, "edWQS", kBase, 136, 67, 49, 20, nullptr},
+    {ControlKind::Edit, "edHGX", kBase, 40, 115, 49, 20, nullptr},
+    {ControlKind::Edit, "edHGS", kBase, 136, 115, 49, 20, nullptr},
+    {ControlKind::Edit, "edBGX", kBase, 40, 91, 49, 20, nullptr},
+    {ControlKind::Edit, "edBGS", kBase, 136, 91, 49, 20, nullptr},
+    {ControlKind::Edit, "edDGX", kBase, 40, 139, 49, 20, nullptr},
+    {ControlKind::Edit, "edDGS", kBase, 136, 139, 49, 20, nullptr},
+    {ControlKind::Edit, "edBGFX", kBase, 232, 91, 49, 20, nullptr, kHidden},
+    {ControlKind::Edit, "edBGFS", kBase, 328, 91, 49, 20, nullptr, kHidden},
+    {ControlKind::Edit, "edHGFX", kBase, 232, 115, 49, 20, nullptr, kHidden},
+    {ControlKind::Edit, "edHGFS", kBase, 328, 115, 49, 20, nullptr, kHidden},
+    {ControlKind::Edit, "edDGFX", kBase, 232, 139, 49, 20, nullptr, kHidden},
+    {ControlKind::Edit, "edDGFS", kBase, 328, 139, 49, 20, nullptr, kHidden},
+    {ControlKind::Edit, "edSMS", kBase, 88, 163, 38, 20, nullptr},
+    {ControlKind::Edit, "edTLS", kBase, 216, 163, 38, 20, nullptr},
+    {ControlKind::Edit, "edJQS", kBase, 341, 163, 38, 20, nullptr},
+    {ControlKind::Edit, "edSMB", kBase, 88, 187, 30, 20, nullptr},
+    {ControlKind::Edit, "edTLB", kBase, 216, 187, 32, 20, nullptr},
+    {ControlKind::Edit, "edJQB", kBase, 341, 187, 30, 20, nullptr},
+    {ControlKind::Edit, "edDJ", kBase, 40, 19, 48, 20, nullptr},
+    {ControlKind::Edit, "edCW", kBase, 136, 19, 48, 20, nullptr},
+    {ControlKind::Edit, "edSXD", kBase, 245, 19, 35, 20, nullptr, kDisabled},
+    {ControlKind::Combo, "cmbZS", kBase, 296, 18, 82, 20, nullptr},
+    {ControlKind::Check, "chkWQCY", kBase, 200, 139, 97, 17, u"五气朝原"},
+    {ControlKind::Edit, "edFTK", kDefence, 40, 15, 49, 20, nullptr},
+    {ControlKind::Edit, "edFKJ", kDefence, 136, 15, 49, 20, nullptr},
+    {ControlKind::Edit, "edFXZ", kDefence, 232, 15, 49, 20, nullptr},
+    {ControlKind::Edit, "edFYYD", kDefence, 328, 15, 49, 20, nullptr},
+    {ControlKind::Edit, "edFYQT", kDefence, 40, 39, 49, 20, nullptr},
+    {ControlKind::Combo, "cmbTZFY", kDefence, 137, 39, 188, 20, nullptr},
+    {ControlKind::Check, "chkXZ", kDefence, 329, 40, 56, 17, u"仙族"},
+    {ControlKind::Edit, "edDFFY", kDamage, 204, 38, 49, 20, nullptr},
+    {ControlKind::Edit, "edDFYF", kDamage, 336, 38, 49, 20, nullptr},
+    {ControlKind::Edit, "edDFDJ", kDamage, 64, 38, 49, 20, nullptr},
+    {ControlKind::Edit, "edDFSHJM", kDamage, 88, 62, 25, 20, nullptr},
+    {ControlKind::Edit, "edHit", kDamage, 204, 14, 48, 20, nullptr},
+    {ControlKind::Edit, "edJNGJ", kDamage, 64, 14, 49, 20, nullptr},
+    {ControlKind::Edit, "edFJSH", kDamage, 336, 14, 49, 20, nullptr},
 
-    {Kind::Label, "Label21", kBase, 8, 22, 30, 12, u"等级:"},
-    {Kind::Label, "Label41", kBase, 104, 22, 30, 12, u"参悟:"},
-    {Kind::Label, "Label42", kBase, 200, 22, 42, 12, u"属性点:"},
-    {Kind::Label, "lblTP", kBase, 8, 45, 30, 12, u"体魄:"},
-    {Kind::Label, "lblLL", kBase, 104, 45, 30, 12, u"力量:"},
-    {Kind::Label, "lblJG", kBase, 200, 45, 30, 12, u"筋骨:"},
-    {Kind::Label, "lblYS", kBase, 296, 45, 30, 12, u"元神:"},
-    {Kind::Label, "lblWQ", kBase, 8, 69, 24, 12, u"武器"},
-    {Kind::Label, "Label3", kBase, 104, 69, 12, 12, u"->"},
-    {Kind::Label, "lblHF", kBase, 188, 69, 42, 12, u"护符PG:"},
-    {Kind::Label, "Label2", kBase, 296, 69, 12, 12, u"->"},
-    {Kind::Label, "Label5", kBase, 8, 93, 24, 12, u"冰攻"},
-    {Kind::Label, "Label6", kBase, 104, 93, 12, 12, u"->"},
-    {Kind::Label, "Label10", kBase, 200, 93, 30, 12, u"附加:", kHidden},
-    {Kind::Label, "Label9", kBase, 296, 93, 12, 12, u"->", kHidden},
-    {Kind::Label, "Label1", kBase, 8, 117, 24, 12, u"火攻"},
-    {Kind::Label, "Label4", kBase, 104, 117, 12, 12, u"->"},
-    {Kind::Label, "Label11", kBase, 200, 117, 24, 12, u"附加", kHidden},
-    {Kind::Label, "Label12", kBase, 296, 117, 12, 12, u"->", kHidden},
-    {Kind::Label, "Label7", kBase, 8, 141, 24, 12, u"毒攻"},
-    {Kind::Label, "Label8", kBase, 104, 141, 12, 12, u"->"},
-    {Kind::Label, "Label13", kBase, 200, 141, 24, 12, u"附加", kHidden},
-    {Kind::Label, "Label14", kBase, 296, 141, 12, 12, u"->", kHidden},
-    {Kind::Label, "Label15", kBase, 8, 165, 78, 12, u"生命上限增加:"},
-    {Kind::Label, "Label16", kBase, 136, 165, 78, 12, u"体力上限增加:"},
-    {Kind::Label, "Label17", kBase, 261, 165, 78, 12, u"精气上限增加:"},
-    {Kind::Label, "Label18", kBase, 8, 189, 78, 12, u"生命增加比例:"},
-    {Kind::Label, "Label23", kBase, 119, 188, 6, 12, u"%"},
-    {Kind::Label, "Label19", kBase, 136, 189, 78, 12, u"体力增加比例:"},
-    {Kind::Label, "Label30", kBase, 250, 189, 6, 12, u"%"},
-    {Kind::Label, "Label20", kBase, 261, 189, 78, 12, u"精气增加比例:"},
-    {Kind::Label, "Label31", kBase, 373, 188, 6, 12, u"%"},
+    {ControlKind::Label, "Label21", kBase, 8, 22, 30, 12, u"等级:"},
+    {ControlKind::Label, "Label41", kBase, 104, 22, 30, 12, u"参悟:"},
+    {ControlKind::Label, "Label42", kBase, 200, 22, 42, 12, u"属性点:"},
+    {ControlKind::Label, "lblTP", kBase, 8, 45, 30, 12, u"体魄:"},
+    {ControlKind::Label, "lblLL", kBase, 104, 45, 30, 12, u"力量:"},
+    {ControlKind::Label, "lblJG", kBase, 200, 45, 30, 12, u"筋骨:"},
+    {ControlKind::Label, "lblYS", kBase, 296, 45, 30, 12, u"元神:"},
+    {ControlKind::Label, "lblWQ", kBase, 8, 69, 24, 12, u"武器"},
+    {ControlKind::Label, "Label3", kBase, 104, 69, 12, 12, u"->"},
+    {ControlKind::Label, "lblHF", kBase, 188, 69, 42, 12, u"护符PG:"},
+    {ControlKind::Label, "Label2", kBase, 296, 69, 12, 12, u"->"},
+    {ControlKind::Label, "Label5", kBase, 8, 93, 24, 12, u"冰攻"},
+    {ControlKind::Label, "Label6", kBase, 104, 93, 12, 12, u"->"},
+    {ControlKind::Label, "Label10", kBase, 200, 93, 30, 12, u"附加:", kHidden},
+    {ControlKind::Label, "Label9", kBase, 296, 93, 12, 12, u"->", kHidden},
+    {ControlKind::Label, "Label1", kBase, 8, 117, 24, 12, u"火攻"},
+    {ControlKind::Label, "Label4", kBase, 104, 117, 12, 12, u"->"},
+    {ControlKind::Label, "Label11", kBase, 200, 117, 24, 12, u"附加", kHidden},
+    {ControlKind::Label, "Label12", kBase, 296, 117, 12, 12, u"->", kHidden},
+    {ControlKind::Label, "Label7", kBase, 8, 141, 24, 12, u"毒攻"},
+    {ControlKind::Label, "Label8", kBase, 104, 141, 12, 12, u"->"},
+    {ControlKind::Label, "Label13", kBase, 200, 141, 24, 12, u"附加", kHidden},
+    {ControlKind::Label, "Label14", kBase, 296, 141, 12, 12, u"->", kHidden},
+    {ControlKind::Label, "Label15", kBase, 8, 165, 78, 12, u"生命上限增加:"},
+    {ControlKind::Label, "Label16", kBase, 136, 165, 78, 12, u"体力上限增加:"},
+    {ControlKind::Label, "Label17", kBase, 261, 165, 78, 12, u"精气上限增加:"},
+    {ControlKind::Label, "Label18", kBase, 8, 189, 78, 12, u"生命增加比例:"},
+    {ControlKind::Label, "Label23", kBase, 119, 188, 6, 12, u"%"},
+    {ControlKind::Label, "Label19", kBase, 136, 189, 78, 12, u"体力增加比例:"},
+    {ControlKind::Label, "Label30", kBase, 250, 189, 6, 12, u"%"},
+    {ControlKind::Label, "Label20", kBase, 261, 189, 78, 12, u"精气增加比例:"},
+    {ControlKind::Label, "Label31", kBase, 373, 188, 6, 12, u"%"},
 
-    {Kind::Label, "Label24", kDefence, 8, 17, 30, 12, u"头盔:"},
-    {Kind::Label, "Label25", kDefence, 115, 17, 18, 12, u"甲:"},
-    {Kind::Label, "Label26", kDefence, 211, 17, 18, 12, u"靴:"},
-    {Kind::Label, "Label27", kDefence, 296, 17, 30, 12, u"腰带:"},
-    {Kind::Label, "Label28", kDefence, 8, 41, 30, 12, u"其他:"},
-    {Kind::Label, "Label22", kDefence, 103, 41, 30, 12, u"套装:"},
+    {ControlKind::Label, "Label24", kDefence, 8, 17, 30, 12, u"头盔:"},
+    {ControlKind::Label, "Label25", kDefence, 115, 17, 18, 12, u"甲:"},
+    {ControlKind::Label, "Label26", kDefence, 211, 17, 18, 12, u"靴:"},
+    {ControlKind::Label, "Label27", kDefence, 296, 17, 30, 12, u"腰带:"},
+    {ControlKind::Label, "Label28", kDefence, 8, 41, 30, 12, u"其他:"},
+    {ControlKind::Label, "Label22", kDefence, 103, 41, 30, 12, u"套装:"},
 
-    {Kind::Button, "btnLoadConfig", nullptr, 9, 301, 75, 25, u"装载配置"},
-    {Kind::Button, "btnSaveConfig", nullptr, 89, 301, 75, 25, u"保存配置"},
-    {Kind::Button, "btnCal", nullptr, 243, 301, 75, 25, u"计算"},
-    {Kind::Button, "btnLWJS", nullptr, 323, 301, 75, 25, u"绿武计算"},
+    {ControlKind::Button, "btnLoadConfig", nullptr, 9, 301, 75, 25, u"装载配置"},
+    {ControlKind::Button, "btnSaveConfig", nullptr, 89, 301, 75, 25, u"保存配置"},
+    {ControlKind::Button, "btnCal", nullptr, 243, 301, 75, 25, u"计算"},
+    {ControlKind::Button, "btnLWJS", nullptr, 323, 301, 75, 25, u"绿武计算"},
 
-    {Kind::Label, "Label38", kDamage, 8, 16, 54, 12, u"技能攻击:"},
-    {Kind::Label, "Label39", kDamage, 114, 16, 6, 12, u"%"},
-    {Kind::Label, "Label36", kDamage, 138, 16, 66, 12, u"技能攻击数:"},
-    {Kind::Label, "Label40", kDamage, 280, 16, 54, 12, u"附加伤害:"},
-    {Kind::Label, "Label34", kDamage, 6, 40, 54, 12, u"对方等级:"},
-    {Kind::Label, "Label32", kDamage, 138, 40, 54, 12, u"对方普防:"},
-    {Kind::Label, "Label33", kDamage, 280, 40, 54, 12, u"对方元防:"},
-    {Kind::Label, "Label37", kDamage, 386, 40, 6, 12, u"%"},
-    {Kind::Label, "Label35", kDamage, 8, 64, 78, 12, u"对方伤害减免:"},
+    {ControlKind::Label, "Label38", kDamage, 8, 16, 54, 12, u"技能攻击:"},
+    {ControlKind::Label, "Label39", kDamage, 114, 16, 6, 12, u"%"},
+    {ControlKind::Label, "Label36", kDamage, 138, 16, 66, 12, u"技能攻击数:"},
+    {ControlKind::Label, "Label40", kDamage, 280, 16, 54, 12, u"附加伤害:"},
+    {ControlKind::Label, "Label34", kDamage, 6, 40, 54, 12, u"对方等级:"},
+    {ControlKind::Label, "Label32", kDamage, 138, 40, 54, 12, u"对方普防:"},
+    {ControlKind::Label, "Label33", kDamage, 280, 40, 54, 12, u"对方元防:"},
+    {ControlKind::Label, "Label37", kDamage, 386, 40, 6, 12, u"%"},
+    {ControlKind::Label, "Label35", kDamage, 8, 64, 78, 12, u"对方伤害减免:"},
 
-    {Kind::Memo, "mmoResult", nullptr, 8, 432, 400, 210, u""},
-    {Kind::Label, "Label29", nullptr, 8, 662, 241, 12, u"澜岳属性计算 · 数值与游戏一致"},
-    {Kind::Button, "btnClose", nullptr, 335, 654, 75, 25, u"退出"},
-};
-
-struct SpinnerRow {
-    const char* name;
-    const char* buddy;
-    int left, top, width, height;
-    int minimum, maximum, position;
+    {ControlKind::Memo, "mmoResult", nullptr, 8, 432, 400, 210, nullptr},
+    {ControlKind::Label, "Label29", nullptr, 8, 662, 241, 12, u"澜岳属性计算 · 数值与游戏一致"},
+    {ControlKind::Button, "btnClose", nullptr, 335, 654, 75, 25, u"退出"},
 };
 
 constexpr SpinnerRow kSpinners[] = {
@@ -187,7 +172,7 @@ constexpr SpinnerRow kSpinners[] = {
 
 // The focus order; hidden edits, the disabled edSXD, labels and spinners take
 // no focus and stay out of it.
-constexpr const char* kTabOrder[] = {
+constexpr const char* const kTabOrder[] = {
     "edDJ",          "edCW",          "cmbZS",   "edTP",   "edLL",     "edJG",      "edYS",
     "edWQX",         "edWQS",         "edHFX",   "edHFS",  "edBGX",    "edBGS",     "edHGX",
     "edHGS",         "edDGX",         "edDGS",   "edSMS",  "edTLS",    "edJQS",     "edSMB",
@@ -196,8 +181,6 @@ constexpr const char* kTabOrder[] = {
     "btnLoadConfig", "btnSaveConfig", "edJNGJ",  "edHit",  "edFJSH",   "edDFDJ",    "edDFFY",
     "edDFYF",        "edDFSHJM",
 };
-
-QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 
 }  // namespace
 
@@ -212,92 +195,33 @@ TfrmMain::TfrmMain(QWidget* parent)
     resize(kDesignedWidth, kDesignedHeight);
     buildControls();
     connectHandlers();
-    arrangeTabOrder();
     cmbTZFY->view()->window()->setMaximumWidth(kSetListMaxWidth);
     FormCreate();
 }
 
 void TfrmMain::buildControls() {
-    auto widget = [this](const char* name) {
-        return findChild<QWidget*>(QString::fromLatin1(name), Qt::FindChildrenRecursively);
-    };
-    for (const ControlRow& row : kControls) {
-        QWidget* parent = row.parent ? widget(row.parent) : this;
-        QWidget* control = nullptr;
-        switch (row.kind) {
-            case Kind::Group:
-                control = new QGroupBox(Text(row.text), parent);
-                break;
-            case Kind::Edit:
-                control = new QLineEdit(lanyue::DesignedValue(lanyue::kMainSettingsControls, row.name),
-                                        parent);
-                break;
-            case Kind::Combo: {
-                auto* combo = new QComboBox(parent);
-                const QString items = Text(row.text);
-                if (!items.isEmpty()) combo->addItems(items.split(QLatin1Char('\n')));
-                combo->setCurrentIndex(-1);  // the layout selects nothing
-                control = combo;
-                break;
-            }
-            case Kind::Check:
-                control = new QCheckBox(Text(row.text), parent);
-                break;
-            case Kind::Label:
-                control = new QLabel(Text(row.text), parent);
-                break;
-            case Kind::Button:
-                control = new QPushButton(Text(row.text), parent);
-                break;
-            case Kind::Memo: {
-                auto* memo = new QPlainTextEdit(parent);
-                memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-                memo->setTabChangesFocus(true);  // Tab moves on, as in every other field
-                control = memo;
-                break;
-            }
-        }
-        control->setObjectName(QString::fromLatin1(row.name));
-        control->setGeometry(row.left, row.top, row.width, row.height);
-        if (row.flags & kHidden) control->setVisible(false);
-        if (row.flags & kDisabled) control->setEnabled(false);
-        registerComponent(control);
-    }
-    for (const SpinnerRow& row : kSpinners) {
-        auto* buddy = findChild<QLineEdit*>(QString::fromLatin1(row.buddy));
-        auto* spinner = new lanyue::ui::Spinner(buddy, row.minimum, row.maximum, row.position,
-                                                buddy->parentWidget());
-        spinner->setObjectName(QString::fromLatin1(row.name));
-        spinner->setGeometry(row.left, row.top, row.width, row.height);
-        registerComponent(spinner);
-    }
-
-    auto edit = [this](const char* name) {
-        return findChild<QLineEdit*>(QString::fromLatin1(name));
-    };
-    auto button = [this](const char* name) {
-        return findChild<QPushButton*>(QString::fromLatin1(name));
-    };
-    edDJ = edit("edDJ");
-    edCW = edit("edCW");
-    edSXD = edit("edSXD");
-    edTP = edit("edTP");
-    edLL = edit("edLL");
-    edJG = edit("edJG");
-    edYS = edit("edYS");
-    edFTK = edit("edFTK");
-    edFKJ = edit("edFKJ");
-    edFXZ = edit("edFXZ");
-    cmbZS = findChild<QComboBox*>(QStringLiteral("cmbZS"));
-    cmbTZFY = findChild<QComboBox*>(QStringLiteral("cmbTZFY"));
-    udCW = findChild<lanyue::ui::Spinner*>(QStringLiteral("udCW"));
-    mmoResult = findChild<QPlainTextEdit*>(QStringLiteral("mmoResult"));
-    Label29 = findChild<QLabel*>(QStringLiteral("Label29"));
-    btnCal = button("btnCal");
-    btnClose = button("btnClose");
-    btnLWJS = button("btnLWJS");
-    btnLoadConfig = button("btnLoadConfig");
-    btnSaveConfig = button("btnSaveConfig");
+    const lanyue::ui::BuiltControls built = lanyue::ui::BuildWindow(
+        *this, *this, {kControls, lanyue::kMainSettingsControls, kSpinners, kTabOrder});
+    edDJ = built.get<QLineEdit>("edDJ");
+    edCW = built.get<QLineEdit>("edCW");
+    edSXD = built.get<QLineEdit>("edSXD");
+    edTP = built.get<QLineEdit>("edTP");
+    edLL = built.get<QLineEdit>("edLL");
+    edJG = built.get<QLineEdit>("edJG");
+    edYS = built.get<QLineEdit>("edYS");
+    edFTK = built.get<QLineEdit>("edFTK");
+    edFKJ = built.get<QLineEdit>("edFKJ");
+    edFXZ = built.get<QLineEdit>("edFXZ");
+    cmbZS = built.get<QComboBox>("cmbZS");
+    cmbTZFY = built.get<QComboBox>("cmbTZFY");
+    udCW = built.get<lanyue::ui::Spinner>("udCW");
+    mmoResult = built.get<QPlainTextEdit>("mmoResult");
+    Label29 = built.get<QLabel>("Label29");
+    btnCal = built.get<QPushButton>("btnCal");
+    btnClose = built.get<QPushButton>("btnClose");
+    btnLWJS = built.get<QPushButton>("btnLWJS");
+    btnLoadConfig = built.get<QPushButton>("btnLoadConfig");
+    btnSaveConfig = built.get<QPushButton>("btnSaveConfig");
 }
 
 void TfrmMain::connectHandlers() {
@@ -317,15 +241,6 @@ void TfrmMain::connectHandlers() {
     connect(cmbTZFY, &QComboBox::activated, this, &TfrmMain::cmbTZFYChange);
     setComboChangeHandler(QStringLiteral("cmbZS"), [this] { cmbZSChange(); });
     setComboChangeHandler(QStringLiteral("cmbTZFY"), [this] { cmbTZFYChange(); });
-}
-
-void TfrmMain::arrangeTabOrder() {
-    QWidget* previous = nullptr;
-    for (const char* name : kTabOrder) {
-        QWidget* next = findChild<QWidget*>(QString::fromLatin1(name));
-        if (previous) QWidget::setTabOrder(previous, next);
-        previous = next;
-    }
 }
 
 void TfrmMain::FormCreate() {}

@@ -67,7 +67,6 @@ private:
 
     void buildControls();
     void connectHandlers();
-    void arrangeTabOrder();
     // The calculation itself; errors propagate to the handler that runs it.
     void calculate();
     void loadSettings(const QString& path);

@@ -52,9 +52,10 @@ private:
     QLineEdit* edit(QStringView name) const;
     void saveToDefaultFile();
 
-    QComboBox* cmbType_ = nullptr;
-    QCheckBox* chkFY_ = nullptr;
-    QLineEdit* edFYJY_ = nullptr;
+    // Controls carry their designed names; other members end in "_".
+    QComboBox* cmbType = nullptr;
+    QCheckBox* chkFY = nullptr;
+    QLineEdit* edFYJY = nullptr;
     QLabel* extraDamageLabels_[2] = {};  // lblFJSH, lblFJEnd
     QLabel* bodySizeLabels_[2] = {};     // lblFJTX, lblFJTXEnd
     QLabel* drainLabels_[2] = {};        // lblXi, lblXiEnd

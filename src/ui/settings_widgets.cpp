@@ -32,7 +32,7 @@ void WidgetSettingsForm::setComboChangeHandler(const QString& comboName,
 }
 
 // The lookup borrows the name's characters instead of copying them.
-QObject* WidgetSettingsForm::find(QStringView name) const {
+QObject* WidgetSettingsForm::component(QStringView name) const {
     return byName_.value(QString::fromRawData(name.constData(), name.size()));
 }
 
@@ -46,30 +46,30 @@ QList<SettingsControl> WidgetSettingsForm::settingsControls() const {
 }
 
 QString WidgetSettingsForm::editText(QStringView name) const {
-    auto* edit = qobject_cast<QLineEdit*>(find(name));
+    auto* edit = qobject_cast<QLineEdit*>(component(name));
     return edit ? edit->text() : QString();
 }
 
 int WidgetSettingsForm::comboIndex(QStringView name) const {
-    auto* combo = qobject_cast<QComboBox*>(find(name));
+    auto* combo = qobject_cast<QComboBox*>(component(name));
     return combo ? combo->currentIndex() : -1;
 }
 
 bool WidgetSettingsForm::isChecked(QStringView name) const {
-    auto* box = qobject_cast<QCheckBox*>(find(name));
+    auto* box = qobject_cast<QCheckBox*>(component(name));
     return box && box->isChecked();
 }
 
 void WidgetSettingsForm::setEditText(const QString& name, const QString& text) {
-    if (auto* edit = qobject_cast<QLineEdit*>(find(name))) SetEditText(edit, text);
+    if (auto* edit = qobject_cast<QLineEdit*>(component(name))) SetEditText(edit, text);
 }
 
 void WidgetSettingsForm::setChecked(const QString& name, bool checked) {
-    if (auto* box = qobject_cast<QCheckBox*>(find(name))) box->setChecked(checked);
+    if (auto* box = qobject_cast<QCheckBox*>(component(name))) box->setChecked(checked);
 }
 
 void WidgetSettingsForm::setComboIndex(const QString& name, int index) {
-    auto* combo = qobject_cast<QComboBox*>(find(name));
+    auto* combo = qobject_cast<QComboBox*>(component(name));
     if (!combo) return;
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }

@@ -31,8 +31,11 @@ public:
     void setComboIndex(const QString& name, int index) override;
     void runComboChange(const QString& name) override;
 
+protected:
+    // A registered component by name, or nullptr.
+    QObject* component(QStringView name) const;
+
 private:
-    QObject* find(QStringView name) const;
 
     QList<QPointer<QObject>> components_;
     QHash<QString, QObject*> byName_;
