@@ -15,11 +15,8 @@
 #include "core/settings_location.h"
 #include "ui/formMain.h"
 #include "ui/fromGreen.h"
+#include "test_support.h"
 #include "ui_test_support.h"
-
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -28,11 +28,8 @@
 #include "ui/formMain.h"
 #include "ui/fromGreen.h"
 #include "ui/style.h"
+#include "test_support.h"
 #include "ui_test_support.h"
-
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
