@@ -3,6 +3,7 @@
 // stderr instead of waiting for a click, "计算" is pressed once right after
 // the main window is shown, and then it quits.
 #include <QCoreApplication>
+#include <QPushButton>
 #include <cstdio>
 
 #include "ui/app.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     lanyue::ui::Hooks().showMessage = PrintBox;
     lanyue::ui::Hooks().showError = PrintBox;
     return lanyue::ui::RunCalculator(argc, argv, [] {
-        frmMain->btnCalClick();
+        frmMain->findChild<QPushButton*>(QStringLiteral("btnCal"))->click();
         QCoreApplication::quit();
     });
 }

@@ -39,6 +39,13 @@ public:
     static constexpr int kDesignedWidth = 410;
     static constexpr int kDesignedHeight = 681;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Event handlers, each run by its control or by the window's own steps;
+    // every one reports its own errors in the error box.
     void FormCreate();
     void FormShow();
     void btnCalClick();
@@ -56,11 +63,6 @@ public:
     void edYSChange();
     void UpdateAttributePoints();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
     // One entry of the result log; an entry with line breaks shows as several lines.
     void appendLine(const QString& line) override;
     void showMessage(const QString& message) override;

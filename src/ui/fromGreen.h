@@ -32,6 +32,11 @@ public:
     void SaveFormSettings(lanyue::SettingsForm* window, const QString& path);
     void LoadFormSettings(lanyue::SettingsForm* window, const QString& path);
 
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
     // Event handlers, each run by its control; every one reports its own
     // errors in the error box.
     void FormCreate();
@@ -44,10 +49,6 @@ public:
     void btnLoadConfigClick();
     void btnSaveConfigClick();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
     void buildControls();
     QLineEdit* edit(QStringView name) const;
     void saveToDefaultFile();
