@@ -1,15 +1,17 @@
 // Speed of the core: one complete character calculation from field texts to
-// log lines, one growth projection, and one load and one merge-save of a
-// 45-line settings file.
+// log lines, one growth projection, one load and one merge-save of a 45-line
+// settings file, and the analysis: point values and the planner.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "core/character_calc.h"
 #include "core/form_tables.h"
 #include "core/green_calc.h"
 #include "core/memory_form.h"
+#include "core/point_analysis.h"
 #include "core/settings_file.h"
 
 namespace {
@@ -47,6 +49,68 @@ void SheetEvaluation(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(lanyue::EvaluateSheet(form));
 }
 BENCHMARK(SheetEvaluation);
+
+// A level-99 character with 600 points to spend.
+lanyue::MemoryForm PlanningForm() {
+    lanyue::MemoryForm form = Level99Form();
+    for (auto [name, text] : {std::pair{u"edTP", u"100"},
+                              {u"edLL", u"150"},
+                              {u"edJG", u"80"},
+                              {u"edYS", u"120"},
+                              {u"edWQX", u"300"},
+                              {u"edWQS", u"520"},
+                              {u"edHFX", u"40"},
+                              {u"edHFS", u"90"},
+                              {u"edBGX", u"100"},
+                              {u"edBGS", u"210"},
+                              {u"edSMS", u"300"},
+                              {u"edJQB", u"12.5"},
+                              {u"edDFFY", u"900"},
+                              {u"edDFYF", u"40"}})
+        form.setEditText(QString::fromUtf16(name), QString::fromUtf16(text));
+    form.setChecked(QStringLiteral("chkWQCY"), true);
+    return form;
+}
+
+void PointValuesOfFourAttributes(benchmark::State& state) {
+    const lanyue::MemoryForm form = PlanningForm();
+    for (auto _ : state) benchmark::DoNotOptimize(lanyue::ComputePointValues(form, 1));
+}
+BENCHMARK(PointValuesOfFourAttributes);
+
+// The case: P = 600, damage, at least some life and some defence.
+lanyue::PlanRequest Plan600() {
+    lanyue::PlanRequest request;
+    request.points = 600;
+    request.objective = lanyue::Objective::Damage;
+    request.minimums = {{lanyue::Objective::Life, 4000}, {lanyue::Objective::Defence, 700}};
+    return request;
+}
+
+void Planner600TwoMinimums(benchmark::State& state) {
+    const lanyue::MemoryForm form = PlanningForm();
+    const lanyue::PlanRequest request = Plan600();
+    for (auto _ : state) benchmark::DoNotOptimize(lanyue::PlanPoints(form, request));
+}
+BENCHMARK(Planner600TwoMinimums)->Unit(benchmark::kMillisecond);
+
+void Planner600LifeObjective(benchmark::State& state) {
+    const lanyue::MemoryForm form = PlanningForm();
+    lanyue::PlanRequest request = Plan600();
+    request.objective = lanyue::Objective::Life;
+    request.minimums = {{lanyue::Objective::Damage, 9000}, {lanyue::Objective::Spirit, 2500}};
+    for (auto _ : state) benchmark::DoNotOptimize(lanyue::PlanPoints(form, request));
+}
+BENCHMARK(Planner600LifeObjective)->Unit(benchmark::kMillisecond);
+
+// The fallback where the order breaks: every split over the tables.
+void Planner600Enumerated(benchmark::State& state) {
+    const lanyue::MemoryForm form = PlanningForm();
+    const lanyue::PlanRequest request = Plan600();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lanyue::PlanPoints(form, request, lanyue::PlanSearch::Enumerate));
+}
+BENCHMARK(Planner600Enumerated)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void GrowthProjection(benchmark::State& state) {
     lanyue::MemoryForm form(lanyue::kGreenSettingsControls);

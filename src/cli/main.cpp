@@ -18,6 +18,7 @@
 #include "core/green_calc.h"
 #include "core/memory_form.h"
 #include "core/numeric.h"
+#include "core/point_analysis.h"
 #include "core/settings_file.h"
 
 namespace {
@@ -38,6 +39,24 @@ const char kUsage[] =
     "  lanyue-cli green [--set KEY=VALUE]... [FILE]\n"
     "      The green weapon projection: prints PGXEnd=... to XiEnd=....\n"
     "      Keys are the green window's (Type, LevelInit, PGX, ...).\n"
+    "  lanyue-cli points [--by N] [--set KEY=VALUE]... [FILE]\n"
+    "      What one attribute alone raised by N (default 1) changes: four lines,\n"
+    "      TP, LL, JG and YS, each the key and then, tab-separated, the change of\n"
+    "      PGLower PGUpper YGLower YGUpper Attack Life Spirit Stamina Load\n"
+    "      Defence DamageLower DamageUpper, with its sign (+3, 0, -1), or x where\n"
+    "      the raised sheet's calculation does not complete. Exit 1 with the\n"
+    "      message or error on stderr when the sheet itself does not complete.\n"
+    "  lanyue-cli plan [--points P] [--objective NAME] [--min NAME=VALUE]...\n"
+    "                  [--set KEY=VALUE]... [FILE]\n"
+    "      The best split of P points (default: the free points 属性点) among TP,\n"
+    "      LL, JG and YS on top of their values. NAME is damage (the two totals\n"
+    "      of 总伤 added), attack, life, spirit, stamina, load or defence; the\n"
+    "      objective defaults to damage; each --min asks the split's NAME to be\n"
+    "      at least VALUE. Prints TP=a LL=b JG=c YS=d (the values after the\n"
+    "      split), NAME=V (the objective's value), then the calc output of that\n"
+    "      sheet. Among equally good splits the one with the fewest points on TP,\n"
+    "      then LL, then JG wins. P is at most 2000. Exit 1 when no split\n"
+    "      completes and meets the minimums, or the free points are negative.\n"
     "  lanyue-cli exp LEVEL [PHOENIX]\n"
     "      Experience of one durability point at LEVEL, with the phoenix\n"
     "      feather percentage PHOENIX when given.\n"
@@ -125,6 +144,156 @@ int Calc(const QStringList& args) {
     return outcome == lanyue::CalcOutcome::Completed ? kCompleted : kStopped;
 }
 
+// Takes the options of one command (each with a value) out of the arguments
+// and leaves the rest, --set pairs included, for PrepareForm.
+std::optional<QString> TakeOptions(QStringList& args, const QStringList& names,
+                                   QList<std::pair<QString, QString>>& taken) {
+    QStringList rest;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool mine = names.contains(arg);
+        if ((mine || arg == u"--set") && i + 1 >= args.size())
+            return QStringLiteral("%1 needs a value").arg(arg);
+        if (mine) {
+            taken.append({arg, args[++i]});
+        } else if (arg == u"--set") {
+            rest << arg << args[++i];
+        } else {
+            rest << arg;
+        }
+    }
+    args = rest;
+    return std::nullopt;
+}
+
+// A whole number of the options, by the program's one whole-number rule.
+std::optional<std::int32_t> WholeNumber(const QString& text) {
+    std::int32_t value = 0;
+    if (!lanyue::TryStrToInt(text, value)) return std::nullopt;
+    return value;
+}
+
+// The stop of an evaluation as the calculation shows it: a check's message as
+// it stands, an error as the error box words it.
+QString StopText(const lanyue::SheetEvaluation& evaluation) {
+    return evaluation.end == lanyue::SheetEvaluation::End::Error
+               ? lanyue::ErrorBoxText(evaluation.stopText)
+               : evaluation.stopText;
+}
+
+int Points(QStringList args) {
+    QList<std::pair<QString, QString>> options;
+    if (auto problem = TakeOptions(args, {QStringLiteral("--by")}, options)) return Usage(*problem);
+    std::int64_t by = 1;
+    for (const auto& [name, value] : options) {
+        const auto number = WholeNumber(value);
+        if (!number)
+            return Usage(QStringLiteral("--by needs a whole number, got \"%1\"").arg(value));
+        by = *number;
+    }
+    MemoryForm form(lanyue::kMainSettingsControls);
+    if (auto status = PrepareForm(form, args)) return *status;
+    const lanyue::PointValues values = lanyue::ComputePointValues(form, by);
+    if (!values.current.completed()) {
+        Print(stderr, StopText(values.current));
+        return kStopped;
+    }
+    for (lanyue::Attribute attribute : lanyue::kAttributes) {
+        QString line = lanyue::AttributeKey(attribute);
+        for (const auto& change : values.raises[static_cast<std::size_t>(attribute)].change) {
+            line += QLatin1Char('\t');
+            if (!change)
+                line += QLatin1Char('x');
+            else
+                line += (*change > 0 ? QStringLiteral("+") : QString()) + lanyue::IntToStr(*change);
+        }
+        Print(stdout, line);
+    }
+    return kCompleted;
+}
+
+int Plan(QStringList args) {
+    QList<std::pair<QString, QString>> options;
+    if (auto problem = TakeOptions(
+            args,
+            {QStringLiteral("--points"), QStringLiteral("--objective"), QStringLiteral("--min")},
+            options))
+        return Usage(*problem);
+    lanyue::PlanRequest request;
+    std::optional<std::int64_t> points;
+    for (const auto& [name, value] : options) {
+        if (name == u"--points") {
+            const auto number = WholeNumber(value);
+            if (!number || *number < 0 || *number > lanyue::kMaxPlanPoints)
+                return Usage(
+                    QStringLiteral("--points needs a whole number from 0 to %1, got \"%2\"")
+                        .arg(lanyue::kMaxPlanPoints)
+                        .arg(value));
+            points = *number;
+        } else if (name == u"--objective") {
+            const auto objective = lanyue::ObjectiveFromName(value);
+            if (!objective) return Usage(QStringLiteral("unknown objective %1").arg(value));
+            request.objective = *objective;
+        } else {
+            const qsizetype equals = value.indexOf(QLatin1Char('='));
+            const auto figure =
+                lanyue::ObjectiveFromName(QStringView(value).left(std::max<qsizetype>(equals, 0)));
+            if (equals <= 0 || !figure)
+                return Usage(QStringLiteral("--min needs NAME=VALUE with a known NAME, got \"%1\"")
+                                 .arg(value));
+            const auto minimum = WholeNumber(value.mid(equals + 1));
+            if (!minimum)
+                return Usage(
+                    QStringLiteral("--min needs a whole number VALUE, got \"%1\"").arg(value));
+            request.minimums.push_back({*figure, *minimum});
+        }
+    }
+    MemoryForm form(lanyue::kMainSettingsControls);
+    if (auto status = PrepareForm(form, args)) return *status;
+    request.points = points.value_or(lanyue::FreePoints(form));
+    if (!points && request.points < 0) {
+        Print(stderr,
+              QStringLiteral("lanyue-cli: the free points are negative (%1)").arg(request.points));
+        return kStopped;
+    }
+    if (!points && request.points > lanyue::kMaxPlanPoints) {
+        Print(stderr,
+              QStringLiteral("lanyue-cli: %1 free points are more than the planner takes (%2)")
+                  .arg(request.points)
+                  .arg(lanyue::kMaxPlanPoints));
+        return kStopped;
+    }
+    const lanyue::PlanResult plan = lanyue::PlanPoints(form, request);
+    if (plan.status == lanyue::PlanResult::Status::BadAttributes) {
+        Print(stderr, plan.stopText);
+        return kStopped;
+    }
+    if (!plan.found()) {
+        Print(stderr,
+              QStringLiteral("lanyue-cli: no split of %1 points completes and meets the minimums")
+                  .arg(request.points));
+        // What stops the current sheet, as calc shows it, says why more often than not.
+        const lanyue::SheetEvaluation now = lanyue::EvaluateSheet(form);
+        if (!now.completed()) Print(stderr, StopText(now));
+        return kStopped;
+    }
+    QStringList split;
+    for (lanyue::Attribute attribute : lanyue::kAttributes) {
+        const std::int64_t value = plan.values[static_cast<std::size_t>(attribute)];
+        split << lanyue::AttributeKey(attribute) + QLatin1Char('=') + lanyue::IntToStr(value);
+        form.setEditText(lanyue::AttributeEdit(attribute), lanyue::IntToStr(value));
+    }
+    Print(stdout, split.join(QLatin1Char(' ')));
+    Print(stdout, lanyue::ObjectiveName(request.objective) + QLatin1Char('=') +
+                      lanyue::IntToStr(plan.objectiveValue));
+    // The split's sheet completes, so its press shows every line; its boxes
+    // (the level warnings) are not part of the plan.
+    lanyue::RecordedOutput output;
+    lanyue::RunCharacterCalculation(form, output);
+    for (const QString& entry : output.log) Print(stdout, lanyue::LogEntryText(entry));
+    return kCompleted;
+}
+
 int Green(const QStringList& args) {
     MemoryForm form(lanyue::kGreenSettingsControls);
     if (auto status = PrepareForm(form, args)) return *status;
@@ -177,6 +346,8 @@ int main(int argc, char** argv) {
     try {
         if (command == u"calc") return Calc(args);
         if (command == u"green") return Green(args);
+        if (command == u"points") return Points(args);
+        if (command == u"plan") return Plan(args);
         if (command == u"exp") return Experience(args);
         if (command == u"durability") return Durability(args);
     } catch (const lanyue::Error& error) {

@@ -19,6 +19,7 @@
 #include "core/character_calc.h"
 #include "core/form_tables.h"
 #include "core/settings_file.h"
+#include "ui/analysis_window.h"
 #include "ui/app.h"
 #include "ui/fromGreen.h"
 #include "ui/spinner.h"
@@ -159,6 +160,7 @@ constexpr ControlRow kControls[] = {
     {ControlKind::Memo, "mmoResult", nullptr, 8, 432, 400, 210, nullptr},
     {ControlKind::Label, "Label29", nullptr, 8, 662, 241, 12, u"澜岳属性计算 · 数值与游戏一致"},
     {ControlKind::Button, "btnClose", nullptr, 335, 654, 75, 25, u"退出"},
+    {ControlKind::Button, "btnAnalysis", nullptr, 255, 654, 75, 25, u"分析"},
 };
 
 constexpr SpinnerRow kSpinners[] = {
@@ -179,7 +181,7 @@ constexpr const char* const kTabOrder[] = {
     "edTLB",         "edJQB",         "chkWQCY", "btnCal", "btnClose", "mmoResult", "edFTK",
     "edFKJ",         "edFXZ",         "edFYYD",  "edFYQT", "cmbTZFY",  "chkXZ",     "btnLWJS",
     "btnLoadConfig", "btnSaveConfig", "edJNGJ",  "edHit",  "edFJSH",   "edDFDJ",    "edDFFY",
-    "edDFYF",        "edDFSHJM",
+    "edDFYF",        "edDFSHJM",      "btnAnalysis",
 };
 
 }  // namespace
@@ -222,6 +224,7 @@ void TfrmMain::buildControls() {
     btnLWJS = built.get<QPushButton>("btnLWJS");
     btnLoadConfig = built.get<QPushButton>("btnLoadConfig");
     btnSaveConfig = built.get<QPushButton>("btnSaveConfig");
+    btnAnalysis = built.get<QPushButton>("btnAnalysis");
 }
 
 void TfrmMain::connectHandlers() {
@@ -230,6 +233,7 @@ void TfrmMain::connectHandlers() {
     connect(btnLWJS, &QPushButton::clicked, this, &TfrmMain::btnLWJSClick);
     connect(btnLoadConfig, &QPushButton::clicked, this, &TfrmMain::btnLoadConfigClick);
     connect(btnSaveConfig, &QPushButton::clicked, this, &TfrmMain::btnSaveConfigClick);
+    connect(btnAnalysis, &QPushButton::clicked, this, &TfrmMain::btnAnalysisClick);
     connect(edDJ, &QLineEdit::textChanged, this, &TfrmMain::edDJChange);
     connect(edCW, &QLineEdit::textChanged, this, &TfrmMain::edCWChange);
     connect(edTP, &QLineEdit::textChanged, this, &TfrmMain::edTPChange);
@@ -282,6 +286,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
     const int dh = height() - kDesignedHeight;
     mmoResult->setGeometry(8, 432, std::max(0, 400 + dw), std::max(0, 210 + dh));
     btnClose->move(335 + dw, 654 + dh);
+    btnAnalysis->move(255, 654 + dh);
     Label29->move(8, 662 + dh);
 }
 
@@ -339,6 +344,17 @@ void TfrmMain::btnSaveConfigClick() {
             this, edDJ->text(), lanyue::ArmourSetName(cmbTZFY->currentText()));
         if (path.isEmpty()) return;
         saveSettings(path);
+    });
+}
+
+// One analysis window per main window; a second click brings it to the front.
+void TfrmMain::btnAnalysisClick() {
+    RunHandler(this, [this] {
+        auto* analysis = findChild<lanyue::ui::AnalysisWindow*>();
+        if (!analysis) analysis = new lanyue::ui::AnalysisWindow(this, *this);
+        analysis->show();
+        analysis->raise();
+        analysis->activateWindow();
     });
 }
 

@@ -34,8 +34,8 @@ class TfrmMain : public QWidget, public lanyue::ui::WidgetSettingsForm, private 
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
 
-    // The designed client area; resizing moves only the result log, "退出"
-    // and the credit line.
+    // The designed client area; resizing moves only the result log, "退出",
+    // "分析" and the credit line.
     static constexpr int kDesignedWidth = 410;
     static constexpr int kDesignedHeight = 681;
 
@@ -53,6 +53,7 @@ private:
     void btnLWJSClick();
     void btnLoadConfigClick();
     void btnSaveConfigClick();
+    void btnAnalysisClick();
     void cmbTZFYChange();
     void edDJChange();
     void edCWChange();
@@ -94,6 +95,7 @@ private:
     QPushButton* btnLWJS = nullptr;
     QPushButton* btnLoadConfig = nullptr;
     QPushButton* btnSaveConfig = nullptr;
+    QPushButton* btnAnalysis = nullptr;
 
     bool shown_ = false;
     QString lastLoadPath_;  // the open dialog starts from the file chosen last

@@ -91,6 +91,71 @@ XiEnd=0-2" "" -- green --set Type=0
 check green-failed-check 1 "" "输入有误!
 (edLevelEnd)" -- green --set LevelEnd=100
 
+no_armour=(--set FTK=0 --set FKJ=0 --set FXZ=0 --set FYYD=0 --set FYQT=0)
+check points-defaults 0 "TP	0	0	0	0	0	+10	+1	+4	0	0	0	0
+LL	0	+1	0	0	+1	+4	+2	+2	0	0	0	0
+JG	0	0	0	0	0	+4	+2	+3	0	+2	0	0
+YS	0	0	0	0	0	+1	+8	+1	0	0	0	+5" "" -- points
+check points-by-10 0 "TP	0	0	0	0	0	+96	+10	+40	0	0	0	0
+LL	+3	+5	0	0	+8	+36	+20	+20	0	0	0	0
+JG	0	0	0	0	0	+36	+20	+30	0	+17	0	0
+YS	0	0	+2	+4	+6	+12	+80	+10	0	0	+6	+22" "" -- points --by 10
+# 力量 10 makes PGLower 2 against a defence of -3: a division by zero.
+check points-raised-sheet-fails 0 "TP	0	0	0	0	0	+58	+6	+24	0	0	0	0
+LL	x	x	x	x	x	x	x	x	x	x	x	x
+JG	0	0	0	0	0	+22	+12	+18	0	+10	0	0
+YS	0	0	+1	+2	+3	+8	+48	+6	0	0	+5	+20" "" -- points --by 6 --set DJ=99 --set WQX=1 --set HFX=0 --set DFFY=-3
+check points-lowered 0 "*" "" -- points --by -3
+[ "$(head -1 "$out")" = "TP	0	0	0	0	0	-29	-3	-12	0	0	0	0" ] || { echo "FAIL points-lowered: $(head -1 "$out")"; failures=$((failures + 1)); }
+check points-at-the-32-bit-edge 0 "*" "" -- points --set TP=2147483647
+[ "$(head -1 "$out")" = "TP	x	x	x	x	x	x	x	x	x	x	x	x" ] || { echo "FAIL points-at-the-32-bit-edge"; failures=$((failures + 1)); }
+check points-sheet-check-fails 1 "" "体魄值输入有误!" -- points --set TP=
+check points-sheet-error 1 "" "Floating point division by zero." -- points "${no_armour[@]}"
+check points-file 0 "*" "" -- points "$dir/level99.txt"
+check points-bad-by 2 "" "*" -- points --by ten
+check points-by-without-value 2 "" "*" -- points --by
+check points-unknown-option 2 "" "*" -- points --min life=1
+
+check plan-defaults 0 "TP=3 LL=4 JG=7 YS=17
+damage=228
+$sep
+PG下限:16  F6显示PG:武器PG下限=1.00
+PG上限:32  F6显示PG:武器PG上限=1.03
+YG下限:14  F6显示YG:武器YG下限=1.40
+YG上限:29  F6显示YG:武器YG上限=1.32
+总PG:48； 总YG:43； 总攻:91
+生命:91
+精气:161
+体力:58
+负重:155
+防御:280 F6防御:装备防御比率=1.04
+$sep
+对99级普防450元防95%造成的伤害为(等级修正：4.0%)：
+普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)
+元伤：66-162
+总伤：66-162(输出总伤害)" "" -- plan
+check plan-objective-and-minimums 0 "*" "" -- plan --points 20 --objective life --min damage=200 --min defence=285
+[ "$(head -2 "$out" | tr '\n' ' ')" = "TP=16 LL=4 JG=10 YS=8 life=216 " ] || { echo "FAIL plan-objective-and-minimums: $(head -2 "$out")"; failures=$((failures + 1)); }
+[ "$(sed -n 13p "$out")" = "防御:285 F6防御:装备防御比率=1.06" ] || { echo "FAIL plan-objective-and-minimums: defence"; failures=$((failures + 1)); }
+# The lines after the first two are calc's for the split.
+check plan-then-calc 0 "*" "" -- plan --set DJ=99 --points 30 --objective attack
+split=$(head -1 "$out")
+calc_out=$("$cli" calc --set DJ=99 $(printf -- '--set %s ' $split) 2>/dev/null)
+[ "$(tail -n +3 "$out")" = "$calc_out" ] || { echo "FAIL plan-then-calc: not calc's lines"; failures=$((failures + 1)); }
+check plan-zero-points 0 "*" "" -- plan --points 0 --objective load
+[ "$(head -2 "$out" | tr '\n' ' ')" = "TP=3 LL=4 JG=7 YS=4 load=155 " ] || { echo "FAIL plan-zero-points"; failures=$((failures + 1)); }
+check plan-none-qualifies 1 "" "lanyue-cli: no split of 13 points completes and meets the minimums" -- plan --min defence=100000
+check plan-nothing-completes 1 "" "lanyue-cli: no split of 13 points completes and meets the minimums
+Floating point division by zero." -- plan "${no_armour[@]}"
+check plan-negative-free-points 1 "" "lanyue-cli: the free points are negative (-84)" -- plan --set TP=100
+check plan-negative-points-given 2 "" "*" -- plan --set TP=100 --points -1
+check plan-bad-attribute 1 "" "力量值输入有误!" -- plan --set LL=4a --points 3
+check plan-too-many-points 2 "" "*" -- plan --points 2001
+check plan-unknown-objective 2 "" "*" -- plan --objective luck
+check plan-unknown-minimum 2 "" "*" -- plan --min luck=3
+check plan-minimum-without-number 2 "" "*" -- plan --min life=
+check plan-set-value-like-an-option 2 "" "*" -- plan --set --points=3
+
 check exp-designed 0 "1220(1.22%)" "" -- exp 38
 check exp-phoenix 0 "7559(7.56%)" "" -- exp 9 420
 check exp-negative-is-positional 0 "2080(2.08%)" "" -- exp -5

@@ -311,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"edDFSHJM", "QLineEdit", kS, {88, 62, 25, 20}, "5"},
         PlaceCase{"mmoResult", "QPlainTextEdit", nullptr, {8, 432, 400, 210}, nullptr},
         PlaceCase{"Label29", "QLabel", nullptr, {8, 662, 241, 12}, nullptr},
-        PlaceCase{"btnClose", "QPushButton", nullptr, {335, 654, 75, 25}, "退出"}),
+        PlaceCase{"btnClose", "QPushButton", nullptr, {335, 654, 75, 25}, "退出"},
+        PlaceCase{"btnAnalysis", "QPushButton", nullptr, {255, 654, 75, 25}, "分析"}),
     RowName());
 
 TEST_F(MainWindowTest, HiddenDisabledAndListControlsStartAsDesigned) {
@@ -372,7 +373,7 @@ TEST_F(MainWindowTest, TabVisitsTheGroupsAndCommandsInDesignedOrder) {
     QApplication::setActiveWindow(window_.get());
     Edit("edDJ")->setFocus();
     QStringList visited;
-    for (int i = 0; i < 45; ++i) {
+    for (int i = 0; i < 46; ++i) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         visited << focus->objectName();
@@ -387,7 +388,7 @@ TEST_F(MainWindowTest, TabVisitsTheGroupsAndCommandsInDesignedOrder) {
                      "btnCal",        "btnClose", "mmoResult", "edFTK",  "edFKJ",   "edFXZ",
                      "edFYYD",        "edFYQT",   "cmbTZFY",   "chkXZ",  "btnLWJS", "btnLoadConfig",
                      "btnSaveConfig", "edJNGJ",   "edHit",     "edFJSH", "edDFDJ",  "edDFFY",
-                     "edDFYF",        "edDFSHJM", "edDJ"}));
+                     "edDFYF",        "edDFSHJM", "btnAnalysis", "edDJ"}));
 }
 
 struct ResizeCase {
@@ -407,6 +408,7 @@ TEST_P(MainWindowResize, OnlyTheLogCloseButtonAndCreditFollowTheEdges) {
     const int dh = size.height() - 681;
     EXPECT_EQ(Get("mmoResult")->geometry(), QRect(8, 432, 400 + dw, 210 + dh));
     EXPECT_EQ(Get("btnClose")->geometry(), QRect(335 + dw, 654 + dh, 75, 25));
+    EXPECT_EQ(Get("btnAnalysis")->geometry(), QRect(255, 654 + dh, 75, 25));
     EXPECT_EQ(Get("Label29")->geometry(), QRect(8, 662 + dh, 241, 12));
     EXPECT_EQ(Get("grpBaseInfo")->geometry(), QRect(8, 8, 401, 217));
     EXPECT_EQ(Get("GroupBox2")->geometry(), QRect(8, 331, 402, 94));

@@ -1,0 +1,136 @@
+// What the four attributes 体魄 TP, 力量 LL, 筋骨 JG and 元神 YS are worth on a
+// sheet: the change of every figure when one of them alone is raised (point
+// values), and the best way to spend P points among them (the planner).
+//
+// Both rest on the pure evaluation of a sheet. Point values evaluate the
+// sheet with one attribute edit raised. The planner never evaluates millions
+// of sheets: each figure depends on the attributes in a fixed way (PG on LL,
+// YG on YS, defence on JG, load on none, attack and damage on an LL part
+// plus a YS part, life, spirit and stamina on one weighted sum of all four),
+// so it tabulates every part once per value with the calculation's own step
+// functions and then searches the splits over the tables. Where the search
+// would rely on an order that the sheet does not have (a negative percentage
+// or armour total, a value that leaves 32 or 64 bits), it enumerates every
+// split over the tables instead, so the answer is exact either way.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/character_calc.h"
+#include "core/form_values.h"
+
+namespace lanyue {
+
+enum class Attribute { TP, LL, JG, YS };
+inline constexpr int kAttributeCount = 4;
+inline constexpr std::array<Attribute, kAttributeCount> kAttributes = {
+    Attribute::TP, Attribute::LL, Attribute::JG, Attribute::YS};
+
+// The settings key ("TP") and the edit ("edTP") of an attribute.
+QString AttributeKey(Attribute attribute);
+QString AttributeEdit(Attribute attribute);
+
+// The figures' names in their fixed order: PGLower … DamageUpper.
+QString FigureName(Figure figure);
+
+// A form that shows other texts in some of the four attribute edits and the
+// base form's values everywhere else.
+class RaisedForm : public FormValues {
+public:
+    explicit RaisedForm(const FormValues& base) : base_(base) {}
+    void setAttribute(Attribute attribute, std::int64_t value);
+
+    QString editText(QStringView name) const override;
+    bool isChecked(QStringView name) const override { return base_.isChecked(name); }
+    int comboIndex(QStringView name) const override { return base_.comboIndex(name); }
+
+private:
+    const FormValues& base_;
+    std::array<std::optional<QString>, kAttributeCount> texts_;
+};
+
+struct AttributeRaise {
+    SheetEvaluation raised;  // the sheet with this attribute alone raised
+    // Raised minus current; none where the raised sheet does not complete
+    // (or, absurdly, the difference leaves 64 bits).
+    std::array<std::optional<std::int64_t>, kFigureCount> change{};
+};
+
+struct PointValues {
+    SheetEvaluation current;
+    std::array<AttributeRaise, kAttributeCount>
+        raises;  // TP, LL, JG, YS; empty unless current completes
+};
+
+// The change of every figure when each attribute alone is raised by `by`
+// (negative lowers it). A raise that leaves 32 bits fails the attribute's check.
+PointValues ComputePointValues(const FormValues& form, std::int64_t by);
+
+enum class Objective { Damage, Attack, Life, Spirit, Stamina, Load, Defence };
+inline constexpr int kObjectiveCount = 7;
+
+// "damage", "attack", … as lanyue-cli names them.
+QString ObjectiveName(Objective objective);
+std::optional<Objective> ObjectiveFromName(QStringView name);
+// The objective's value among the figures: damage is DamageLower + DamageUpper;
+// none when that sum leaves 64 bits.
+std::optional<std::int64_t> ObjectiveValue(const SheetFigures& figures, Objective objective);
+
+struct PlanMinimum {
+    Objective figure;
+    std::int64_t value;  // the figure must be at least this
+};
+
+// More points than this are not planned: the search grows with the square of
+// the points and its fallback with the cube.
+inline constexpr std::int64_t kMaxPlanPoints = 2000;
+
+struct PlanRequest {
+    std::int64_t points = 0;  // 0 … kMaxPlanPoints, all of them spent
+    Objective objective = Objective::Damage;
+    std::vector<PlanMinimum> minimums;
+};
+
+// The free points (属性点) of the sheet, with its rebirth tier: the planner's
+// default.
+std::int64_t FreePoints(const FormValues& form);
+
+struct PlanResult {
+    enum class Status {
+        Found,
+        NoneQualifies,  // no split completes and meets the minimums
+        BadAttributes,  // an attribute edit is not a 32-bit whole number
+        BadPoints,      // the points are negative or above kMaxPlanPoints
+    };
+    Status status = Status::NoneQualifies;
+    // BadAttributes: the attribute's check message. NoneQualifies: what stops
+    // the current sheet, when it does not complete.
+    QString stopText;
+    std::array<std::int64_t, kAttributeCount> current{};  // TP, LL, JG, YS before the split
+    std::array<std::int64_t, kAttributeCount> added{};    // the split
+    std::array<std::int64_t, kAttributeCount> values{};   // current + added
+    SheetFigures figures{};                               // of the split's sheet
+    std::int64_t objectiveValue = 0;
+    bool enumerated = false;  // the search enumerated every split over the tables
+
+    bool found() const { return status == Status::Found; }
+};
+
+enum class PlanSearch {
+    Structured,  // the ordered search wherever the sheet allows it (the default)
+    Enumerate,   // every split over the tables, always
+};
+
+// Spends exactly `request.points` on TP, LL, JG and YS on top of their current
+// values so that the split's sheet completes, every minimum holds and the
+// objective is as high as any such split gives. Ties go to the split with the
+// fewest points on TP, then on LL, then on JG (the rest go to YS).
+PlanResult PlanPoints(const FormValues& form, const PlanRequest& request,
+                      PlanSearch search = PlanSearch::Structured);
+
+}  // namespace lanyue

@@ -1,0 +1,390 @@
+#include "ui/analysis_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+#include "core/numeric.h"
+#include "core/settings_file.h"
+
+namespace lanyue::ui {
+
+namespace {
+
+// Long enough to let a number be typed whole, short enough to feel live.
+constexpr int kRefreshDelayMs = 150;
+
+const std::array<QString, kAttributeCount> kAttributeNames = {
+    QStringLiteral("体魄"), QStringLiteral("力量"), QStringLiteral("筋骨"), QStringLiteral("元神")};
+
+const std::array<QString, kFigureCount> kFigureNames = {
+    QStringLiteral("PG下限"), QStringLiteral("PG上限"),   QStringLiteral("YG下限"),
+    QStringLiteral("YG上限"), QStringLiteral("总攻"),     QStringLiteral("生命"),
+    QStringLiteral("精气"),   QStringLiteral("体力"),     QStringLiteral("负重"),
+    QStringLiteral("防御"),   QStringLiteral("总伤下限"), QStringLiteral("总伤上限")};
+
+// In the order of `Objective`.
+const std::array<QString, kObjectiveCount> kObjectiveNames = {
+    QStringLiteral("总伤"), QStringLiteral("总攻"), QStringLiteral("生命"), QStringLiteral("精气"),
+    QStringLiteral("体力"), QStringLiteral("负重"), QStringLiteral("防御")};
+
+constexpr std::array<int, 2> kSteps = {1, 10};
+
+// The fields that a calculation parses without a check of its own, in the
+// order it reads them, so that a conversion error can name its field.
+struct ParsedField {
+    const char16_t* edit;
+    const char16_t* caption;
+    bool real;
+};
+constexpr ParsedField kParsedFields[] = {
+    {u"edBGX", u"冰攻下限", false},
+    {u"edHGX", u"火攻下限", false},
+    {u"edDGX", u"毒攻下限", false},
+    {u"edBGS", u"冰攻上限", false},
+    {u"edHGS", u"火攻上限", false},
+    {u"edDGS", u"毒攻上限", false},
+    {u"edBGFX", u"附加冰攻下限", false},
+    {u"edHGFX", u"附加火攻下限", false},
+    {u"edDGFX", u"附加毒攻下限", false},
+    {u"edBGFS", u"附加冰攻上限", false},
+    {u"edHGFS", u"附加火攻上限", false},
+    {u"edDGFS", u"附加毒攻上限", false},
+    {u"edSMB", u"生命增加比例", true},
+    {u"edSMS", u"生命上限增加", false},
+    {u"edJQB", u"精气增加比例", true},
+    {u"edJQS", u"精气上限增加", false},
+    {u"edTLB", u"体力增加比例", true},
+    {u"edTLS", u"体力上限增加", false},
+    {u"edFTK", u"头盔", false},
+    {u"edFKJ", u"甲", false},
+    {u"edFXZ", u"靴", false},
+    {u"edFYYD", u"腰带", false},
+    {u"edFYQT", u"其他", false},
+};
+
+// What stopped an evaluation, with the field named when a text did not parse.
+QString StopDescription(const SheetEvaluation& evaluation, const FormValues& form) {
+    QString text = evaluation.stopText;
+    if (evaluation.end != SheetEvaluation::End::Error || !text.startsWith(QLatin1Char('\'')))
+        return text;
+    for (const ParsedField& field : kParsedFields) {
+        const QString value = form.editText(field.edit);
+        if (!text.startsWith(QLatin1Char('\'') + value + QLatin1Char('\''))) continue;
+        std::int32_t whole = 0;
+        Extended real = 0;
+        const bool parses = field.real ? TryStrToFloat(value, real) : TryStrToInt(value, whole);
+        if (!parses)
+            return QStringLiteral("%1不是%2：%3")
+                .arg(QString::fromUtf16(field.caption),
+                     field.real ? QStringLiteral("数字") : QStringLiteral("整数"), text);
+    }
+    return text;
+}
+
+QTableWidgetItem* Cell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+// A change with its sign; gains in green, losses in red.
+QTableWidgetItem* ChangeCell(std::int64_t change) {
+    auto* item = Cell((change > 0 ? QStringLiteral("+") : QString()) + IntToStr(change));
+    if (change > 0) {
+        item->setForeground(QColor(0, 128, 0));
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
+    } else if (change < 0) {
+        item->setForeground(QColor(192, 0, 0));
+    }
+    return item;
+}
+
+QTableWidget* Table(const QString& name, const QStringList& rows, const QStringList& columns) {
+    auto* table = new QTableWidget(int(rows.size()), int(columns.size()));
+    table->setObjectName(name);
+    table->setVerticalHeaderLabels(rows);
+    table->setHorizontalHeaderLabels(columns);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Equal columns, each wide enough for a five-digit change with its sign.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setMinimumSectionSize(
+        table->fontMetrics().horizontalAdvance(QStringLiteral("总伤上限")) + 12);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    table->setMinimumWidth(table->verticalHeader()->sizeHint().width() +
+                           int(columns.size()) * table->horizontalHeader()->minimumSectionSize() +
+                           2 * table->frameWidth());
+    return table;
+}
+
+}  // namespace
+
+AnalysisWindow::AnalysisWindow(QWidget* source, SettingsForm& form)
+    : QWidget(source, Qt::Window), form_(form) {
+    setObjectName(QStringLiteral("frmAnalysis"));
+    setWindowTitle(QStringLiteral("分析"));
+    buildControls();
+    tmrRefresh = new QTimer(this);
+    tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
+    tmrRefresh->setSingleShot(true);
+    tmrRefresh->setInterval(kRefreshDelayMs);
+    connect(tmrRefresh, &QTimer::timeout, this, &AnalysisWindow::refresh);
+    watch(source);
+    resize(sizeHint());
+    refresh();
+}
+
+void AnalysisWindow::buildControls() {
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("tabAnalysis"));
+    auto* pointsTab = new QWidget;
+    pointsTab->setObjectName(QStringLiteral("tabPoints"));
+    tabs->addTab(pointsTab, QStringLiteral("加点"));
+
+    QStringList valueRows;
+    for (int step : kSteps)
+        for (const QString& name : kAttributeNames)
+            valueRows << QStringLiteral("%1 +%2").arg(name).arg(step);
+    QStringList figureColumns(kFigureNames.begin(), kFigureNames.end());
+    tblPointValues = Table(QStringLiteral("tblPointValues"), valueRows, figureColumns);
+    auto* valuesGroup = new QGroupBox(QStringLiteral("单项加点的收益"));
+    valuesGroup->setObjectName(QStringLiteral("grpPointValues"));
+    auto* valuesLayout = new QVBoxLayout(valuesGroup);
+    valuesLayout->addWidget(tblPointValues);
+
+    spnPoints = new QSpinBox;
+    spnPoints->setObjectName(QStringLiteral("spnPoints"));
+    spnPoints->setRange(0, int(kMaxPlanPoints));
+    chkFreePoints = new QCheckBox(QStringLiteral("使用剩余属性点"));
+    chkFreePoints->setObjectName(QStringLiteral("chkFreePoints"));
+    chkFreePoints->setChecked(true);
+    spnPoints->setEnabled(false);
+    cmbObjective = new QComboBox;
+    cmbObjective->setObjectName(QStringLiteral("cmbObjective"));
+    for (const QString& name : kObjectiveNames) cmbObjective->addItem(name);
+    auto* pointsLabel = new QLabel(QStringLiteral("分配点数:"));
+    pointsLabel->setBuddy(spnPoints);
+    auto* objectiveLabel = new QLabel(QStringLiteral("目标:"));
+    objectiveLabel->setBuddy(cmbObjective);
+    auto* requestRow = new QHBoxLayout;
+    requestRow->addWidget(pointsLabel);
+    requestRow->addWidget(spnPoints);
+    requestRow->addWidget(chkFreePoints);
+    requestRow->addSpacing(24);
+    requestRow->addWidget(objectiveLabel);
+    requestRow->addWidget(cmbObjective);
+    requestRow->addStretch();
+
+    auto* minimumsRow = new QHBoxLayout;
+    minimumsRow->addWidget(new QLabel(QStringLiteral("最低要求:")));
+    for (int i = 0; i < kObjectiveCount; ++i) {
+        auto* edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("edMin") + ObjectiveName(Objective(i)));
+        edit->setPlaceholderText(QStringLiteral("不限"));
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000000")));
+        auto* label = new QLabel(kObjectiveNames[std::size_t(i)] + QStringLiteral("≥"));
+        label->setBuddy(edit);
+        minimumsRow->addSpacing(i == 0 ? 0 : 8);
+        minimumsRow->addWidget(label);
+        minimumsRow->addWidget(edit);
+        minimumEdits[std::size_t(i)] = edit;
+    }
+    minimumsRow->addStretch();
+
+    // The split and its figures side by side with the current ones.
+    QStringList planColumns(kAttributeNames.begin(), kAttributeNames.end());
+    planColumns << figureColumns;
+    tblPlan = Table(QStringLiteral("tblPlan"),
+                    {QStringLiteral("当前"), QStringLiteral("最佳加点后"), QStringLiteral("变化")},
+                    planColumns);
+    btnApply = new QPushButton(QStringLiteral("应用到主窗口"));
+    btnApply->setObjectName(QStringLiteral("btnApply"));
+    btnApply->setEnabled(false);
+    auto* applyRow = new QHBoxLayout;
+    applyRow->addStretch();
+    applyRow->addWidget(btnApply);
+
+    auto* planGroup = new QGroupBox(QStringLiteral("最佳加点"));
+    planGroup->setObjectName(QStringLiteral("grpPlan"));
+    auto* planLayout = new QVBoxLayout(planGroup);
+    planLayout->addLayout(requestRow);
+    planLayout->addLayout(minimumsRow);
+    planLayout->addWidget(tblPlan);
+    planLayout->addLayout(applyRow);
+
+    auto* pointsLayout = new QVBoxLayout(pointsTab);
+    pointsLayout->addWidget(valuesGroup);
+    pointsLayout->addWidget(planGroup);
+    pointsLayout->addStretch();
+
+    lblStatus = new QLabel;
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setWordWrap(true);
+    lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs, 1);
+    layout->addWidget(lblStatus);
+
+    connect(btnApply, &QPushButton::clicked, this, &AnalysisWindow::applyPlan);
+    connect(chkFreePoints, &QCheckBox::toggled, this, [this](bool useFree) {
+        spnPoints->setEnabled(!useFree);
+        scheduleRefresh();
+    });
+    connect(spnPoints, &QSpinBox::valueChanged, this, &AnalysisWindow::scheduleRefresh);
+    connect(cmbObjective, &QComboBox::currentIndexChanged, this, &AnalysisWindow::scheduleRefresh);
+    for (QLineEdit* edit : minimumEdits)
+        connect(edit, &QLineEdit::textChanged, this, &AnalysisWindow::scheduleRefresh);
+}
+
+// Every value of the main window that a figure can read.
+void AnalysisWindow::watch(QWidget* source) {
+    for (auto* edit : source->findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textChanged, this, &AnalysisWindow::scheduleRefresh);
+    for (auto* combo : source->findChildren<QComboBox*>())
+        connect(combo, &QComboBox::currentIndexChanged, this, &AnalysisWindow::scheduleRefresh);
+    for (auto* check : source->findChildren<QCheckBox*>())
+        connect(check, &QCheckBox::toggled, this, &AnalysisWindow::scheduleRefresh);
+}
+
+void AnalysisWindow::scheduleRefresh() { tmrRefresh->start(); }
+
+void AnalysisWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void AnalysisWindow::refresh() {
+    tmrRefresh->stop();
+    QStringList problems;
+    try {
+        const PointValues by1 = ComputePointValues(form_, kSteps[0]);
+        const PointValues by10 = ComputePointValues(form_, kSteps[1]);
+        fillPointValues(by1, by10, problems);
+        fillPlan(problems);
+    } catch (const std::exception& error) {
+        problems << QString::fromUtf8(error.what());
+    }
+    lblStatus->setText(problems.isEmpty() ? QStringLiteral("已按主窗口的当前数据更新。")
+                                          : problems.join(QStringLiteral("；")));
+}
+
+void AnalysisWindow::fillPointValues(const PointValues& by1, const PointValues& by10,
+                                     QStringList& problems) {
+    tblPointValues->clearContents();
+    if (!by1.current.completed()) {
+        problems << QStringLiteral("当前数据无法计算：") + StopDescription(by1.current, form_);
+        return;
+    }
+    for (std::size_t s = 0; s < kSteps.size(); ++s) {
+        const PointValues& values = s == 0 ? by1 : by10;
+        for (std::size_t a = 0; a < kAttributeCount; ++a) {
+            const AttributeRaise& raise = values.raises[a];
+            const int row = int(s * kAttributeCount + a);
+            for (std::size_t f = 0; f < raise.change.size(); ++f) {
+                QTableWidgetItem* item =
+                    raise.change[f] ? ChangeCell(*raise.change[f]) : Cell(u"—"_qs);
+                if (!raise.change[f]) item->setToolTip(raise.raised.stopText);
+                tblPointValues->setItem(row, int(f), item);
+            }
+            if (!raise.raised.completed()) {
+                problems << QStringLiteral("%1 +%2 无法计算：%3")
+                                .arg(kAttributeNames[a])
+                                .arg(kSteps[s])
+                                .arg(raise.raised.stopText);
+            }
+        }
+    }
+}
+
+void AnalysisWindow::fillPlan(QStringList& problems) {
+    tblPlan->clearContents();
+    btnApply->setEnabled(false);
+    plan_ = PlanResult();
+
+    PlanRequest request;
+    request.objective = Objective(std::max(0, cmbObjective->currentIndex()));
+    if (chkFreePoints->isChecked()) {
+        request.points = FreePoints(form_);
+        const QSignalBlocker quiet(spnPoints);
+        spnPoints->setValue(int(std::clamp<std::int64_t>(request.points, 0, kMaxPlanPoints)));
+    } else {
+        request.points = spnPoints->value();
+    }
+    for (int i = 0; i < kObjectiveCount; ++i) {
+        const QString text = minimumEdits[std::size_t(i)]->text().trimmed();
+        if (text.isEmpty()) continue;
+        std::int32_t value = 0;
+        if (!TryStrToInt(text, value)) {
+            problems << QStringLiteral("最低%1不是整数").arg(kObjectiveNames[std::size_t(i)]);
+            return;
+        }
+        request.minimums.push_back({Objective(i), value});
+    }
+
+    plan_ = PlanPoints(form_, request);
+    switch (plan_.status) {
+        case PlanResult::Status::BadAttributes:
+            problems << QStringLiteral("无法加点：") + plan_.stopText;
+            return;
+        case PlanResult::Status::BadPoints:
+            problems
+                << (request.points < 0
+                        ? QStringLiteral("剩余属性点为 %1，没有可分配的点数").arg(request.points)
+                        : QStringLiteral("最多分配 %1 点，剩余属性点为 %2")
+                              .arg(kMaxPlanPoints)
+                              .arg(request.points));
+            return;
+        case PlanResult::Status::NoneQualifies:
+            problems
+                << QStringLiteral("%1 点的任何分配都达不到最低要求或无法计算").arg(request.points);
+            return;
+        case PlanResult::Status::Found:
+            break;
+    }
+
+    const SheetEvaluation now = EvaluateSheet(form_);
+    auto fillColumn = [this](int column, std::optional<std::int64_t> before, std::int64_t after) {
+        tblPlan->setItem(0, column, before ? Cell(IntToStr(*before)) : Cell(u"—"_qs));
+        tblPlan->setItem(1, column, Cell(IntToStr(after)));
+        if (before) tblPlan->setItem(2, column, ChangeCell(after - *before));
+    };
+    for (std::size_t a = 0; a < kAttributeCount; ++a)
+        fillColumn(int(a), plan_.current[a], plan_.values[a]);
+    for (std::size_t f = 0; f < kFigureCount; ++f) {
+        fillColumn(int(kAttributeCount + f),
+                   now.completed() ? std::optional(now.figures[f]) : std::nullopt,
+                   plan_.figures[f]);
+    }
+    btnApply->setEnabled(plan_.added != std::array<std::int64_t, kAttributeCount>{});
+}
+
+void AnalysisWindow::applyPlan() {
+    if (!plan_.found()) return;
+    const PlanResult plan = plan_;  // the first edit's change handlers may refresh
+    for (Attribute attribute : kAttributes)
+        form_.setEditText(AttributeEdit(attribute),
+                          IntToStr(plan.values[static_cast<std::size_t>(attribute)]));
+}
+
+}  // namespace lanyue::ui

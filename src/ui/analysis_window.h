@@ -1,0 +1,71 @@
+// The "分析" window: what each attribute point is worth on the main window's
+// current sheet, and the best way to spend the free points.
+//
+// Flow: any change of the main window's edits, combo boxes or check boxes
+// (and of this window's own inputs) restarts a short timer; when it fires,
+// the window reads the main window's values, computes the point values for
+// +1 and +10 and the plan, and fills its tables. What stops a figure is said
+// in the status line, never in a box. "应用到主窗口" writes the best split into
+// the main window's attribute edits, whose change handlers then recompute the
+// free points as usual.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+
+#include "core/point_analysis.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+
+namespace lanyue {
+class SettingsForm;
+}
+
+namespace lanyue::ui {
+
+class AnalysisWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // `source` is the main window, whose controls signal changes; `form` reads
+    // and writes the same window's values. The window belongs to `source`.
+    AnalysisWindow(QWidget* source, lanyue::SettingsForm& form);
+
+    // Recomputes at once; the timer calls this after the last change.
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void watch(QWidget* source);
+    void scheduleRefresh();
+    void fillPointValues(const lanyue::PointValues& by1, const lanyue::PointValues& by10,
+                         QStringList& problems);
+    void fillPlan(QStringList& problems);
+    void applyPlan();
+
+    lanyue::SettingsForm& form_;
+    QTimer* tmrRefresh = nullptr;
+    QTableWidget* tblPointValues = nullptr;
+    QSpinBox* spnPoints = nullptr;
+    QCheckBox* chkFreePoints = nullptr;
+    QComboBox* cmbObjective = nullptr;
+    std::array<QLineEdit*, lanyue::kObjectiveCount> minimumEdits{};
+    QTableWidget* tblPlan = nullptr;
+    QPushButton* btnApply = nullptr;
+    QLabel* lblStatus = nullptr;
+
+    lanyue::PlanResult plan_;
+};
+
+}  // namespace lanyue::ui

@@ -1,0 +1,195 @@
+// The "分析" window, driven from the main window: its button, one non-modal
+// instance, the live and debounced update as the main window's fields
+// change, the status line that says what stops a figure, the planner's
+// apply button, and never a message box.
+#include "ui/analysis_window.h"
+
+#include <QtCore/qtestsupport_core.h>
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+#include <ostream>
+
+#include "core/settings_file.h"
+#include "ui/formMain.h"
+#include "ui/fromGreen.h"
+#include "ui_test_support.h"
+
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using lanyue::ui::AnalysisWindow;
+
+constexpr int kLifeColumn = 5;
+constexpr int kDefenceColumn = 9;
+
+class AnalysisWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RemoveConfig();
+        previousDirectory_ = QDir::currentPath();
+        ASSERT_TRUE(workDirectory_.isValid());
+        QDir::setCurrent(workDirectory_.path());
+        frmGreen = new TfrmGreen(nullptr);
+        main_ = std::make_unique<TfrmMain>();
+        main_->show();  // its first show reports the missing config.txt
+        dialogs_ = &lanyue::test::CaptureDialogs();
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(dialogs_->messages.isEmpty()) << dialogs_->messages.join(u'|').toStdString();
+        EXPECT_TRUE(dialogs_->errors.isEmpty()) << dialogs_->errors.join(u'|').toStdString();
+        main_.reset();
+        delete frmGreen;
+        frmGreen = nullptr;
+        QDir::setCurrent(previousDirectory_);
+        RemoveConfig();
+    }
+
+    static void RemoveConfig() {
+        QFile::remove(lanyue::DefaultSettingsPath(QStringLiteral("config.txt")));
+        QFile::remove(lanyue::DefaultSettingsPath(QStringLiteral("GreenConfig.txt")));
+    }
+
+    AnalysisWindow* Open() {
+        main_->findChild<QPushButton*>(QStringLiteral("btnAnalysis"))->click();
+        return main_->findChild<AnalysisWindow*>();
+    }
+    template <class W>
+    W* In(QWidget* window, const char* name) const {
+        W* widget = window->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void Type(const char* name, const QString& text) {
+        In<QLineEdit>(main_.get(), name)->setText(text);
+    }
+    // Lets the debounce timer fire, the way the event loop would.
+    static void Settle(AnalysisWindow* window) {
+        auto* timer = window->findChild<QTimer*>(QStringLiteral("tmrRefresh"));
+        ASSERT_TRUE(QTest::qWaitFor([timer] { return !timer->isActive(); }, 5000));
+    }
+    static QString CellText(QTableWidget* table, int row, int column) {
+        const QTableWidgetItem* item = table->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    QTemporaryDir workDirectory_;
+    QString previousDirectory_;
+    lanyue::test::CapturedDialogs* dialogs_ = nullptr;
+    std::unique_ptr<TfrmMain> main_;
+};
+
+TEST_F(AnalysisWindowTest, ButtonSitsBesideExitFollowsTheBottomAndComesLastInTabOrder) {
+    auto* button = In<QPushButton>(main_.get(), "btnAnalysis");
+    EXPECT_EQ(button->text(), QStringLiteral("分析"));
+    EXPECT_EQ(button->geometry(), QRect(255, 654, 75, 25));
+    main_->resize(600, 800);
+    EXPECT_EQ(button->geometry(), QRect(255, 654 + 800 - 681, 75, 25));
+    EXPECT_EQ(In<QWidget>(main_.get(), "edDFSHJM")->nextInFocusChain(), button);
+    for (const lanyue::SettingsControl& control : main_->settingsControls())
+        EXPECT_NE(control.name, QStringLiteral("btnAnalysis"));
+}
+
+TEST_F(AnalysisWindowTest, OneNonModalWindowThatASecondClickRaises) {
+    AnalysisWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->windowModality(), Qt::NonModal);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("分析"));
+    window->close();
+    EXPECT_EQ(Open(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(main_->findChildren<AnalysisWindow*>().size(), 1);
+}
+
+TEST_F(AnalysisWindowTest, PointValuesFollowTheMainWindowAfterAPause) {
+    AnalysisWindow* window = Open();
+    auto* values = In<QTableWidget>(window, "tblPointValues");
+    // Built-in sheet: +1 体魄 gives life 75 → 85, +10 筋骨 defence 280 → 297.
+    EXPECT_EQ(CellText(values, 0, kLifeColumn), QStringLiteral("+10"));
+    EXPECT_EQ(CellText(values, 6, kDefenceColumn), QStringLiteral("+17"));
+
+    Type("edSMB", QStringLiteral("0"));  // life without its 20%: +8 per 体魄
+    EXPECT_EQ(CellText(values, 0, kLifeColumn), QStringLiteral("+10"))
+        << "updated before the pause";
+    Settle(window);
+    EXPECT_EQ(CellText(values, 0, kLifeColumn), QStringLiteral("+8"));
+
+    Type("edLL", QStringLiteral("5"));  // one point spent: 12 left to plan
+    Settle(window);
+    EXPECT_EQ(In<QSpinBox>(window, "spnPoints")->value(), 12);
+}
+
+TEST_F(AnalysisWindowTest, StatusLineSaysWhatStopsAFigure) {
+    AnalysisWindow* window = Open();
+    auto* status = In<QLabel>(window, "lblStatus");
+
+    Type("edBGX", QStringLiteral("abc"));
+    Settle(window);
+    EXPECT_TRUE(status->text().contains(QStringLiteral("冰攻下限不是整数")));
+    EXPECT_TRUE(status->text().contains(QStringLiteral("'abc' is not a valid integer value")));
+    Type("edBGX", QStringLiteral("10"));
+
+    Type("edTP", QString());
+    Settle(window);
+    EXPECT_TRUE(status->text().contains(QStringLiteral("体魄值输入有误!")));
+    Type("edTP", QStringLiteral("3"));
+
+    // 力量 10 to 19 make PGLower 2 against a defence of -3.
+    Type("edDJ", QStringLiteral("99"));
+    Type("edWQX", QStringLiteral("1"));
+    Type("edDFFY", QStringLiteral("-3"));
+    Settle(window);
+    EXPECT_TRUE(status->text().contains(
+        QStringLiteral("力量 +10 无法计算：Floating point division by zero")));
+    EXPECT_EQ(CellText(In<QTableWidget>(window, "tblPointValues"), 5, kLifeColumn),
+              QStringLiteral("—"));
+
+    In<QLineEdit>(window, "edMindefence")->setText(QStringLiteral("100000"));
+    Settle(window);
+    EXPECT_TRUE(status->text().contains(QStringLiteral("达不到最低要求")));
+    EXPECT_FALSE(In<QPushButton>(window, "btnApply")->isEnabled());
+}
+
+TEST_F(AnalysisWindowTest, ApplyWritesTheBestSplitAndTheFreePointsFollow) {
+    AnalysisWindow* window = Open();
+    auto* apply = In<QPushButton>(window, "btnApply");
+    // Built-in sheet, 13 free points, damage: all of them on 元神.
+    auto* plan = In<QTableWidget>(window, "tblPlan");
+    EXPECT_EQ(CellText(plan, 0, 3), QStringLiteral("4"));
+    EXPECT_EQ(CellText(plan, 1, 3), QStringLiteral("17"));
+    ASSERT_TRUE(apply->isEnabled());
+    apply->click();
+    EXPECT_EQ(In<QLineEdit>(main_.get(), "edTP")->text(), QStringLiteral("3"));
+    EXPECT_EQ(In<QLineEdit>(main_.get(), "edYS")->text(), QStringLiteral("17"));
+    EXPECT_EQ(In<QLineEdit>(main_.get(), "edSXD")->text(), QStringLiteral("0"));
+    Settle(window);
+    EXPECT_FALSE(apply->isEnabled()) << "nothing left to spend";
+
+    // Twenty points of my own for life: all on 体魄, 8 life each.
+    In<QCheckBox>(window, "chkFreePoints")->setChecked(false);
+    In<QSpinBox>(window, "spnPoints")->setValue(20);
+    In<QComboBox>(window, "cmbObjective")->setCurrentIndex(2);
+    Settle(window);
+    EXPECT_EQ(CellText(plan, 1, 0), QStringLiteral("23"));
+    apply->click();
+    EXPECT_EQ(In<QLineEdit>(main_.get(), "edTP")->text(), QStringLiteral("23"));
+}
+
+}  // namespace
