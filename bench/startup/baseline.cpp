@@ -7,10 +7,12 @@
 #include <QTimer>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("baseline"));
+    window.setWindowTitle(u"baseline"_s);
     auto* grid = new QGridLayout(&window);
     for (int i = 0; i < 45; ++i) grid->addWidget(new QLineEdit(QString::number(i)), i / 5, i % 5);
     window.resize(410, 681);

@@ -10,6 +10,8 @@
 #include "ui/formMain.h"
 #include "ui/startup.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void PrintBox(QWidget*, const QString&, const QString& text) {
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
     lanyue::ui::Hooks().showMessage = PrintBox;
     lanyue::ui::Hooks().showError = PrintBox;
     return lanyue::ui::RunCalculator(argc, argv, [] {
-        frmMain->findChild<QPushButton*>(QStringLiteral("btnCal"))->click();
+        frmMain->findChild<QPushButton*>(u"btnCal"_s)->click();
         QCoreApplication::quit();
     });
 }

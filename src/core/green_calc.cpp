@@ -1,5 +1,7 @@
 #include "core/green_calc.h"
 
+using namespace Qt::StringLiterals;
+
 namespace lanyue {
 
 const std::array<const char16_t*, kGreenQuantityCount> kGreenInputEdits = {
@@ -77,7 +79,7 @@ GreenProjection ProjectGreenGrowth(const GreenWeaponSheet& sheet) {
         // not have yet shows the range it may roll, "0-" and the total plus 1.
         const std::int64_t total =
             Add(current, GrowthStepSum(sheet.LevelInit, sheet.LevelEnd, row[i].step, 1));
-        result[i] = current != 0 ? IntToStr(total) : u"0-"_qs + IntToStr(Add(total, 1));
+        result[i] = current != 0 ? IntToStr(total) : u"0-"_s + IntToStr(Add(total, 1));
     }
     return result;
 }
@@ -110,7 +112,7 @@ ExperienceResult DurabilityExperience(std::int32_t level, bool phoenix, std::int
     result.experience =
         Trunc(ToSingle(static_cast<Extended>(ToSingle(static_cast<Extended>(base))) * factor));
     const float share = ToSingle(static_cast<Extended>(Mul(result.experience, 100)) * 0.00001L);
-    result.text = IntToStr(result.experience) + u'(' + FormatFixed(share, 2) + u"%)"_qs;
+    result.text = IntToStr(result.experience) + u'(' + FormatFixed(share, 2) + u"%)"_s;
     return result;
 }
 

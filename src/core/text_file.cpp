@@ -23,6 +23,8 @@
 #include <cstdlib>  // mkostemps
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace lanyue {
 
 namespace {
@@ -56,7 +58,7 @@ bool IsAscii(QStringView text) {
 }
 
 [[noreturn]] void FailNoCodec() {
-    throw Error(QStringLiteral("The GBK text encoding is not available"));
+    throw Error(u"The GBK text encoding is not available"_s);
 }
 
 }  // namespace
@@ -116,11 +118,11 @@ std::optional<QByteArray> EncodeGbk(QStringView text) {
 }
 
 QString CannotOpenFileMessage(const QString& path) {
-    return QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path);
+    return u"Cannot open file "_s + QDir::toNativeSeparators(path);
 }
 
 QString CannotCreateFileMessage(const QString& path) {
-    return QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path);
+    return u"Cannot create file "_s + QDir::toNativeSeparators(path);
 }
 
 #ifdef Q_OS_WIN

@@ -19,6 +19,8 @@
 #include "core/numeric.h"
 #include "core/settings_file.h"
 
+using namespace Qt::StringLiterals;
+
 namespace lanyue::ui {
 
 namespace {
@@ -27,18 +29,18 @@ namespace {
 constexpr int kRefreshDelayMs = 150;
 
 const std::array<QString, kAttributeCount> kAttributeNames = {
-    QStringLiteral("体魄"), QStringLiteral("力量"), QStringLiteral("筋骨"), QStringLiteral("元神")};
+    u"体魄"_s, u"力量"_s, u"筋骨"_s, u"元神"_s};
 
 const std::array<QString, kFigureCount> kFigureNames = {
-    QStringLiteral("PG下限"), QStringLiteral("PG上限"),   QStringLiteral("YG下限"),
-    QStringLiteral("YG上限"), QStringLiteral("总攻"),     QStringLiteral("生命"),
-    QStringLiteral("精气"),   QStringLiteral("体力"),     QStringLiteral("负重"),
-    QStringLiteral("防御"),   QStringLiteral("总伤下限"), QStringLiteral("总伤上限")};
+    u"PG下限"_s, u"PG上限"_s,   u"YG下限"_s,
+    u"YG上限"_s, u"总攻"_s,     u"生命"_s,
+    u"精气"_s,   u"体力"_s,     u"负重"_s,
+    u"防御"_s,   u"总伤下限"_s, u"总伤上限"_s};
 
 // In the order of `Objective`.
 const std::array<QString, kObjectiveCount> kObjectiveNames = {
-    QStringLiteral("总伤"), QStringLiteral("总攻"), QStringLiteral("生命"), QStringLiteral("精气"),
-    QStringLiteral("体力"), QStringLiteral("负重"), QStringLiteral("防御")};
+    u"总伤"_s, u"总攻"_s, u"生命"_s, u"精气"_s,
+    u"体力"_s, u"负重"_s, u"防御"_s};
 
 constexpr std::array<int, 2> kSteps = {1, 10};
 
@@ -87,9 +89,9 @@ QString StopDescription(const SheetEvaluation& evaluation, const FormValues& for
         Extended real = 0;
         const bool parses = field.real ? TryStrToFloat(value, real) : TryStrToInt(value, whole);
         if (!parses)
-            return QStringLiteral("%1不是%2：%3")
+            return u"%1不是%2：%3"_s
                 .arg(QString::fromUtf16(field.caption),
-                     field.real ? QStringLiteral("数字") : QStringLiteral("整数"), text);
+                     field.real ? u"数字"_s : u"整数"_s, text);
     }
     return text;
 }
@@ -103,7 +105,7 @@ QTableWidgetItem* Cell(const QString& text) {
 
 // A change with its sign; gains in green, losses in red.
 QTableWidgetItem* ChangeCell(std::int64_t change) {
-    auto* item = Cell((change > 0 ? QStringLiteral("+") : QString()) + IntToStr(change));
+    auto* item = Cell((change > 0 ? u"+"_s : QString()) + IntToStr(change));
     if (change > 0) {
         item->setForeground(QColor(0, 128, 0));
         QFont font = item->font();
@@ -124,7 +126,7 @@ QTableWidget* Table(const QString& name, const QStringList& rows, const QStringL
     // Equal columns, each wide enough for a five-digit change with its sign.
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->horizontalHeader()->setMinimumSectionSize(
-        table->fontMetrics().horizontalAdvance(QStringLiteral("总伤上限")) + 12);
+        table->fontMetrics().horizontalAdvance(u"总伤上限"_s) + 12);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -140,11 +142,11 @@ QTableWidget* Table(const QString& name, const QStringList& rows, const QStringL
 
 AnalysisWindow::AnalysisWindow(QWidget* source, SettingsForm& form)
     : QWidget(source, Qt::Window), form_(form) {
-    setObjectName(QStringLiteral("frmAnalysis"));
-    setWindowTitle(QStringLiteral("分析"));
+    setObjectName(u"frmAnalysis"_s);
+    setWindowTitle(u"分析"_s);
     buildControls();
     tmrRefresh = new QTimer(this);
-    tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
+    tmrRefresh->setObjectName(u"tmrRefresh"_s);
     tmrRefresh->setSingleShot(true);
     tmrRefresh->setInterval(kRefreshDelayMs);
     connect(tmrRefresh, &QTimer::timeout, this, &AnalysisWindow::refresh);
@@ -155,35 +157,35 @@ AnalysisWindow::AnalysisWindow(QWidget* source, SettingsForm& form)
 
 void AnalysisWindow::buildControls() {
     auto* tabs = new QTabWidget;
-    tabs->setObjectName(QStringLiteral("tabAnalysis"));
+    tabs->setObjectName(u"tabAnalysis"_s);
     auto* pointsTab = new QWidget;
-    pointsTab->setObjectName(QStringLiteral("tabPoints"));
-    tabs->addTab(pointsTab, QStringLiteral("加点"));
+    pointsTab->setObjectName(u"tabPoints"_s);
+    tabs->addTab(pointsTab, u"加点"_s);
 
     QStringList valueRows;
     for (int step : kSteps)
         for (const QString& name : kAttributeNames)
-            valueRows << QStringLiteral("%1 +%2").arg(name).arg(step);
+            valueRows << u"%1 +%2"_s.arg(name).arg(step);
     QStringList figureColumns(kFigureNames.begin(), kFigureNames.end());
-    tblPointValues = Table(QStringLiteral("tblPointValues"), valueRows, figureColumns);
-    auto* valuesGroup = new QGroupBox(QStringLiteral("单项加点的收益"));
-    valuesGroup->setObjectName(QStringLiteral("grpPointValues"));
+    tblPointValues = Table(u"tblPointValues"_s, valueRows, figureColumns);
+    auto* valuesGroup = new QGroupBox(u"单项加点的收益"_s);
+    valuesGroup->setObjectName(u"grpPointValues"_s);
     auto* valuesLayout = new QVBoxLayout(valuesGroup);
     valuesLayout->addWidget(tblPointValues);
 
     spnPoints = new QSpinBox;
-    spnPoints->setObjectName(QStringLiteral("spnPoints"));
+    spnPoints->setObjectName(u"spnPoints"_s);
     spnPoints->setRange(0, int(kMaxPlanPoints));
-    chkFreePoints = new QCheckBox(QStringLiteral("使用剩余属性点"));
-    chkFreePoints->setObjectName(QStringLiteral("chkFreePoints"));
+    chkFreePoints = new QCheckBox(u"使用剩余属性点"_s);
+    chkFreePoints->setObjectName(u"chkFreePoints"_s);
     chkFreePoints->setChecked(true);
     spnPoints->setEnabled(false);
     cmbObjective = new QComboBox;
-    cmbObjective->setObjectName(QStringLiteral("cmbObjective"));
+    cmbObjective->setObjectName(u"cmbObjective"_s);
     for (const QString& name : kObjectiveNames) cmbObjective->addItem(name);
-    auto* pointsLabel = new QLabel(QStringLiteral("分配点数:"));
+    auto* pointsLabel = new QLabel(u"分配点数:"_s);
     pointsLabel->setBuddy(spnPoints);
-    auto* objectiveLabel = new QLabel(QStringLiteral("目标:"));
+    auto* objectiveLabel = new QLabel(u"目标:"_s);
     objectiveLabel->setBuddy(cmbObjective);
     auto* requestRow = new QHBoxLayout;
     requestRow->addWidget(pointsLabel);
@@ -195,14 +197,14 @@ void AnalysisWindow::buildControls() {
     requestRow->addStretch();
 
     auto* minimumsRow = new QHBoxLayout;
-    minimumsRow->addWidget(new QLabel(QStringLiteral("最低要求:")));
+    minimumsRow->addWidget(new QLabel(u"最低要求:"_s));
     for (int i = 0; i < kObjectiveCount; ++i) {
         auto* edit = new QLineEdit;
-        edit->setObjectName(QStringLiteral("edMin") + ObjectiveName(Objective(i)));
-        edit->setPlaceholderText(QStringLiteral("不限"));
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000000")));
-        auto* label = new QLabel(kObjectiveNames[std::size_t(i)] + QStringLiteral("≥"));
+        edit->setObjectName(u"edMin"_s + ObjectiveName(Objective(i)));
+        edit->setPlaceholderText(u"不限"_s);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(u"0000000"_s));
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(u"000000000"_s));
+        auto* label = new QLabel(kObjectiveNames[std::size_t(i)] + u"≥"_s);
         label->setBuddy(edit);
         minimumsRow->addSpacing(i == 0 ? 0 : 8);
         minimumsRow->addWidget(label);
@@ -214,18 +216,18 @@ void AnalysisWindow::buildControls() {
     // The split and its figures side by side with the current ones.
     QStringList planColumns(kAttributeNames.begin(), kAttributeNames.end());
     planColumns << figureColumns;
-    tblPlan = Table(QStringLiteral("tblPlan"),
-                    {QStringLiteral("当前"), QStringLiteral("最佳加点后"), QStringLiteral("变化")},
+    tblPlan = Table(u"tblPlan"_s,
+                    {u"当前"_s, u"最佳加点后"_s, u"变化"_s},
                     planColumns);
-    btnApply = new QPushButton(QStringLiteral("应用到主窗口"));
-    btnApply->setObjectName(QStringLiteral("btnApply"));
+    btnApply = new QPushButton(u"应用到主窗口"_s);
+    btnApply->setObjectName(u"btnApply"_s);
     btnApply->setEnabled(false);
     auto* applyRow = new QHBoxLayout;
     applyRow->addStretch();
     applyRow->addWidget(btnApply);
 
-    auto* planGroup = new QGroupBox(QStringLiteral("最佳加点"));
-    planGroup->setObjectName(QStringLiteral("grpPlan"));
+    auto* planGroup = new QGroupBox(u"最佳加点"_s);
+    planGroup->setObjectName(u"grpPlan"_s);
     auto* planLayout = new QVBoxLayout(planGroup);
     planLayout->addLayout(requestRow);
     planLayout->addLayout(minimumsRow);
@@ -238,7 +240,7 @@ void AnalysisWindow::buildControls() {
     pointsLayout->addStretch();
 
     lblStatus = new QLabel;
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setObjectName(u"lblStatus"_s);
     lblStatus->setWordWrap(true);
     lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -285,15 +287,15 @@ void AnalysisWindow::refresh() {
     } catch (const std::exception& error) {
         problems << QString::fromUtf8(error.what());
     }
-    lblStatus->setText(problems.isEmpty() ? QStringLiteral("已按主窗口的当前数据更新。")
-                                          : problems.join(QStringLiteral("；")));
+    lblStatus->setText(problems.isEmpty() ? u"已按主窗口的当前数据更新。"_s
+                                          : problems.join(u"；"_s));
 }
 
 void AnalysisWindow::fillPointValues(const PointValues& by1, const PointValues& by10,
                                      QStringList& problems) {
     tblPointValues->clearContents();
     if (!by1.current.completed()) {
-        problems << QStringLiteral("当前数据无法计算：") + StopDescription(by1.current, form_);
+        problems << u"当前数据无法计算："_s + StopDescription(by1.current, form_);
         return;
     }
     for (std::size_t s = 0; s < kSteps.size(); ++s) {
@@ -303,12 +305,12 @@ void AnalysisWindow::fillPointValues(const PointValues& by1, const PointValues& 
             const int row = int(s * kAttributeCount + a);
             for (std::size_t f = 0; f < raise.change.size(); ++f) {
                 QTableWidgetItem* item =
-                    raise.change[f] ? ChangeCell(*raise.change[f]) : Cell(u"—"_qs);
+                    raise.change[f] ? ChangeCell(*raise.change[f]) : Cell(u"—"_s);
                 if (!raise.change[f]) item->setToolTip(raise.raised.stopText);
                 tblPointValues->setItem(row, int(f), item);
             }
             if (!raise.raised.completed()) {
-                problems << QStringLiteral("%1 +%2 无法计算：%3")
+                problems << u"%1 +%2 无法计算：%3"_s
                                 .arg(kAttributeNames[a])
                                 .arg(kSteps[s])
                                 .arg(raise.raised.stopText);
@@ -336,7 +338,7 @@ void AnalysisWindow::fillPlan(QStringList& problems) {
         if (text.isEmpty()) continue;
         std::int32_t value = 0;
         if (!TryStrToInt(text, value)) {
-            problems << QStringLiteral("最低%1不是整数").arg(kObjectiveNames[std::size_t(i)]);
+            problems << u"最低%1不是整数"_s.arg(kObjectiveNames[std::size_t(i)]);
             return;
         }
         request.minimums.push_back({Objective(i), value});
@@ -345,19 +347,19 @@ void AnalysisWindow::fillPlan(QStringList& problems) {
     plan_ = PlanPoints(form_, request);
     switch (plan_.status) {
         case PlanResult::Status::BadAttributes:
-            problems << QStringLiteral("无法加点：") + plan_.stopText;
+            problems << u"无法加点："_s + plan_.stopText;
             return;
         case PlanResult::Status::BadPoints:
             problems
                 << (request.points < 0
-                        ? QStringLiteral("剩余属性点为 %1，没有可分配的点数").arg(request.points)
-                        : QStringLiteral("最多分配 %1 点，剩余属性点为 %2")
+                        ? u"剩余属性点为 %1，没有可分配的点数"_s.arg(request.points)
+                        : u"最多分配 %1 点，剩余属性点为 %2"_s
                               .arg(kMaxPlanPoints)
                               .arg(request.points));
             return;
         case PlanResult::Status::NoneQualifies:
             problems
-                << QStringLiteral("%1 点的任何分配都达不到最低要求或无法计算").arg(request.points);
+                << u"%1 点的任何分配都达不到最低要求或无法计算"_s.arg(request.points);
             return;
         case PlanResult::Status::Found:
             break;
@@ -365,7 +367,7 @@ void AnalysisWindow::fillPlan(QStringList& problems) {
 
     const SheetEvaluation now = EvaluateSheet(form_);
     auto fillColumn = [this](int column, std::optional<std::int64_t> before, std::int64_t after) {
-        tblPlan->setItem(0, column, before ? Cell(IntToStr(*before)) : Cell(u"—"_qs));
+        tblPlan->setItem(0, column, before ? Cell(IntToStr(*before)) : Cell(u"—"_s));
         tblPlan->setItem(1, column, Cell(IntToStr(after)));
         if (before) tblPlan->setItem(2, column, ChangeCell(after - *before));
     };

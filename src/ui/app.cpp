@@ -13,6 +13,8 @@
 
 #include "core/settings_location.h"
 
+using namespace Qt::StringLiterals;
+
 namespace lanyue::ui {
 
 namespace {
@@ -107,9 +109,9 @@ QString ChooseSettingsFileToLoad(QWidget* parent, QString& lastChosen) {
 
 QString ChooseSettingsFileToSave(QWidget* parent, const QString& level, const QString& name) {
     FileDialogRequest request;
-    request.fileName = PortableFileName(level + QLatin1Char('J') + name + QStringLiteral(".txt"));
+    request.fileName = PortableFileName(level + QLatin1Char('J') + name + u".txt"_s);
     request.directory = lanyue::SettingsFolder();
-    request.filter = QStringLiteral("*.txt(*.txt)");
+    request.filter = u"*.txt(*.txt)"_s;
     return Hooks().chooseSaveFile(parent, request);
 }
 
@@ -133,8 +135,8 @@ LanyueApplication::LanyueApplication(int& argc, char** argv) : QApplication(argc
     // in the windows' language whatever the system locale; without the
     // translation they stay English.
     for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                                  applicationDirPath() + QStringLiteral("/translations")}) {
-        if (qtTranslator_.load(QStringLiteral("qtbase_zh_CN"), folder)) {
+                                  applicationDirPath() + u"/translations"_s}) {
+        if (qtTranslator_.load(u"qtbase_zh_CN"_s, folder)) {
             installTranslator(&qtTranslator_);
             break;
         }
@@ -161,8 +163,8 @@ QFont DesignedFont() {
     // Chinese, and, like 宋体, half as wide as a Chinese character, so that
     // texts such as "护符PG:" and "%" fit the labels designed for them.
     static const QString family = [] {
-        const QStringList candidates = {QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                                        QStringLiteral("Noto Sans Mono CJK SC")};
+        const QStringList candidates = {u"宋体"_s, u"SimSun"_s,
+                                        u"Noto Sans Mono CJK SC"_s};
         for (const QString& candidate : candidates)
             if (QFontDatabase::hasFamily(candidate)) return candidate;
         return candidates.front();

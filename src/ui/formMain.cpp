@@ -25,13 +25,15 @@
 #include "ui/spinner.h"
 #include "ui/window_builder.h"
 
+using namespace Qt::StringLiterals;
+
 TfrmMain* frmMain = nullptr;
 
 namespace {
 
 using lanyue::ui::RunHandler;
 
-const QString kSettingsFileName = QStringLiteral("config.txt");
+const QString kSettingsFileName = u"config.txt"_s;
 
 // The set list's drop-down grows to its longest line, but never past the
 // width of the defence group; a longer line is cut and shows whole as its
@@ -190,8 +192,8 @@ TfrmMain::TfrmMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("澜岳属性计算"));
+    setObjectName(u"frmMain"_s);
+    setWindowTitle(u"澜岳属性计算"_s);
     setFont(lanyue::ui::DesignedFont());
     move(291, 29);
     resize(kDesignedWidth, kDesignedHeight);
@@ -243,8 +245,8 @@ void TfrmMain::connectHandlers() {
     // A pick by the user, not a selection set by the program.
     connect(cmbZS, &QComboBox::activated, this, &TfrmMain::cmbZSChange);
     connect(cmbTZFY, &QComboBox::activated, this, &TfrmMain::cmbTZFYChange);
-    setComboChangeHandler(QStringLiteral("cmbZS"), [this] { cmbZSChange(); });
-    setComboChangeHandler(QStringLiteral("cmbTZFY"), [this] { cmbTZFYChange(); });
+    setComboChangeHandler(u"cmbZS"_s, [this] { cmbZSChange(); });
+    setComboChangeHandler(u"cmbTZFY"_s, [this] { cmbTZFYChange(); });
 }
 
 void TfrmMain::FormCreate() {}

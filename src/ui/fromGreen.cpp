@@ -16,13 +16,15 @@
 #include "ui/app.h"
 #include "ui/window_builder.h"
 
+using namespace Qt::StringLiterals;
+
 TfrmGreen* frmGreen = nullptr;
 
 namespace {
 
 using lanyue::ui::RunHandler;
 
-const QString kSettingsFileName = QStringLiteral("GreenConfig.txt");
+const QString kSettingsFileName = u"GreenConfig.txt"_s;
 
 using lanyue::ui::ControlKind;
 using lanyue::ui::ControlRow;
@@ -113,7 +115,7 @@ constexpr const char* const kTabOrder[] = {
 }  // namespace
 
 TfrmGreen::TfrmGreen(QWidget* owner) : QDialog(owner) {
-    setWindowTitle(QStringLiteral("绿武计算"));
+    setWindowTitle(u"绿武计算"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(363, 469);
@@ -148,7 +150,7 @@ void TfrmGreen::buildControls() {
     // Only a user's pick runs the type change; a load runs it through the
     // settings form, and an index set by the program runs nothing.
     connect(cmbType, &QComboBox::activated, this, &TfrmGreen::cmbTypeChange);
-    setComboChangeHandler(QStringLiteral("cmbType"), [this] { cmbTypeChange(); });
+    setComboChangeHandler(u"cmbType"_s, [this] { cmbTypeChange(); });
     connect(chkFY, &QCheckBox::toggled, this, &TfrmGreen::chkFYClick);
     connect(button("btnCal"), &QPushButton::clicked, this, &TfrmGreen::btnCalClick);
     connect(button("btnLWJS"), &QPushButton::clicked, this, &TfrmGreen::btnLWJSClick);

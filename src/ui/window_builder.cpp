@@ -13,6 +13,8 @@
 #include "ui/app.h"
 #include "ui/spinner.h"
 
+using namespace Qt::StringLiterals;
+
 namespace lanyue::ui {
 
 namespace {
@@ -74,13 +76,13 @@ QString SettingsOrderMismatch(std::span<const ControlRow> controls,
     for (const ControlRow& row : controls) {
         const std::optional<SettingsKind> kind = SettingsKindOf(row.kind);
         if (!kind) continue;
-        if (next >= settings.size()) return QStringLiteral("%1 is not in the settings table").arg(row.name);
+        if (next >= settings.size()) return u"%1 is not in the settings table"_s.arg(row.name);
         const ControlDefault& expected = settings[next++];
         if (qstrcmp(expected.name, row.name) != 0 || expected.kind != *kind) {
-            return QStringLiteral("%1 stands where the settings table has %2").arg(row.name, expected.name);
+            return u"%1 stands where the settings table has %2"_s.arg(row.name, expected.name);
         }
     }
-    if (next < settings.size()) return QStringLiteral("%1 is missing").arg(settings[next].name);
+    if (next < settings.size()) return u"%1 is missing"_s.arg(settings[next].name);
     return QString();
 }
 

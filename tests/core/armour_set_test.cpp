@@ -12,6 +12,8 @@
 #include "core/numeric.h"
 #include "test_support.h"
 
+using namespace Qt::StringLiterals;
+
 
 namespace lanyue {
 namespace {
@@ -39,23 +41,23 @@ TEST_P(ArmourSplitTest, SplitsAfterTheFirstColon) {
 INSTANTIATE_TEST_SUITE_P(
     Armour, ArmourSplitTest,
     ::testing::Values(
-        SplitCase{"ThreeValues", u"10级人王套装:52 136 43"_qs, QStringList{"52", "136", "43"}},
-        SplitCase{"ExtraBlanks", u"10级人王套装: 52  136  43 "_qs, QStringList{"52", "136", "43"}},
-        SplitCase{"OneValueIsBoots", u"X:52"_qs, QStringList{"", "", "52"}},
-        SplitCase{"TwoValues", u"X:52 136"_qs, QStringList{"52", "", "136"}},
-        SplitCase{"FourValues", u"X:1 2 3 4"_qs, QStringList{"1", "2", "3 4"}},
-        SplitCase{"TabsDoNotSeparate", u"X:52\t136\t43"_qs, QStringList{"", "", "52\t136\t43"}},
-        SplitCase{"TabNextToSpaceTrimmed", u"X:52\t 136 \t43"_qs, QStringList{"52", "136", "43"}},
-        SplitCase{"LaterColonsAreText", u"A:B:1 2 3"_qs, QStringList{"B:1", "2", "3"}},
-        SplitCase{"NothingAfterColon", u"X:"_qs, QStringList{"", "", ""}},
-        SplitCase{"NoColon", u"--------"_qs, std::nullopt},
-        SplitCase{"FullWidthColonIsNoColon", u"X：1 2 3"_qs, std::nullopt},
+        SplitCase{"ThreeValues", u"10级人王套装:52 136 43"_s, QStringList{"52", "136", "43"}},
+        SplitCase{"ExtraBlanks", u"10级人王套装: 52  136  43 "_s, QStringList{"52", "136", "43"}},
+        SplitCase{"OneValueIsBoots", u"X:52"_s, QStringList{"", "", "52"}},
+        SplitCase{"TwoValues", u"X:52 136"_s, QStringList{"52", "", "136"}},
+        SplitCase{"FourValues", u"X:1 2 3 4"_s, QStringList{"1", "2", "3 4"}},
+        SplitCase{"TabsDoNotSeparate", u"X:52\t136\t43"_s, QStringList{"", "", "52\t136\t43"}},
+        SplitCase{"TabNextToSpaceTrimmed", u"X:52\t 136 \t43"_s, QStringList{"52", "136", "43"}},
+        SplitCase{"LaterColonsAreText", u"A:B:1 2 3"_s, QStringList{"B:1", "2", "3"}},
+        SplitCase{"NothingAfterColon", u"X:"_s, QStringList{"", "", ""}},
+        SplitCase{"NoColon", u"--------"_s, std::nullopt},
+        SplitCase{"FullWidthColonIsNoColon", u"X：1 2 3"_s, std::nullopt},
         SplitCase{"Empty", QString(), std::nullopt}),
     test::RowName());
 
 TEST(ArmourSetNameTest, TextBeforeTheFirstColon) {
-    EXPECT_EQ(ArmourSetName(u"10级人王套装:52 136 43"), u"10级人王套装"_qs);
-    EXPECT_EQ(ArmourSetName(u" A :B:C"), u" A "_qs);
+    EXPECT_EQ(ArmourSetName(u"10级人王套装:52 136 43"), u"10级人王套装"_s);
+    EXPECT_EQ(ArmourSetName(u" A :B:C"), u" A "_s);
     EXPECT_EQ(ArmourSetName(u":1 2 3"), QString());
     EXPECT_EQ(ArmourSetName(u"no colon"), QString());
 }
@@ -74,8 +76,8 @@ TEST(ArmourSetListTest, LinesAsReadEmptyOnesIncluded) {
     ASSERT_EQ(file.write(bytes), bytes.size());
     file.close();
 
-    EXPECT_EQ(ReadArmourSetList(path), QStringList({u"10级人王套装:52 136 43"_qs, QString(),
-                                                    u" 套装 : 1 2 3 "_qs, u"\uFFFD:1"_qs}));
+    EXPECT_EQ(ReadArmourSetList(path), QStringList({u"10级人王套装:52 136 43"_s, QString(),
+                                                    u" 套装 : 1 2 3 "_s, u"\uFFFD:1"_s}));
 }
 
 TEST(ArmourSetListTest, UnreadableFileNamesThePathAsGiven) {

@@ -7,6 +7,8 @@
 #include "core/memory_form.h"
 #include "test_support.h"
 
+using namespace Qt::StringLiterals;
+
 namespace lanyue {
 namespace {
 
@@ -37,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The designed window values, then the type and any changed fields.
 GreenProjection Project(int type, std::initializer_list<std::pair<const char*, const char16_t*>> fields = {}) {
     MemoryForm form(kGreenSettingsControls);
-    form.setComboIndex(u"cmbType"_qs, type);
+    form.setComboIndex(u"cmbType"_s, type);
     for (const auto& [name, text] : fields) form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
     const GreenWeaponSheet sheet = ReadGreenSheet(form);
     EXPECT_EQ(FirstFailingGreenCheck(sheet), nullptr);
@@ -45,28 +47,28 @@ GreenProjection Project(int type, std::initializer_list<std::pair<const char*, c
 }
 
 QString Joined(const GreenProjection& projection) {
-    return QStringList(projection.begin(), projection.end()).join(QStringLiteral(", "));
+    return QStringList(projection.begin(), projection.end()).join(u", "_s);
 }
 
 TEST(GreenProjection, WorkedExamples) {
-    EXPECT_EQ(Joined(Project(-1)), QStringLiteral("41, 61, 25, 44, 0, 0, 1, 5, 5, 8, 0-2"));
-    EXPECT_EQ(Joined(Project(0)), QStringLiteral("45, 67, 25, 44, 0, 0, 1, 5, 6, 8, 0-2"));
-    EXPECT_EQ(Joined(Project(4)), QStringLiteral("41, 61, 25, 44, 4, 6, 1, 5, 6, 8, 0-2"));
+    EXPECT_EQ(Joined(Project(-1)), u"41, 61, 25, 44, 0, 0, 1, 5, 5, 8, 0-2"_s);
+    EXPECT_EQ(Joined(Project(0)), u"45, 67, 25, 44, 0, 0, 1, 5, 6, 8, 0-2"_s);
+    EXPECT_EQ(Joined(Project(4)), u"41, 61, 25, 44, 4, 6, 1, 5, 6, 8, 0-2"_s);
     EXPECT_EQ(Joined(Project(1, {{"edLevelInit", u"9"}, {"edLevelEnd", u"99"}})),
-              QStringLiteral("71, 106, 55, 89, 0, 0, 1, 5, 12, 13, 0-3"));
+              u"71, 106, 55, 89, 0, 0, 1, 5, 12, 13, 0-3"_s);
     // An index beyond the list grows like no type.
     EXPECT_EQ(&GreenGrowthTable(7), &GreenGrowthTable(-1));
 }
 
 TEST(GreenProjection, SameLevelKeepsValuesAndShowsZeroAsZeroToOne) {
     EXPECT_EQ(Joined(Project(0, {{"edLevelEnd", u"88"}})),
-              QStringLiteral("41, 61, 25, 44, 0, 0, 1, 5, 5, 7, 0-1"));
+              u"41, 61, 25, 44, 0, 0, 1, 5, 5, 7, 0-1"_s);
     EXPECT_EQ(Joined(Project(-1, {{"edFJ", u"0"}, {"edLevelEnd", u"88"}})),
-              QStringLiteral("41, 61, 25, 44, 0, 0, 1, 5, 0-1, 7, 0-1"));
+              u"41, 61, 25, 44, 0, 0, 1, 5, 0-1, 7, 0-1"_s);
 }
 
 TEST(GreenProjection, UnparsableOptionalValueCountsAsZero) {
-    EXPECT_EQ(Joined(Project(3, {{"edHGX", u"abc"}})), QStringLiteral("41, 61, 4, 50, 0, 0, 1, 5, 6, 8, 0-2"));
+    EXPECT_EQ(Joined(Project(3, {{"edHGX", u"abc"}})), u"41, 61, 4, 50, 0, 0, 1, 5, 6, 8, 0-2"_s);
 }
 
 struct CheckCase {
@@ -103,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 TEST(GreenCaptions, ByType) {
-    EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(4)->extraDamage), QStringLiteral("附加冰冻伤害:"));
-    EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(4)->bodySize), QStringLiteral("附加中体伤害:"));
-    EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(5)->drain), QStringLiteral("吸血:"));
-    EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(5)->bodySize), QStringLiteral("附加小体伤害:"));
+    EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(4)->extraDamage), u"附加冰冻伤害:"_s);
+    EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(4)->bodySize), u"附加中体伤害:"_s);
+    EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(5)->drain), u"吸血:"_s);
+    EXPECT_EQ(QString::fromUtf16(GreenCaptionsFor(5)->bodySize), u"附加小体伤害:"_s);
     EXPECT_EQ(GreenCaptionsFor(-1), nullptr);
     EXPECT_EQ(GreenCaptionsFor(7), nullptr);
 }
@@ -148,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Durability, FromNineToNinetyNine) {
     SetDecimalSeparator(QLatin1Char('.'));
     EXPECT_EQ(TotalDurability(), 25412.8515625f);
-    EXPECT_EQ(FormatFloat(u"0.00", TotalDurability()), QStringLiteral("25412.85"));
+    EXPECT_EQ(FormatFloat(u"0.00", TotalDurability()), u"25412.85"_s);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "core/numeric.h"
 #include "test_support.h"
 
+using namespace Qt::StringLiterals;
+
 namespace lanyue {
 namespace {
 
@@ -63,7 +65,7 @@ TEST(WholeNumberParse, StrToIntRaisesConversionError) {
         StrToInt(u"abc");
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("'abc' is not a valid integer value"));
+        EXPECT_EQ(e.message(), u"'abc' is not a valid integer value"_s);
     }
     EXPECT_EQ(StrToIntOr(u"x", -1), -1);
 }
@@ -115,7 +117,7 @@ TEST(RealParseLocale, UsesTheLocaleSeparator) {
     EXPECT_TRUE(TryStrToFloat(u"1,5", value));
     EXPECT_EQ(value, 1.5L);
     EXPECT_FALSE(TryStrToFloat(u"1.5", value));
-    EXPECT_EQ(FormatFloat(u"0.00", 1.125L), QStringLiteral("1,13"));
+    EXPECT_EQ(FormatFloat(u"0.00", 1.125L), u"1,13"_s);
     SetDecimalSeparator(QLatin1Char('.'));
 }
 
@@ -125,7 +127,7 @@ TEST(RealParseLocale, StrToFloatRaisesConversionError) {
         StrToFloat(u"20%");
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("'20%' is not a valid floating point value"));
+        EXPECT_EQ(e.message(), u"'20%' is not a valid floating point value"_s);
     }
 }
 
@@ -227,9 +229,9 @@ TEST(Single, RoundsOnceToNearest) {
 }
 
 TEST(IntegerText, DecimalWithMinus) {
-    EXPECT_EQ(IntToStr(0), QStringLiteral("0"));
-    EXPECT_EQ(IntToStr(-5), QStringLiteral("-5"));
-    EXPECT_EQ(IntToStr(INT64_MIN), QStringLiteral("-9223372036854775808"));
+    EXPECT_EQ(IntToStr(0), u"0"_s);
+    EXPECT_EQ(IntToStr(-5), u"-5"_s);
+    EXPECT_EQ(IntToStr(INT64_MIN), u"-9223372036854775808"_s);
     EXPECT_EQ(Div(-7, 2), -3);
 }
 

@@ -13,6 +13,8 @@
 #include "core/form_tables.h"
 #include "core/memory_form.h"
 
+using namespace Qt::StringLiterals;
+
 namespace lanyue {
 namespace {
 
@@ -92,33 +94,33 @@ Fields RandomSheet(std::mt19937& rng) {
         return std::uniform_int_distribution<int>(0, 9)(rng) == 0 ? pick(-high, 0) : pick(0, high);
     };
     Fields f = {
-        {u"edDJ"_qs, pick(40, 120)},
-        {u"edTP"_qs, pick(0, 300)},
-        {u"edLL"_qs, pick(-5, 300)},
-        {u"edJG"_qs, pick(0, 300)},
-        {u"edYS"_qs, pick(-5, 300)},
-        {u"edWQX"_qs, pick(1, 600)},
-        {u"edWQS"_qs, pick(1, 900)},
-        {u"edHFX"_qs, rarelyNegative(80)},
-        {u"edHFS"_qs, pick(0, 120)},
-        {u"edBGX"_qs, pick(1, 300)},
-        {u"edBGS"_qs, pick(1, 400)},
-        {u"edDGX"_qs, rarelyNegative(50)},
-        {u"edSMB"_qs, rarelyNegative(60)},
-        {u"edJQB"_qs, rarelyNegative(60)},
-        {u"edTLB"_qs, rarelyNegative(60)},
-        {u"edSMS"_qs, pick(0, 500)},
-        {u"edFTK"_qs, rarelyNegative(300)},
-        {u"edFKJ"_qs, pick(0, 300)},
-        {u"edDFFY"_qs, rarelyNegative(1200)},
-        {u"edDFDJ"_qs, pick(40, 140)},
-        {u"edDFYF"_qs, pick(0, 450)},
-        {u"edJNGJ"_qs, pick(0, 300)},
-        {u"edHit"_qs, pick(0, 6)},
-        {u"edFJSH"_qs, rarelyNegative(40)},
-        {u"edDFSHJM"_qs, pick(0, 30)},
-        {u"chkWQCY"_qs, pick(0, 1)},
-        {u"chkXZ"_qs, pick(0, 1)},
+        {u"edDJ"_s, pick(40, 120)},
+        {u"edTP"_s, pick(0, 300)},
+        {u"edLL"_s, pick(-5, 300)},
+        {u"edJG"_s, pick(0, 300)},
+        {u"edYS"_s, pick(-5, 300)},
+        {u"edWQX"_s, pick(1, 600)},
+        {u"edWQS"_s, pick(1, 900)},
+        {u"edHFX"_s, rarelyNegative(80)},
+        {u"edHFS"_s, pick(0, 120)},
+        {u"edBGX"_s, pick(1, 300)},
+        {u"edBGS"_s, pick(1, 400)},
+        {u"edDGX"_s, rarelyNegative(50)},
+        {u"edSMB"_s, rarelyNegative(60)},
+        {u"edJQB"_s, rarelyNegative(60)},
+        {u"edTLB"_s, rarelyNegative(60)},
+        {u"edSMS"_s, pick(0, 500)},
+        {u"edFTK"_s, rarelyNegative(300)},
+        {u"edFKJ"_s, pick(0, 300)},
+        {u"edDFFY"_s, rarelyNegative(1200)},
+        {u"edDFDJ"_s, pick(40, 140)},
+        {u"edDFYF"_s, pick(0, 450)},
+        {u"edJNGJ"_s, pick(0, 300)},
+        {u"edHit"_s, pick(0, 6)},
+        {u"edFJSH"_s, rarelyNegative(40)},
+        {u"edDFSHJM"_s, pick(0, 30)},
+        {u"chkWQCY"_s, pick(0, 1)},
+        {u"chkXZ"_s, pick(0, 1)},
     };
     return f;
 }
@@ -310,7 +312,7 @@ TEST(Planner, RefusesWhatItCannotPlan) {
     request.points = 5;
     const PlanResult badAttribute = PlanPoints(Sheet(F({{"edLL", "4a"}})), request);
     EXPECT_EQ(badAttribute.status, PlanResult::Status::BadAttributes);
-    EXPECT_EQ(badAttribute.stopText, u"力量值输入有误!"_qs);
+    EXPECT_EQ(badAttribute.stopText, u"力量值输入有误!"_s);
 
     for (std::int64_t points : {std::int64_t{-1}, kMaxPlanPoints + 1}) {
         request.points = points;
@@ -323,7 +325,7 @@ TEST(Planner, RefusesWhatItCannotPlan) {
             F({{"edFTK", "0"}, {"edFKJ", "0"}, {"edFXZ", "0"}, {"edFYYD", "0"}, {"edFYQT", "0"}})),
         request);
     EXPECT_EQ(none.status, PlanResult::Status::NoneQualifies);
-    EXPECT_EQ(none.stopText, u"Floating point division by zero"_qs);
+    EXPECT_EQ(none.stopText, u"Floating point division by zero"_s);
 }
 
 TEST(Planner, ResultOnTheBuiltInSheet) {
@@ -347,7 +349,7 @@ TEST(FreePoints, FollowTheRebirthTier) {
                                {"edJG", "100"},
                                {"edYS", "100"}}));
     EXPECT_EQ(FreePoints(form), 40);
-    form.setComboIndex(u"cmbZS"_qs, 2);
+    form.setComboIndex(u"cmbZS"_s, 2);
     EXPECT_EQ(FreePoints(form), 105);
 }
 
@@ -373,18 +375,18 @@ TEST(PointValues, RaisedSheetThatFailsGivesNoNumbers) {
     ASSERT_TRUE(values.current.completed());
     const AttributeRaise& ll = values.raises[1];
     EXPECT_FALSE(ll.raised.completed());
-    EXPECT_EQ(ll.raised.stopText, u"Floating point division by zero"_qs);
+    EXPECT_EQ(ll.raised.stopText, u"Floating point division by zero"_s);
     for (const auto& change : ll.change) EXPECT_FALSE(change.has_value());
     EXPECT_TRUE(values.raises[0].raised.completed());
 
     const PointValues edge = ComputePointValues(Sheet(F({{"edTP", "2147483647"}})), 1);
-    EXPECT_EQ(edge.raises[0].raised.stopText, u"体魄值输入有误!"_qs);
+    EXPECT_EQ(edge.raises[0].raised.stopText, u"体魄值输入有误!"_s);
 }
 
 TEST(PointValues, NothingWhenTheSheetStops) {
     const PointValues values = ComputePointValues(Sheet(F({{"edHit", "x"}})), 1);
     EXPECT_FALSE(values.current.completed());
-    EXPECT_EQ(values.current.stopText, u"技能攻击数输入有误!"_qs);
+    EXPECT_EQ(values.current.stopText, u"技能攻击数输入有误!"_s);
     for (const AttributeRaise& raise : values.raises) EXPECT_EQ(raise.raised.figuresReached, 0);
 }
 
@@ -393,7 +395,7 @@ TEST(Names, FiguresAndObjectives) {
     for (int i = 0; i < kFigureCount; ++i) figures << FigureName(static_cast<Figure>(i));
     EXPECT_EQ(figures.join(u' '),
               u"PGLower PGUpper YGLower YGUpper Attack Life Spirit Stamina "
-              u"Load Defence DamageLower DamageUpper"_qs);
+              u"Load Defence DamageLower DamageUpper"_s);
     for (Objective objective : kObjectives)
         EXPECT_EQ(ObjectiveFromName(ObjectiveName(objective)), objective);
     EXPECT_FALSE(ObjectiveFromName(u"Damage"));

@@ -16,6 +16,8 @@
 #include "core/numeric.h"
 #include "test_support.h"
 
+using namespace Qt::StringLiterals;
+
 
 namespace lanyue {
 namespace {
@@ -167,16 +169,15 @@ TEST_P(SettingsDecodeTest, Decodes) { EXPECT_EQ(DecodeGbk(GetParam().bytes), Get
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, SettingsDecodeTest,
-    ::testing::Values(DecodeCase{"Chinese", B(GBK_TAOZHUANG "=" GBK_SET), u"套装=10级人王套装"_qs},
-                      DecodeCase{"Euro", B("\x80"), u"€"_qs},
-                      DecodeCase{"LastByteIsTrailNotLead", B("\xB0\xA1"), u"啊"_qs},
-                      DecodeCase{"LeadBeforeBlank", B("\xB0 A"), u"\uFFFD A"_qs},
-                      DecodeCase{"DanglingLeadByte", B("A\xB0"), u"A\uFFFD"_qs},
-                      DecodeCase{"DanglingAfterPair", B("\xB0\xA1\xB0"), u"啊\uFFFD"_qs},
+    ::testing::Values(DecodeCase{"Chinese", B(GBK_TAOZHUANG "=" GBK_SET), u"套装=10级人王套装"_s},
+                      DecodeCase{"Euro", B("\x80"), u"€"_s},
+                      DecodeCase{"LastByteIsTrailNotLead", B("\xB0\xA1"), u"啊"_s},
+                      DecodeCase{"LeadBeforeBlank", B("\xB0 A"), u"\uFFFD A"_s},
+                      DecodeCase{"DanglingLeadByte", B("A\xB0"), u"A\uFFFD"_s},
+                      DecodeCase{"DanglingAfterPair", B("\xB0\xA1\xB0"), u"啊\uFFFD"_s},
                       DecodeCase{"DanglingAfterInvalidPair", B("\x81\x30\x81"),
-                                 u"\uFFFD"
-                                 "0\uFFFD"_qs},
-                      DecodeCase{"OnlyLeadByte", B("\xFE"), u"\uFFFD"_qs},
+                                 u"\uFFFD" "0\uFFFD"_s},
+                      DecodeCase{"OnlyLeadByte", B("\xFE"), u"\uFFFD"_s},
                       DecodeCase{"Empty", B(""), QString()}),
     test::RowName());
 
@@ -212,29 +213,29 @@ TEST_P(SettingsValueTest, TakesTenBytesAfterTheFirstEquals) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, SettingsValueTest,
-    ::testing::Values(ValueCase{"BlanksAround", B("  PGX = 41  "), u"41"_qs},
-                      ValueCase{"CutAtTenBytes", B("LWJY=1940(1.94%)"), u"1940(1.94%"_qs},
-                      ValueCase{"LeadingBlank", B("DJ= 12"), u"12"_qs},
-                      ValueCase{"NoEqualsTakesTheLine", B("DJ"), u"DJ"_qs},
-                      ValueCase{"NoEqualsCutAtTen", B("  ABCDEFGHIJKL"), u"ABCDEFGHIJ"_qs},
-                      ValueCase{"FirstEqualsOnly", B("X=a=b"), u"a=b"_qs},
+    ::testing::Values(ValueCase{"BlanksAround", B("  PGX = 41  "), u"41"_s},
+                      ValueCase{"CutAtTenBytes", B("LWJY=1940(1.94%)"), u"1940(1.94%"_s},
+                      ValueCase{"LeadingBlank", B("DJ= 12"), u"12"_s},
+                      ValueCase{"NoEqualsTakesTheLine", B("DJ"), u"DJ"_s},
+                      ValueCase{"NoEqualsCutAtTen", B("  ABCDEFGHIJKL"), u"ABCDEFGHIJ"_s},
+                      ValueCase{"FirstEqualsOnly", B("X=a=b"), u"a=b"_s},
                       ValueCase{"Empty", B("XZ="), QString()},
-                      ValueCase{"TrimmedAfterCut", B("X=abc       xyz"), u"abc"_qs},
-                      ValueCase{"BlanksCountInTheTen", B("X=         12"), u"1"_qs},
-                      ValueCase{"ChineseWhole", B("N=" GBK_SHIJIRENWANG), u"十级人王"_qs},
+                      ValueCase{"TrimmedAfterCut", B("X=abc       xyz"), u"abc"_s},
+                      ValueCase{"BlanksCountInTheTen", B("X=         12"), u"1"_s},
+                      ValueCase{"ChineseWhole", B("N=" GBK_SHIJIRENWANG), u"十级人王"_s},
                       ValueCase{"CutAfterWholeCharacter", B("N=" GBK_SHIJIRENWANG GBK_TAOZHUANG),
-                                u"十级人王套"_qs},
+                                u"十级人王套"_s},
                       ValueCase{"CutSplitsCharacter", B("N=a" GBK_SHIJIRENWANG GBK_TAOZHUANG),
-                                u"a十级人王"_qs},
-                      ValueCase{"LoneLeadAtTheCut", B("N=123456789\xB0"), u"123456789\uFFFD"_qs},
-                      ValueCase{"InvalidByte", B("N=\x81 A"), u"\uFFFD A"_qs},
-                      ValueCase{"DanglingLead", B("N=ab\xB0"), u"ab\uFFFD"_qs}),
+                                u"a十级人王"_s},
+                      ValueCase{"LoneLeadAtTheCut", B("N=123456789\xB0"), u"123456789\uFFFD"_s},
+                      ValueCase{"InvalidByte", B("N=\x81 A"), u"\uFFFD A"_s},
+                      ValueCase{"DanglingLead", B("N=ab\xB0"), u"ab\uFFFD"_s}),
     test::RowName());
 
 TEST(SettingsFindTest, FirstMatchingLineCounts) {
     const SettingsLines lines = {"note", "PGXEnd=5", "PGX=41", "PGX=42"};
-    EXPECT_EQ(FindSettingsValue(lines, "PGX"), u"5"_qs);
-    EXPECT_EQ(FindSettingsValue(lines, "PGXEnd"), u"5"_qs);
+    EXPECT_EQ(FindSettingsValue(lines, "PGX"), u"5"_s);
+    EXPECT_EQ(FindSettingsValue(lines, "PGXEnd"), u"5"_s);
     EXPECT_EQ(FindSettingsValue(lines, "DJ"), std::nullopt);
     EXPECT_EQ(FindSettingsValue({}, "DJ"), std::nullopt);
 }
@@ -303,15 +304,15 @@ TEST_P(SettingsMergeErrorTest, RefusesValueThatWouldCorruptTheFile) {
 }
 
 const QString kNoGbk =
-    u"Cannot save the value of FJ: it holds a character that GBK cannot store"_qs;
+    u"Cannot save the value of FJ: it holds a character that GBK cannot store"_s;
 const QString kLineBreak =
-    u"Cannot save the value of FJ: it holds a line break or a NUL character"_qs;
+    u"Cannot save the value of FJ: it holds a line break or a NUL character"_s;
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsMergeErrorTest,
-                         ::testing::Values(MergeErrorCase{"Emoji", u"1😀"_qs, kNoGbk},
-                                           MergeErrorCase{"ReplacementChar", u"\uFFFD"_qs, kNoGbk},
-                                           MergeErrorCase{"Cr", u"1\r"_qs, kLineBreak},
-                                           MergeErrorCase{"Lf", u"\n2"_qs, kLineBreak},
+                         ::testing::Values(MergeErrorCase{"Emoji", u"1😀"_s, kNoGbk},
+                                           MergeErrorCase{"ReplacementChar", u"\uFFFD"_s, kNoGbk},
+                                           MergeErrorCase{"Cr", u"1\r"_s, kLineBreak},
+                                           MergeErrorCase{"Lf", u"\n2"_s, kLineBreak},
                                            MergeErrorCase{"Nul", QString(QChar(0)), kLineBreak}),
                          test::RowName());
 
@@ -331,7 +332,7 @@ TEST_F(SettingsFileTest, UnsetComboAndClearedCheckBoxAreSaved) {
 TEST_F(SettingsFileTest, SaveMergesIntoExistingFileWithCrLf) {
     WriteFile(B("note\nPGX=1\rPGXEnd=2\n" GBK_TAOZHUANG "=" GBK_SET));
     FakeForm form = SampleForm();
-    form.setEditText("edDJ", u"十级人王"_qs);
+    form.setEditText("edDJ", u"十级人王"_s);
     SaveFormSettings(&form, path_);
     EXPECT_EQ(FileBytes(), B("note\r\nPGX=41\r\nPGXEnd=50\r\n" GBK_TAOZHUANG "=" GBK_SET
                              "\r\nType=2\r\nFY=1\r\nDJ=" GBK_SHIJIRENWANG "\r\n"));
@@ -348,9 +349,9 @@ TEST_F(SettingsFileTest, UnencodableValueNamesKeyAndLeavesFile) {
     const QByteArray old = "PGX=1\r\nnote\r\n";
     WriteFile(old);
     FakeForm form = SampleForm();
-    form.setEditText("edPGXEnd", u"5😀"_qs);
+    form.setEditText("edPGXEnd", u"5😀"_s);
     EXPECT_EQ(ErrorOf([&] { SaveFormSettings(&form, path_); }),
-              u"Cannot save the value of PGXEnd: it holds a character that GBK cannot store"_qs);
+              u"Cannot save the value of PGXEnd: it holds a character that GBK cannot store"_s);
     EXPECT_EQ(FileBytes(), old);
 }
 
@@ -388,8 +389,8 @@ TEST_F(SettingsFileTest, HandEditedLineLoadsAndIsRewrittenInItsPlace) {
     FakeForm form;
     form.edit("edPGX").edit("edDJ", "7");
     LoadFormSettings(&form, path_);
-    EXPECT_EQ(form.editText(u"edPGX"), u"41"_qs);
-    EXPECT_EQ(form.editText(u"edDJ"), u"7"_qs);
+    EXPECT_EQ(form.editText(u"edPGX"), u"41"_s);
+    EXPECT_EQ(form.editText(u"edDJ"), u"7"_s);
     form.setEditText("edPGX", " 42 ");
     SaveFormSettings(&form, path_);
     EXPECT_EQ(FileBytes(), QByteArray("a\r\nPGX= 42 \r\nb\r\nDJ=7\r\n"));
@@ -399,8 +400,8 @@ TEST_F(SettingsFileTest, LongerKeyBeforeShorterOneFeedsBoth) {
     WriteFile("PGXEnd=5\r\nPGX=41\r\n");
     FakeForm form = SampleForm();
     LoadFormSettings(&form, path_);
-    EXPECT_EQ(form.editText(u"edPGX"), u"5"_qs);
-    EXPECT_EQ(form.editText(u"edPGXEnd"), u"5"_qs);
+    EXPECT_EQ(form.editText(u"edPGX"), u"5"_s);
+    EXPECT_EQ(form.editText(u"edPGXEnd"), u"5"_s);
 }
 
 TEST_F(SettingsFileTest, LfOnlyFileLoadsAndIsSavedWithCrLf) {
@@ -408,8 +409,8 @@ TEST_F(SettingsFileTest, LfOnlyFileLoadsAndIsSavedWithCrLf) {
     FakeForm form;
     form.edit("edPGX").edit("edDJ");
     LoadFormSettings(&form, path_);
-    EXPECT_EQ(form.editText(u"edPGX"), u"1"_qs);
-    EXPECT_EQ(form.editText(u"edDJ"), u"2"_qs);
+    EXPECT_EQ(form.editText(u"edPGX"), u"1"_s);
+    EXPECT_EQ(form.editText(u"edDJ"), u"2"_s);
     SaveFormSettings(&form, path_);
     EXPECT_EQ(FileBytes(), QByteArray("note\r\nPGX=1\r\nDJ=2\r\n"));
 }
@@ -430,14 +431,14 @@ TEST_F(SettingsFileTest, MissingFileRaisesBeforeAnyChange) {
 
 TEST_F(SettingsFileTest, ChineseValueRoundTrips) {
     FakeForm saved;
-    saved.edit("edN", u"十级人王"_qs).edit("edM", u"a十级人王套"_qs);
+    saved.edit("edN", u"十级人王"_s).edit("edM", u"a十级人王套"_s);
     SaveFormSettings(&saved, path_);
     FakeForm loaded;
     loaded.edit("edN").edit("edM");
     LoadFormSettings(&loaded, path_);
-    EXPECT_EQ(loaded.editText(u"edN"), u"十级人王"_qs);
+    EXPECT_EQ(loaded.editText(u"edN"), u"十级人王"_s);
     // 11 bytes: the cut drops the last character whole.
-    EXPECT_EQ(loaded.editText(u"edM"), u"a十级人王"_qs);
+    EXPECT_EQ(loaded.editText(u"edM"), u"a十级人王"_s);
 }
 
 struct CheckCase {
@@ -487,7 +488,7 @@ TEST_P(SettingsComboTest, SetsIndexAndAlwaysRunsHandler) {
     form.combo("cmbZS", 4, GetParam().before);
     LoadFormSettings(&form, path_);
     EXPECT_EQ(form.comboIndex(u"cmbZS"), GetParam().after);
-    EXPECT_EQ(form.log.last(), u"cmbZS changed"_qs);
+    EXPECT_EQ(form.log.last(), u"cmbZS changed"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsComboTest,
@@ -500,9 +501,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsComboTest,
                          test::RowName());
 
 TEST(SettingsKeyTest, DropsKindPrefixByLength) {
-    EXPECT_EQ(SettingsKey({"edPGX", SettingsKind::Edit}), u"PGX"_qs);
-    EXPECT_EQ(SettingsKey({"cmbTZFY", SettingsKind::ComboBox}), u"TZFY"_qs);
-    EXPECT_EQ(SettingsKey({"chkFY", SettingsKind::CheckBox}), u"FY"_qs);
+    EXPECT_EQ(SettingsKey({"edPGX", SettingsKind::Edit}), u"PGX"_s);
+    EXPECT_EQ(SettingsKey({"cmbTZFY", SettingsKind::ComboBox}), u"TZFY"_s);
+    EXPECT_EQ(SettingsKey({"chkFY", SettingsKind::CheckBox}), u"FY"_s);
 }
 
 TEST(SettingsDefaultPathTest, SitsBesideTheExecutable) {

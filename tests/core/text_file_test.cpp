@@ -21,6 +21,8 @@
 #include "core/numeric.h"
 #include "test_support.h"
 
+using namespace Qt::StringLiterals;
+
 // The core test binary is linked with --wrap for the two sync calls, so a
 // test can make the disk refuse them and see when the folder is synced.
 extern "C" int __real_fdatasync(int fd);
@@ -211,8 +213,8 @@ TEST_F(TextFileTest, ReadsWholeFile) {
 TEST(GbkTest, AsciiBytesDecodeAsThemselvesInsideGbkText) {
     for (int b = 1; b < 0x80; ++b) {
         const QByteArray bytes = QByteArray("\xB0\xA1") + char(b);
-        EXPECT_EQ(DecodeGbk(bytes), u"啊"_qs + QChar(b)) << "byte " << b;
-        EXPECT_EQ(EncodeGbk(u"啊"_qs + QChar(b)), bytes) << "byte " << b;
+        EXPECT_EQ(DecodeGbk(bytes), u"啊"_s + QChar(b)) << "byte " << b;
+        EXPECT_EQ(EncodeGbk(u"啊"_s + QChar(b)), bytes) << "byte " << b;
     }
 }
 

@@ -24,6 +24,8 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
 
 namespace lanyue::test {
 
+using namespace Qt::StringLiterals;
+
 // The name of a table row: its `name` field.
 struct RowName {
     template <typename Row>
@@ -45,24 +47,21 @@ inline QString ErrorOf(const std::function<void()>& action) {
 // The result log after one "计算" on the main window's built-in values: its
 // entries, the damage entry as one entry with CR LF between its lines.
 inline QStringList BuiltInValuesLog() {
-    const QString separator = QStringLiteral("--------------------------------------");
+    const QString separator = u"--------------------------------------"_s;
     return {
         separator,
-        QStringLiteral("PG下限:16  F6显示PG:武器PG下限=1.00"),
-        QStringLiteral("PG上限:32  F6显示PG:武器PG上限=1.03"),
-        QStringLiteral("YG下限:10  F6显示YG:武器YG下限=1.00"),
-        QStringLiteral("YG上限:24  F6显示YG:武器YG上限=1.09"),
-        QStringLiteral("总PG:48； 总YG:34； 总攻:82"),
-        QStringLiteral("生命:75"),
-        QStringLiteral("精气:57"),
-        QStringLiteral("体力:45"),
-        QStringLiteral("负重:155"),
-        QStringLiteral("防御:280 F6防御:装备防御比率=1.04"),
+        u"PG下限:16  F6显示PG:武器PG下限=1.00"_s,
+        u"PG上限:32  F6显示PG:武器PG上限=1.03"_s,
+        u"YG下限:10  F6显示YG:武器YG下限=1.00"_s,
+        u"YG上限:24  F6显示YG:武器YG上限=1.09"_s,
+        u"总PG:48； 总YG:34； 总攻:82"_s,
+        u"生命:75"_s,
+        u"精气:57"_s,
+        u"体力:45"_s,
+        u"负重:155"_s,
+        u"防御:280 F6防御:装备防御比率=1.04"_s,
         separator,
-        QStringLiteral("对99级普防450元防95%造成的伤害为(等级修正：4.0%)：\r\n"
-                       "普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n"
-                       "元伤：60-134\r\n"
-                       "总伤：60-134(输出总伤害)"),
+        u"对99级普防450元防95%造成的伤害为(等级修正：4.0%)：\r\n" "普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n" "元伤：60-134\r\n" "总伤：60-134(输出总伤害)"_s,
     };
 }
 

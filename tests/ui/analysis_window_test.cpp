@@ -26,6 +26,8 @@
 #include "ui/fromGreen.h"
 #include "ui_test_support.h"
 
+using namespace Qt::StringLiterals;
+
 static void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
@@ -61,12 +63,12 @@ protected:
     }
 
     static void RemoveConfig() {
-        QFile::remove(lanyue::DefaultSettingsPath(QStringLiteral("config.txt")));
-        QFile::remove(lanyue::DefaultSettingsPath(QStringLiteral("GreenConfig.txt")));
+        QFile::remove(lanyue::DefaultSettingsPath(u"config.txt"_s));
+        QFile::remove(lanyue::DefaultSettingsPath(u"GreenConfig.txt"_s));
     }
 
     AnalysisWindow* Open() {
-        main_->findChild<QPushButton*>(QStringLiteral("btnAnalysis"))->click();
+        main_->findChild<QPushButton*>(u"btnAnalysis"_s)->click();
         return main_->findChild<AnalysisWindow*>();
     }
     template <class W>
@@ -80,7 +82,7 @@ protected:
     }
     // Lets the debounce timer fire, the way the event loop would.
     static void Settle(AnalysisWindow* window) {
-        auto* timer = window->findChild<QTimer*>(QStringLiteral("tmrRefresh"));
+        auto* timer = window->findChild<QTimer*>(u"tmrRefresh"_s);
         ASSERT_TRUE(QTest::qWaitFor([timer] { return !timer->isActive(); }, 5000));
     }
     static QString CellText(QTableWidget* table, int row, int column) {
@@ -96,13 +98,13 @@ protected:
 
 TEST_F(AnalysisWindowTest, ButtonSitsBesideExitFollowsTheBottomAndComesLastInTabOrder) {
     auto* button = In<QPushButton>(main_.get(), "btnAnalysis");
-    EXPECT_EQ(button->text(), QStringLiteral("分析"));
+    EXPECT_EQ(button->text(), u"分析"_s);
     EXPECT_EQ(button->geometry(), QRect(255, 654, 75, 25));
     main_->resize(600, 800);
     EXPECT_EQ(button->geometry(), QRect(255, 654 + 800 - 681, 75, 25));
     EXPECT_EQ(In<QWidget>(main_.get(), "edDFSHJM")->nextInFocusChain(), button);
     for (const lanyue::SettingsControl& control : main_->settingsControls())
-        EXPECT_NE(control.name, QStringLiteral("btnAnalysis"));
+        EXPECT_NE(control.name, u"btnAnalysis"_s);
 }
 
 TEST_F(AnalysisWindowTest, OneNonModalWindowThatASecondClickRaises) {
@@ -111,7 +113,7 @@ TEST_F(AnalysisWindowTest, OneNonModalWindowThatASecondClickRaises) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isWindow());
     EXPECT_EQ(window->windowModality(), Qt::NonModal);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("分析"));
+    EXPECT_EQ(window->windowTitle(), u"分析"_s);
     window->close();
     EXPECT_EQ(Open(), window);
     EXPECT_TRUE(window->isVisible());
@@ -122,16 +124,16 @@ TEST_F(AnalysisWindowTest, PointValuesFollowTheMainWindowAfterAPause) {
     AnalysisWindow* window = Open();
     auto* values = In<QTableWidget>(window, "tblPointValues");
     // Built-in sheet: +1 体魄 gives life 75 → 85, +10 筋骨 defence 280 → 297.
-    EXPECT_EQ(CellText(values, 0, kLifeColumn), QStringLiteral("+10"));
-    EXPECT_EQ(CellText(values, 6, kDefenceColumn), QStringLiteral("+17"));
+    EXPECT_EQ(CellText(values, 0, kLifeColumn), u"+10"_s);
+    EXPECT_EQ(CellText(values, 6, kDefenceColumn), u"+17"_s);
 
-    Type("edSMB", QStringLiteral("0"));  // life without its 20%: +8 per 体魄
-    EXPECT_EQ(CellText(values, 0, kLifeColumn), QStringLiteral("+10"))
+    Type("edSMB", u"0"_s);  // life without its 20%: +8 per 体魄
+    EXPECT_EQ(CellText(values, 0, kLifeColumn), u"+10"_s)
         << "updated before the pause";
     Settle(window);
-    EXPECT_EQ(CellText(values, 0, kLifeColumn), QStringLiteral("+8"));
+    EXPECT_EQ(CellText(values, 0, kLifeColumn), u"+8"_s);
 
-    Type("edLL", QStringLiteral("5"));  // one point spent: 12 left to plan
+    Type("edLL", u"5"_s);  // one point spent: 12 left to plan
     Settle(window);
     EXPECT_EQ(In<QSpinBox>(window, "spnPoints")->value(), 12);
 }
@@ -140,30 +142,30 @@ TEST_F(AnalysisWindowTest, StatusLineSaysWhatStopsAFigure) {
     AnalysisWindow* window = Open();
     auto* status = In<QLabel>(window, "lblStatus");
 
-    Type("edBGX", QStringLiteral("abc"));
+    Type("edBGX", u"abc"_s);
     Settle(window);
-    EXPECT_TRUE(status->text().contains(QStringLiteral("冰攻下限不是整数")));
-    EXPECT_TRUE(status->text().contains(QStringLiteral("'abc' is not a valid integer value")));
-    Type("edBGX", QStringLiteral("10"));
+    EXPECT_TRUE(status->text().contains(u"冰攻下限不是整数"_s));
+    EXPECT_TRUE(status->text().contains(u"'abc' is not a valid integer value"_s));
+    Type("edBGX", u"10"_s);
 
     Type("edTP", QString());
     Settle(window);
-    EXPECT_TRUE(status->text().contains(QStringLiteral("体魄值输入有误!")));
-    Type("edTP", QStringLiteral("3"));
+    EXPECT_TRUE(status->text().contains(u"体魄值输入有误!"_s));
+    Type("edTP", u"3"_s);
 
     // 力量 10 to 19 make PGLower 2 against a defence of -3.
-    Type("edDJ", QStringLiteral("99"));
-    Type("edWQX", QStringLiteral("1"));
-    Type("edDFFY", QStringLiteral("-3"));
+    Type("edDJ", u"99"_s);
+    Type("edWQX", u"1"_s);
+    Type("edDFFY", u"-3"_s);
     Settle(window);
     EXPECT_TRUE(status->text().contains(
-        QStringLiteral("力量 +10 无法计算：Floating point division by zero")));
+        u"力量 +10 无法计算：Floating point division by zero"_s));
     EXPECT_EQ(CellText(In<QTableWidget>(window, "tblPointValues"), 5, kLifeColumn),
-              QStringLiteral("—"));
+              u"—"_s);
 
-    In<QLineEdit>(window, "edMindefence")->setText(QStringLiteral("100000"));
+    In<QLineEdit>(window, "edMindefence")->setText(u"100000"_s);
     Settle(window);
-    EXPECT_TRUE(status->text().contains(QStringLiteral("达不到最低要求")));
+    EXPECT_TRUE(status->text().contains(u"达不到最低要求"_s));
     EXPECT_FALSE(In<QPushButton>(window, "btnApply")->isEnabled());
 }
 
@@ -172,13 +174,13 @@ TEST_F(AnalysisWindowTest, ApplyWritesTheBestSplitAndTheFreePointsFollow) {
     auto* apply = In<QPushButton>(window, "btnApply");
     // Built-in sheet, 13 free points, damage: all of them on 元神.
     auto* plan = In<QTableWidget>(window, "tblPlan");
-    EXPECT_EQ(CellText(plan, 0, 3), QStringLiteral("4"));
-    EXPECT_EQ(CellText(plan, 1, 3), QStringLiteral("17"));
+    EXPECT_EQ(CellText(plan, 0, 3), u"4"_s);
+    EXPECT_EQ(CellText(plan, 1, 3), u"17"_s);
     ASSERT_TRUE(apply->isEnabled());
     apply->click();
-    EXPECT_EQ(In<QLineEdit>(main_.get(), "edTP")->text(), QStringLiteral("3"));
-    EXPECT_EQ(In<QLineEdit>(main_.get(), "edYS")->text(), QStringLiteral("17"));
-    EXPECT_EQ(In<QLineEdit>(main_.get(), "edSXD")->text(), QStringLiteral("0"));
+    EXPECT_EQ(In<QLineEdit>(main_.get(), "edTP")->text(), u"3"_s);
+    EXPECT_EQ(In<QLineEdit>(main_.get(), "edYS")->text(), u"17"_s);
+    EXPECT_EQ(In<QLineEdit>(main_.get(), "edSXD")->text(), u"0"_s);
     Settle(window);
     EXPECT_FALSE(apply->isEnabled()) << "nothing left to spend";
 
@@ -187,9 +189,9 @@ TEST_F(AnalysisWindowTest, ApplyWritesTheBestSplitAndTheFreePointsFollow) {
     In<QSpinBox>(window, "spnPoints")->setValue(20);
     In<QComboBox>(window, "cmbObjective")->setCurrentIndex(2);
     Settle(window);
-    EXPECT_EQ(CellText(plan, 1, 0), QStringLiteral("23"));
+    EXPECT_EQ(CellText(plan, 1, 0), u"23"_s);
     apply->click();
-    EXPECT_EQ(In<QLineEdit>(main_.get(), "edTP")->text(), QStringLiteral("23"));
+    EXPECT_EQ(In<QLineEdit>(main_.get(), "edTP")->text(), u"23"_s);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "test_support.h"
 #include "ui_test_support.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using lanyue::test::CapturedDialogs;
@@ -33,9 +35,9 @@ const QStringList kResultEdits = {"edPGXEnd", "edPGSEnd",  "edHGXEnd", "edHGSEnd
                                   "edFJEnd",  "edFJTXEnd", "edXiEnd"};
 const QStringList kCaptionLabels = {"lblFJSH",    "lblFJEnd", "lblFJTX",
                                     "lblFJTXEnd", "lblXi",    "lblXiEnd"};
-const QStringList kUntouchedResults(11, QStringLiteral("0"));
+const QStringList kUntouchedResults(11, u"0"_s);
 
-QString DefaultFile() { return lanyue::DefaultSettingsPath(QStringLiteral("GreenConfig.txt")); }
+QString DefaultFile() { return lanyue::DefaultSettingsPath(u"GreenConfig.txt"_s); }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -47,7 +49,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 QStringList FileLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    QStringList lines = lanyue::DecodeGbk(file.readAll()).split(QStringLiteral("\r\n"));
+    QStringList lines = lanyue::DecodeGbk(file.readAll()).split(u"\r\n"_s);
     if (!lines.isEmpty() && lines.constLast().isEmpty()) lines.removeLast();
     return lines;
 }
@@ -85,8 +87,8 @@ protected:
         return widget;
     }
     QLineEdit* Edit(const QString& name) const { return Get<QLineEdit>(name); }
-    QComboBox* Type() const { return Get<QComboBox>(QStringLiteral("cmbType")); }
-    QCheckBox* Phoenix() const { return Get<QCheckBox>(QStringLiteral("chkFY")); }
+    QComboBox* Type() const { return Get<QComboBox>(u"cmbType"_s); }
+    QCheckBox* Phoenix() const { return Get<QCheckBox>(u"chkFY"_s); }
     void Click(const QString& button) const { Get<QPushButton>(button)->click(); }
 
     // Picks a type from the keyboard, as a user does.
@@ -408,7 +410,7 @@ TEST_P(GreenWindowExperience, WritesTheResultAndSavesIt) {
     EXPECT_EQ(Edit("edLWJY")->text(), QString(c.result));
     EXPECT_TRUE(dialogs_->messages.isEmpty());
     EXPECT_TRUE(dialogs_->errors.isEmpty());
-    EXPECT_TRUE(FileLines(DefaultFile()).contains(QStringLiteral("LWJY=") + c.result));
+    EXPECT_TRUE(FileLines(DefaultFile()).contains(u"LWJY="_s + c.result));
     EXPECT_EQ(Results(), kUntouchedResults);
 }
 

@@ -18,6 +18,8 @@
 #include "test_support.h"
 #include "ui_test_support.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class InstalledCopyTest : public ::testing::Test {
@@ -49,8 +51,8 @@ protected:
         return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
     }
     static void RemoveFilesBesideExecutable() {
-        QFile::remove(BesideExecutable(QStringLiteral("config.txt")));
-        QFile::remove(BesideExecutable(QStringLiteral("GreenConfig.txt")));
+        QFile::remove(BesideExecutable(u"config.txt"_s));
+        QFile::remove(BesideExecutable(u"GreenConfig.txt"_s));
     }
 
     // Start-up as main() does it: the hidden green window, then the main window shown.
@@ -78,8 +80,8 @@ protected:
 TEST_F(InstalledCopyTest, FirstStartCreatesTheUserFolderAndNamesItsFiles) {
     Start();
     EXPECT_EQ(dialogs_->errors,
-              (QStringList{QStringLiteral("Cannot open file %1/GreenConfig.txt.").arg(userFolder_),
-                           QStringLiteral("Cannot open file %1/config.txt.").arg(userFolder_)}));
+              (QStringList{u"Cannot open file %1/GreenConfig.txt."_s.arg(userFolder_),
+                           u"Cannot open file %1/config.txt."_s.arg(userFolder_)}));
     EXPECT_TRUE(QDir(userFolder_).exists());
 }
 
@@ -88,10 +90,10 @@ TEST_F(InstalledCopyTest, ComputationsSaveInTheUserFolderOnly) {
     Click(main_.get(), "btnCal");
     green_ = std::make_unique<TfrmGreen>();
     Click(green_.get(), "btnLWJS");
-    EXPECT_TRUE(QFile::exists(userFolder_ + QStringLiteral("/config.txt")));
-    EXPECT_TRUE(QFile::exists(userFolder_ + QStringLiteral("/GreenConfig.txt")));
-    EXPECT_FALSE(QFile::exists(BesideExecutable(QStringLiteral("config.txt"))));
-    EXPECT_FALSE(QFile::exists(BesideExecutable(QStringLiteral("GreenConfig.txt"))));
+    EXPECT_TRUE(QFile::exists(userFolder_ + u"/config.txt"_s));
+    EXPECT_TRUE(QFile::exists(userFolder_ + u"/GreenConfig.txt"_s));
+    EXPECT_FALSE(QFile::exists(BesideExecutable(u"config.txt"_s)));
+    EXPECT_FALSE(QFile::exists(BesideExecutable(u"GreenConfig.txt"_s)));
     // The next start finds what this one saved.
     dialogs_ = &lanyue::test::CaptureDialogs();
     main_ = std::make_unique<TfrmMain>();

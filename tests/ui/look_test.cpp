@@ -31,6 +31,8 @@
 #include "test_support.h"
 #include "ui_test_support.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The darkest grey inside a control, its frame left out.
@@ -63,7 +65,7 @@ QList<SeenBox> WithRealBoxes(const std::function<void()>& action) {
     QObject::connect(&closer, &QTimer::timeout, [&seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
-        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s);
         SeenBox shown{box->icon(),
                       box->windowTitle(),
                       label ? label->text() : QString(),
@@ -106,8 +108,8 @@ protected:
     }
 
     static void RemoveDefaultFiles() {
-        QFile::remove(lanyue::DefaultSettingsPath(QStringLiteral("config.txt")));
-        QFile::remove(lanyue::DefaultSettingsPath(QStringLiteral("GreenConfig.txt")));
+        QFile::remove(lanyue::DefaultSettingsPath(u"config.txt"_s));
+        QFile::remove(lanyue::DefaultSettingsPath(u"GreenConfig.txt"_s));
     }
 
     QList<QWidget*> Windows() const { return {main_.get(), green_.get()}; }
@@ -197,8 +199,8 @@ TEST_F(LookTest, EveryLabelHoldsItsText) {
 }
 
 TEST_F(LookTest, BoxesShowTheirTextAsPlainTextInTheWindowsFontWithAChineseButton) {
-    Get<QLineEdit>(main_.get(), "edDJ")->setText(QStringLiteral("88"));
-    Get<QLineEdit>(main_.get(), "edBGX")->setText(QStringLiteral("<b>1</b>2"));
+    Get<QLineEdit>(main_.get(), "edDJ")->setText(u"88"_s);
+    Get<QLineEdit>(main_.get(), "edBGX")->setText(u"<b>1</b>2"_s);
     const QList<SeenBox> error =
         WithRealBoxes([this] { Get<QPushButton>(main_.get(), "btnCal")->click(); });
     const QList<SeenBox> message =
@@ -207,16 +209,16 @@ TEST_F(LookTest, BoxesShowTheirTextAsPlainTextInTheWindowsFontWithAChineseButton
     ASSERT_EQ(message.size(), 1);
 
     EXPECT_EQ(error[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(error[0].text, QStringLiteral("'<b>1</b>2' is not a valid integer value."));
+    EXPECT_EQ(error[0].text, u"'<b>1</b>2' is not a valid integer value."_s);
     EXPECT_EQ(message[0].icon, QMessageBox::NoIcon);
-    EXPECT_EQ(message[0].text, QStringLiteral("25412.85"));
+    EXPECT_EQ(message[0].text, u"25412.85"_s);
     const QFont designed = lanyue::ui::DesignedFont();
     for (const SeenBox& box : {error[0], message[0]}) {
         EXPECT_EQ(box.title, lanyue::ui::ApplicationTitle());
         EXPECT_EQ(box.format, Qt::PlainText);
         EXPECT_EQ(box.font.family(), designed.family());
         EXPECT_EQ(box.font.pixelSize(), 12);
-        EXPECT_EQ(box.buttons, QStringList{QStringLiteral("确定")});
+        EXPECT_EQ(box.buttons, QStringList{u"确定"_s});
     }
 }
 

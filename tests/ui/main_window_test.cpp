@@ -34,18 +34,20 @@
 #include "test_support.h"
 #include "ui_test_support.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using lanyue::test::CapturedDialogs;
 using lanyue::test::RowName;
 using lanyue::ui::Spinner;
 
-const QString kLevelWarning = QStringLiteral("不支持低于60J的计算！");
-const QString kSeparator = QStringLiteral("--------------------------------------");
-const QString kSetListName = QStringLiteral("套装防御.txt");
+const QString kLevelWarning = u"不支持低于60J的计算！"_s;
+const QString kSeparator = u"--------------------------------------"_s;
+const QString kSetListName = u"套装防御.txt"_s;
 
-QString ConfigPath() { return lanyue::DefaultSettingsPath(QStringLiteral("config.txt")); }
-QString GreenConfigPath() { return lanyue::DefaultSettingsPath(QStringLiteral("GreenConfig.txt")); }
+QString ConfigPath() { return lanyue::DefaultSettingsPath(u"config.txt"_s); }
+QString GreenConfigPath() { return lanyue::DefaultSettingsPath(u"GreenConfig.txt"_s); }
 
 void RemoveDefaultFiles() {
     QFile::remove(ConfigPath());
@@ -151,7 +153,7 @@ protected:
 };
 
 TEST_F(MainWindowTest, WindowHasItsCaptionSizeFontAndNoMaximiseButton) {
-    EXPECT_EQ(window_->windowTitle(), QStringLiteral("澜岳属性计算"));
+    EXPECT_EQ(window_->windowTitle(), u"澜岳属性计算"_s);
     EXPECT_EQ(window_->size(), QSize(410, 681));
     EXPECT_EQ(window_->pos(), QPoint(291, 29));
     const Qt::WindowFlags flags = window_->windowFlags();
@@ -326,9 +328,9 @@ TEST_F(MainWindowTest, HiddenDisabledAndListControlsStartAsDesigned) {
     auto* zs = Get<QComboBox>("cmbZS");
     EXPECT_FALSE(zs->isEditable());
     ASSERT_EQ(zs->count(), 3);
-    EXPECT_EQ(zs->itemText(0), QStringLiteral("未转"));
-    EXPECT_EQ(zs->itemText(1), QStringLiteral("一转"));
-    EXPECT_EQ(zs->itemText(2), QStringLiteral("二转"));
+    EXPECT_EQ(zs->itemText(0), u"未转"_s);
+    EXPECT_EQ(zs->itemText(1), u"一转"_s);
+    EXPECT_EQ(zs->itemText(2), u"二转"_s);
     EXPECT_EQ(zs->currentIndex(), 0);  // selected by the first show
     auto* sets = Get<QComboBox>("cmbTZFY");
     EXPECT_FALSE(sets->isEditable());
@@ -458,14 +460,14 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST_F(MainWindowTest, BudgetIsShownOnFirstShowAndNotBefore) {
-    EXPECT_EQ(TextOf("edSXD"), QStringLiteral("1"));
+    EXPECT_EQ(TextOf("edSXD"), u"1"_s);
     Show();
-    EXPECT_EQ(TextOf("edSXD"), QStringLiteral("13"));
+    EXPECT_EQ(TextOf("edSXD"), u"13"_s);
 }
 
 TEST_F(MainWindowTest, RebirthSetByTheProgramRecomputesNothing) {
     Show();
-    Type("edDJ", QStringLiteral("99"));
+    Type("edDJ", u"99"_s);
     const QString before = TextOf("edSXD");
     Get<QComboBox>("cmbZS")->setCurrentIndex(2);
     EXPECT_EQ(TextOf("edSXD"), before);
@@ -517,38 +519,38 @@ TEST_F(MainWindowTest, SpinnerStepsFromItsOwnPositionWhenTheTextIsNoNumber) {
     auto* spinner = Get<Spinner>("UpDown1");
     spinner->upButton()->click();
     spinner->upButton()->click();
-    ASSERT_EQ(TextOf("edDJ"), QStringLiteral("3"));
-    Type("edDJ", QStringLiteral("abc"));
+    ASSERT_EQ(TextOf("edDJ"), u"3"_s);
+    Type("edDJ", u"abc"_s);
     spinner->upButton()->click();
-    EXPECT_EQ(TextOf("edDJ"), QStringLiteral("4"));
+    EXPECT_EQ(TextOf("edDJ"), u"4"_s);
     Type("edDJ", QString());
     spinner->downButton()->click();
-    EXPECT_EQ(TextOf("edDJ"), QStringLiteral("3"));
+    EXPECT_EQ(TextOf("edDJ"), u"3"_s);
 }
 
 TEST_F(MainWindowTest, SpinnerStepRecomputesThePointsAndTypingIsNeverRefused) {
     Show();
     Get<Spinner>("UpDown2")->upButton()->click();
-    EXPECT_EQ(TextOf("edTP"), QStringLiteral("4"));
-    EXPECT_EQ(TextOf("edSXD"), QStringLiteral("12"));
-    Type("edTP", QStringLiteral("700"));
-    EXPECT_EQ(TextOf("edTP"), QStringLiteral("700"));
-    EXPECT_EQ(TextOf("edSXD"), QStringLiteral("-684"));
+    EXPECT_EQ(TextOf("edTP"), u"4"_s);
+    EXPECT_EQ(TextOf("edSXD"), u"12"_s);
+    Type("edTP", u"700"_s);
+    EXPECT_EQ(TextOf("edTP"), u"700"_s);
+    EXPECT_EQ(TextOf("edSXD"), u"-684"_s);
 }
 
 TEST_F(MainWindowTest, RebirthRangeBindsOnlyTheArrowsOfEnlightenment) {
     Show();
     Pick(Get<QComboBox>("cmbZS"), 2);
-    Type("edCW", QStringLiteral("39"));
+    Type("edCW", u"39"_s);
     Get<Spinner>("udCW")->upButton()->click();
     Get<Spinner>("udCW")->upButton()->click();
-    ASSERT_EQ(TextOf("edCW"), QStringLiteral("40"));
+    ASSERT_EQ(TextOf("edCW"), u"40"_s);
     Pick(Get<QComboBox>("cmbZS"), 0);
-    EXPECT_EQ(TextOf("edCW"), QStringLiteral("40"));  // the text stays and counts in full
-    EXPECT_EQ(TextOf("edSXD"), QStringLiteral("52"));
+    EXPECT_EQ(TextOf("edCW"), u"40"_s);  // the text stays and counts in full
+    EXPECT_EQ(TextOf("edSXD"), u"52"_s);
     EXPECT_EQ(Get<Spinner>("udCW")->maximum(), 20);
     Get<Spinner>("udCW")->downButton()->click();
-    EXPECT_EQ(TextOf("edCW"), QStringLiteral("20"));
+    EXPECT_EQ(TextOf("edCW"), u"20"_s);
 }
 
 TEST_F(MainWindowTest, DefaultCalculationFillsTheLogWarnsAndSavesConfig) {
@@ -569,7 +571,7 @@ TEST_F(MainWindowTest, SecondPressAppendsASecondBlockBelowTheFirst) {
 
 TEST_F(MainWindowTest, LogKeepsWhatTheUserTypedIntoIt) {
     Show();
-    Get<QPlainTextEdit>("mmoResult")->setPlainText(QStringLiteral("note"));
+    Get<QPlainTextEdit>("mmoResult")->setPlainText(u"note"_s);
     Click("btnCal");
     EXPECT_EQ(LogLines(), QStringList{"note"} + kDefaultLog);
 }
@@ -621,7 +623,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, HiddenFieldFromAFileEndsTheCalculationWithAnError) {
     WriteFile(ConfigPath(), GbkLines({"BGFX=oops"}));
     Show();
-    EXPECT_EQ(TextOf("edBGFX"), QStringLiteral("oops"));
+    EXPECT_EQ(TextOf("edBGFX"), u"oops"_s);
     Click("btnCal");
     EXPECT_EQ(dialogs_->errors, QStringList{"'oops' is not a valid integer value."});
     EXPECT_EQ(LogLines(), kDefaultLog.mid(0, 6));
@@ -630,22 +632,22 @@ TEST_F(MainWindowTest, HiddenFieldFromAFileEndsTheCalculationWithAnError) {
 TEST_F(MainWindowTest, FirstShowWithoutConfigReportsItAndKeepsTheDefaults) {
     Show(true);
     EXPECT_EQ(dialogs_->errors,
-              QStringList{QStringLiteral("Cannot open file %1.").arg(ConfigPath())});
+              QStringList{u"Cannot open file %1."_s.arg(ConfigPath())});
     EXPECT_EQ(dialogs_->titles, QStringList{lanyue::ui::ApplicationTitle()});
     EXPECT_TRUE(dialogs_->messages.isEmpty());
     EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(TextOf("edDJ"), QStringLiteral("1"));
-    EXPECT_EQ(TextOf("edFTK"), QStringLiteral("52"));
+    EXPECT_EQ(TextOf("edDJ"), u"1"_s);
+    EXPECT_EQ(TextOf("edFTK"), u"52"_s);
     EXPECT_TRUE(LogLines().isEmpty());
 }
 
 TEST_F(MainWindowTest, ShowStepsRunOnlyOnce) {
     Show(true);
     window_->hide();
-    Type("edDJ", QStringLiteral("70"));
+    Type("edDJ", u"70"_s);
     window_->show();
     EXPECT_EQ(dialogs_->errors.size(), 1);
-    EXPECT_EQ(TextOf("edDJ"), QStringLiteral("70"));
+    EXPECT_EQ(TextOf("edDJ"), u"70"_s);
 }
 
 TEST_F(MainWindowTest, FirstShowLoadsConfigAndKeepsItsStoredFreePoints) {
@@ -653,13 +655,13 @@ TEST_F(MainWindowTest, FirstShowLoadsConfigAndKeepsItsStoredFreePoints) {
                                       "YS=100", "SXD=999", "WQCY=1"}));
     Show(true);
     EXPECT_TRUE(dialogs_->errors.isEmpty());
-    EXPECT_EQ(TextOf("edDJ"), QStringLiteral("99"));
+    EXPECT_EQ(TextOf("edDJ"), u"99"_s);
     EXPECT_EQ(Get<QComboBox>("cmbZS")->currentIndex(), 1);
     EXPECT_EQ(Get<Spinner>("udCW")->maximum(), 30);  // the load ran the rebirth handler
-    EXPECT_EQ(TextOf("edSXD"), QStringLiteral("999"));
+    EXPECT_EQ(TextOf("edSXD"), u"999"_s);
     EXPECT_TRUE(Get<QCheckBox>("chkWQCY")->isChecked());
-    Type("edYS", QStringLiteral("101"));
-    EXPECT_EQ(TextOf("edSXD"), QStringLiteral("74"));
+    Type("edYS", u"101"_s);
+    EXPECT_EQ(TextOf("edSXD"), u"74"_s);
 }
 
 TEST_F(MainWindowTest, FirstShowFillsTheSetListThenTheFileOverridesTheSetPieces) {
@@ -671,9 +673,9 @@ TEST_F(MainWindowTest, FirstShowFillsTheSetListThenTheFileOverridesTheSetPieces)
     ASSERT_EQ(sets->count(), 4);
     EXPECT_EQ(sets->itemText(2), QString());
     EXPECT_EQ(sets->currentIndex(), 3);
-    EXPECT_EQ(TextOf("edFTK"), QStringLiteral("70"));
-    EXPECT_EQ(TextOf("edFKJ"), QStringLiteral("180"));
-    EXPECT_EQ(TextOf("edFXZ"), QStringLiteral("1"));
+    EXPECT_EQ(TextOf("edFTK"), u"70"_s);
+    EXPECT_EQ(TextOf("edFKJ"), u"180"_s);
+    EXPECT_EQ(TextOf("edFXZ"), u"1"_s);
 }
 
 TEST_F(MainWindowTest, SetIndexWithoutASetListSelectsNothingAndTheFileFillsThePieces) {
@@ -682,9 +684,9 @@ TEST_F(MainWindowTest, SetIndexWithoutASetListSelectsNothingAndTheFileFillsThePi
     EXPECT_TRUE(dialogs_->errors.isEmpty());
     EXPECT_EQ(Get<QComboBox>("cmbTZFY")->count(), 0);
     EXPECT_EQ(Get<QComboBox>("cmbTZFY")->currentIndex(), -1);
-    EXPECT_EQ(TextOf("edFTK"), QStringLiteral("7"));
-    EXPECT_EQ(TextOf("edFKJ"), QStringLiteral("8"));
-    EXPECT_EQ(TextOf("edFXZ"), QStringLiteral("9"));
+    EXPECT_EQ(TextOf("edFTK"), u"7"_s);
+    EXPECT_EQ(TextOf("edFKJ"), u"8"_s);
+    EXPECT_EQ(TextOf("edFXZ"), u"9"_s);
 }
 
 TEST_F(MainWindowTest, SetListAloneSelectsNothing) {
@@ -692,7 +694,7 @@ TEST_F(MainWindowTest, SetListAloneSelectsNothing) {
     Show();
     EXPECT_EQ(Get<QComboBox>("cmbTZFY")->count(), 1);
     EXPECT_EQ(Get<QComboBox>("cmbTZFY")->currentIndex(), -1);
-    EXPECT_EQ(TextOf("edFTK"), QStringLiteral("52"));
+    EXPECT_EQ(TextOf("edFTK"), u"52"_s);
 }
 
 TEST_F(MainWindowTest, UnreadableSetListEndsTheShowStepsBeforeTheLoad) {
@@ -703,7 +705,7 @@ TEST_F(MainWindowTest, UnreadableSetListEndsTheShowStepsBeforeTheLoad) {
     QFile::setPermissions(setList, QFileDevice::Permissions());
     if (QFile(setList).open(QIODevice::ReadOnly)) {
         QFile::remove(setList);
-        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), setList));
+        ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, setList));
     }
     QFile probe(setList);
     if (probe.open(QIODevice::ReadOnly) && (probe.readAll(), probe.error() == QFileDevice::NoError))
@@ -711,15 +713,15 @@ TEST_F(MainWindowTest, UnreadableSetListEndsTheShowStepsBeforeTheLoad) {
     WriteFile(ConfigPath(), GbkLines({"DJ=70"}));
     Show(true);
     EXPECT_EQ(dialogs_->errors,
-              QStringList{QStringLiteral("Cannot open file %1.").arg(kSetListName)});
+              QStringList{u"Cannot open file %1."_s.arg(kSetListName)});
     EXPECT_EQ(Get<QComboBox>("cmbTZFY")->count(), 0);
-    EXPECT_EQ(TextOf("edDJ"), QStringLiteral("1"));
+    EXPECT_EQ(TextOf("edDJ"), u"1"_s);
     EXPECT_TRUE(window_->isVisible());
 }
 
 TEST_F(MainWindowTest, CloseButtonClosesWithoutSaving) {
     Show();
-    Type("edDJ", QStringLiteral("70"));
+    Type("edDJ", u"70"_s);
     Click("btnClose");
     EXPECT_FALSE(window_->isVisible());
     EXPECT_FALSE(QFile::exists(ConfigPath()));
@@ -742,44 +744,44 @@ TEST_F(MainWindowTest, GreenWeaponButtonOpensAFreshModalWindowAndDestroysIt) {
     EXPECT_TRUE(modal);
     EXPECT_TRUE(window_->findChildren<TfrmGreen*>().isEmpty());
     EXPECT_EQ(dialogs_->errors.constLast(),
-              QStringLiteral("Cannot open file %1.").arg(GreenConfigPath()));
+              u"Cannot open file %1."_s.arg(GreenConfigPath()));
 }
 
 TEST_F(MainWindowTest, SaveCommandSuggestsLevelAndSetBesideTheExecutable) {
     WriteFile(WorkFile(kSetListName), GbkLines({"10级人王套装:52 136 43", "无冒号"}));
     Show();
-    Type("edDJ", QStringLiteral("88"));
+    Type("edDJ", u"88"_s);
     Click("btnSaveConfig");
     Pick(Get<QComboBox>("cmbTZFY"), 0);
     Click("btnSaveConfig");
     Pick(Get<QComboBox>("cmbTZFY"), 1);
     Click("btnSaveConfig");
     ASSERT_EQ(dialogs_->saveRequests.size(), 3);
-    EXPECT_EQ(dialogs_->saveRequests[0].fileName, QStringLiteral("88J.txt"));
-    EXPECT_EQ(dialogs_->saveRequests[1].fileName, QStringLiteral("88J10级人王套装.txt"));
-    EXPECT_EQ(dialogs_->saveRequests[2].fileName, QStringLiteral("88J.txt"));
+    EXPECT_EQ(dialogs_->saveRequests[0].fileName, u"88J.txt"_s);
+    EXPECT_EQ(dialogs_->saveRequests[1].fileName, u"88J10级人王套装.txt"_s);
+    EXPECT_EQ(dialogs_->saveRequests[2].fileName, u"88J.txt"_s);
     for (const lanyue::ui::FileDialogRequest& request : dialogs_->saveRequests) {
         EXPECT_EQ(request.directory, QCoreApplication::applicationDirPath());
-        EXPECT_EQ(request.filter, QStringLiteral("*.txt(*.txt)"));
+        EXPECT_EQ(request.filter, u"*.txt(*.txt)"_s);
     }
     EXPECT_TRUE(QDir(workDirectory_.path()).entryList({"*J*.txt"}).isEmpty());  // all cancelled
 }
 
 TEST_F(MainWindowTest, SaveCommandWritesTheChosenFileAndCalculatesNothing) {
     Show();
-    dialogs_->nextSavePath = WorkFile(QStringLiteral("mine.txt"));
+    dialogs_->nextSavePath = WorkFile(u"mine.txt"_s);
     Click("btnSaveConfig");
-    EXPECT_EQ(ReadBytes(WorkFile(QStringLiteral("mine.txt"))), GbkLines(kDefaultEntries));
+    EXPECT_EQ(ReadBytes(WorkFile(u"mine.txt"_s)), GbkLines(kDefaultEntries));
     EXPECT_TRUE(LogLines().isEmpty());
     EXPECT_FALSE(QFile::exists(ConfigPath()));
 }
 
 TEST_F(MainWindowTest, SaveCommandReportsAFileThatCannotBeCreated) {
     Show();
-    dialogs_->nextSavePath = WorkFile(QStringLiteral("no/such/dir/x.txt"));
+    dialogs_->nextSavePath = WorkFile(u"no/such/dir/x.txt"_s);
     Click("btnSaveConfig");
     EXPECT_EQ(dialogs_->errors,
-              QStringList{QStringLiteral("Cannot create file %1.").arg(dialogs_->nextSavePath)});
+              QStringList{u"Cannot create file %1."_s.arg(dialogs_->nextSavePath)});
 }
 
 TEST_F(MainWindowTest, LoadCommandCancelledChangesNothing) {
@@ -797,16 +799,16 @@ TEST_F(MainWindowTest, LoadCommandCancelledChangesNothing) {
 
 TEST_F(MainWindowTest, LoadCommandLoadsThenCalculatesAndSavesConfig) {
     Show();
-    const QString chosen = WorkFile(QStringLiteral("chosen.txt"));
+    const QString chosen = WorkFile(u"chosen.txt"_s);
     WriteFile(chosen, GbkLines({"DJ=99", "YS=200", "HFX=50", "HFS=80", "BGX=100", "BGS=200"}));
     dialogs_->nextOpenPath = chosen;
     Click("btnLoadConfig");
-    EXPECT_EQ(TextOf("edDJ"), QStringLiteral("99"));
+    EXPECT_EQ(TextOf("edDJ"), u"99"_s);
     EXPECT_TRUE(dialogs_->messages.isEmpty());  // level 99: no warnings
     const QStringList log = LogLines();
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.constFirst(), kSeparator);
-    EXPECT_EQ(log.constLast(), QStringLiteral("总伤：") + log.constLast().mid(3));
+    EXPECT_EQ(log.constLast(), u"总伤："_s + log.constLast().mid(3));
     const QByteArray saved = ReadBytes(ConfigPath());
     EXPECT_TRUE(saved.contains("\r\nDJ=99\r\n"));
     EXPECT_TRUE(saved.startsWith("LL=4\r\n"));
@@ -819,21 +821,21 @@ TEST_F(MainWindowTest, LoadCommandLoadsThenCalculatesAndSavesConfig) {
 
 TEST_F(MainWindowTest, LoadCommandWithAMissingFileReportsItAndCalculatesNothing) {
     Show();
-    dialogs_->nextOpenPath = WorkFile(QStringLiteral("missing.txt"));
+    dialogs_->nextOpenPath = WorkFile(u"missing.txt"_s);
     Click("btnLoadConfig");
     EXPECT_EQ(dialogs_->errors,
-              QStringList{QStringLiteral("Cannot open file %1.").arg(dialogs_->nextOpenPath)});
+              QStringList{u"Cannot open file %1."_s.arg(dialogs_->nextOpenPath)});
     EXPECT_TRUE(LogLines().isEmpty());
     EXPECT_FALSE(QFile::exists(ConfigPath()));
 }
 
 TEST_F(MainWindowTest, LoadCommandWhoseValuesFailLeavesConfigAsItWas) {
     Show();
-    const QString chosen = WorkFile(QStringLiteral("bad.txt"));
+    const QString chosen = WorkFile(u"bad.txt"_s);
     WriteFile(chosen, GbkLines({"TP=x"}));
     dialogs_->nextOpenPath = chosen;
     Click("btnLoadConfig");
-    EXPECT_EQ(dialogs_->messages, QStringList{QStringLiteral("体魄值输入有误!")});
+    EXPECT_EQ(dialogs_->messages, QStringList{u"体魄值输入有误!"_s});
     EXPECT_FALSE(QFile::exists(ConfigPath()));
 }
 
@@ -850,15 +852,15 @@ TEST_P(MainWindowSetPick, FillsHelmetBodyAndBootsOnly) {
     const SetPickCase& row = GetParam();
     WriteFile(WorkFile(kSetListName), GbkLines({QString::fromUtf8(row.line)}));
     Show();
-    Type("edFTK", QStringLiteral("9"));
-    Type("edFKJ", QStringLiteral("8"));
-    Type("edFXZ", QStringLiteral("7"));
+    Type("edFTK", u"9"_s);
+    Type("edFKJ", u"8"_s);
+    Type("edFXZ", u"7"_s);
     Pick(Get<QComboBox>("cmbTZFY"), 0);
     EXPECT_EQ(TextOf("edFTK"), QString::fromUtf8(row.helmet));
     EXPECT_EQ(TextOf("edFKJ"), QString::fromUtf8(row.body));
     EXPECT_EQ(TextOf("edFXZ"), QString::fromUtf8(row.boots));
-    EXPECT_EQ(TextOf("edFYYD"), QStringLiteral("10"));
-    EXPECT_EQ(TextOf("edFYQT"), QStringLiteral("28"));
+    EXPECT_EQ(TextOf("edFYYD"), u"10"_s);
+    EXPECT_EQ(TextOf("edFYQT"), u"28"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -877,7 +879,7 @@ TEST_F(MainWindowTest, EditsShowTheStartOfTextsSetByTheProgram) {
         EXPECT_EQ(Edit(name)->cursorPosition(), 0) << name;
     }
 
-    const QString chosen = WorkFile(QStringLiteral("chosen.txt"));
+    const QString chosen = WorkFile(u"chosen.txt"_s);
     WriteFile(chosen, GbkLines({"DJ=99", "DGX=1234567890", "DGS=1234567891"}));
     dialogs_->nextOpenPath = chosen;
     Click("btnLoadConfig");
@@ -927,13 +929,13 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST_F(MainWindowTest, LongSetLineIsCutInTheListAndShownWholeAsItsTooltip) {
-    const QString longLine = QString(200, QChar(u'长')) + QStringLiteral(":52 136 43");
+    const QString longLine = QString(200, QChar(u'长')) + u":52 136 43"_s;
     WriteFile(WorkFile(kSetListName), GbkLines({"10级人王套装:52 136 43", longLine}));
     Show();
     auto* sets = Get<QComboBox>("cmbTZFY");
     ASSERT_EQ(sets->count(), 2);
     EXPECT_EQ(sets->itemData(0, Qt::ToolTipRole).toString(),
-              QStringLiteral("10级人王套装:52 136 43"));
+              u"10级人王套装:52 136 43"_s);
     EXPECT_EQ(sets->itemData(1, Qt::ToolTipRole).toString(), longLine);
 
     sets->showPopup();
