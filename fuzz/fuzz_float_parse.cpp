@@ -1,7 +1,6 @@
 // The real parse on arbitrary text: never crashes, never yields an infinity
 // or a NaN, and every accepted value formats and rounds without a fault.
 #include <QString>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     lanyue::SetDecimalSeparator(QLatin1Char('.'));
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     lanyue::Extended value = 0;
     if (!lanyue::TryStrToFloat(text, value)) return 0;
     if (!std::isfinite(value)) std::abort();

@@ -10,6 +10,7 @@ constexpr SettingsKind C = SettingsKind::ComboBox;
 constexpr SettingsKind K = SettingsKind::CheckBox;
 }  // namespace
 
+// clang-format off
 const std::array<ControlDefault, 45> kMainSettingsControls = {{
     {"edLL", E, u"4"},       {"edTP", E, u"3"},      {"edJG", E, u"7"},        {"edYS", E, u"4"},
     {"edHFX", E, u"0"},      {"edHFS", E, u"0"},     {"edWQX", E, u"16"},      {"edWQS", E, u"31"},
@@ -24,7 +25,9 @@ const std::array<ControlDefault, 45> kMainSettingsControls = {{
     {"edDFDJ", E, u"99"},    {"edDFSHJM", E, u"5"},  {"edHit", E, u"5"},       {"edJNGJ", E, u"120"},
     {"edFJSH", E, u"5"},
 }};
+// clang-format on
 
+// clang-format off
 const std::array<ControlDefault, 29> kGreenSettingsControls = {{
     {"cmbType", C, u"-1", u"苗刀\n精刚剑\n娥眉刺\n乾坤刺\n如意\n钩爪斧\n狼牙槊"}, {"edLevelInit", E, u"88"}, {"edPGX", E, u"41"},    {"edPGS", E, u"61"},
     {"edHGX", E, u"25"},      {"edHGS", E, u"44"},       {"edBGX", E, u"0"},     {"edBGS", E, u"0"},
@@ -35,6 +38,7 @@ const std::array<ControlDefault, 29> kGreenSettingsControls = {{
     {"edLevelEnd", E, u"96"}, {"edLWDJ", E, u"38"},      {"edLWJY", E, u""},     {"chkFY", K, u"0"},
     {"edFYJY", E, u"420"},
 }};
+// clang-format on
 
 QStringList ComboItems(const ControlDefault& control) {
     const QString items = QString::fromUtf16(control.items);

@@ -5,11 +5,11 @@ using namespace Qt::StringLiterals;
 namespace lanyue {
 
 const std::array<const char16_t*, kGreenQuantityCount> kGreenInputEdits = {
-    u"edPGX", u"edPGS", u"edHGX", u"edHGS", u"edBGX", u"edBGS",
+    u"edPGX", u"edPGS", u"edHGX", u"edHGS",  u"edBGX", u"edBGS",
     u"edDGX", u"edDGS", u"edFJ",  u"edFJTX", u"edXi"};
 
 const std::array<const char16_t*, kGreenQuantityCount> kGreenResultEdits = {
-    u"edPGXEnd", u"edPGSEnd", u"edHGXEnd", u"edHGSEnd", u"edBGXEnd",  u"edBGSEnd",
+    u"edPGXEnd", u"edPGSEnd", u"edHGXEnd", u"edHGSEnd",  u"edBGXEnd", u"edBGSEnd",
     u"edDGXEnd", u"edDGSEnd", u"edFJEnd",  u"edFJTXEnd", u"edXiEnd"};
 
 namespace {
@@ -56,7 +56,8 @@ const GreenRow& GreenGrowthTable(int typeIndex) {
     return kGrowth[static_cast<std::size_t>(typeIndex)];
 }
 
-std::int64_t GrowthStepSum(std::int64_t from, std::int64_t to, std::int64_t step, std::int64_t increment) {
+std::int64_t GrowthStepSum(std::int64_t from, std::int64_t to, std::int64_t step,
+                           std::int64_t increment) {
     if (step == 0 || to <= from) return 0;
     const std::int64_t stride = step < 0 ? Sub(0, step) : step;
     // Multiples of the step in (from, to].
@@ -105,7 +106,8 @@ const char16_t* FirstFailingGreenCheck(const GreenWeaponSheet& sheet) {
     return nullptr;
 }
 
-ExperienceResult DurabilityExperience(std::int32_t level, bool phoenix, std::int32_t phoenixPercent) {
+ExperienceResult DurabilityExperience(std::int32_t level, bool phoenix,
+                                      std::int32_t phoenixPercent) {
     const float factor = phoenix ? ToSingle(static_cast<Extended>(phoenixPercent) * 0.01L) : 1.0f;
     const std::int64_t base = Sub(1800, Mul(20, Sub(level, 9)));
     ExperienceResult result;

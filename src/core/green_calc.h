@@ -3,13 +3,12 @@
 // of durability gives, and the durability spent from level 9 to 99.
 #pragma once
 
-#include "core/form_values.h"
-#include "core/numeric.h"
-
 #include <QString>
-
 #include <array>
 #include <cstdint>
+
+#include "core/form_values.h"
+#include "core/numeric.h"
 
 namespace lanyue {
 
@@ -38,7 +37,8 @@ const GreenRow& GreenGrowthTable(int typeIndex);
 
 // `increment` times the count of levels L with from < L <= to that are whole
 // multiples of `step`; 0 for step 0 or when to <= from.
-std::int64_t GrowthStepSum(std::int64_t from, std::int64_t to, std::int64_t step, std::int64_t increment);
+std::int64_t GrowthStepSum(std::int64_t from, std::int64_t to, std::int64_t step,
+                           std::int64_t increment);
 
 struct GreenWeaponSheet {
     int WeaponType = -1;
@@ -68,7 +68,8 @@ struct ExperienceResult {
 
 // Experience of one durability point at weapon level `level`, with the
 // phoenix percentage when `phoenix` is set.
-ExperienceResult DurabilityExperience(std::int32_t level, bool phoenix, std::int32_t phoenixPercent);
+ExperienceResult DurabilityExperience(std::int32_t level, bool phoenix,
+                                      std::int32_t phoenixPercent);
 
 // Durability spent from level 9 to 99, single precision; 25412.8515625.
 float TotalDurability();

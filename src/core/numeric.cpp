@@ -1,7 +1,8 @@
 #include "core/numeric.h"
 
-#include <QLocale>
+#include <locale.h>
 
+#include <QLocale>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 
 namespace lanyue {
@@ -19,7 +19,8 @@ Error::Error(QString message) : message_(std::move(message)), utf8_(message_.toU
 void Fail(const char16_t* message) { throw Error(QString::fromUtf16(message)); }
 
 QString ErrorBoxText(const QString& message) {
-    return message.isEmpty() || message.endsWith(QLatin1Char('.')) ? message : message + QLatin1Char('.');
+    return message.isEmpty() || message.endsWith(QLatin1Char('.')) ? message
+                                                                   : message + QLatin1Char('.');
 }
 
 namespace {
@@ -138,7 +139,8 @@ bool TryStrToFloat(QStringView text, Extended& value) {
         ++i;
     }
     int digits = 0;
-    for (; i < end && IsDigit(text[i].unicode()); ++i, ++digits) c.push_back(static_cast<char>(text[i].unicode()));
+    for (; i < end && IsDigit(text[i].unicode()); ++i, ++digits)
+        c.push_back(static_cast<char>(text[i].unicode()));
     if (i < end && text[i] == separator) {
         c.push_back('.');
         for (++i; i < end && IsDigit(text[i].unicode()); ++i, ++digits)
@@ -178,8 +180,8 @@ Extended StrToFloat(QStringView text) {
 QString IntToStr(std::int64_t value) {
     std::array<char16_t, 24> buffer{};
     std::size_t pos = buffer.size();
-    std::uint64_t magnitude = value < 0 ? 0u - static_cast<std::uint64_t>(value)
-                                        : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     do {
         buffer[--pos] = static_cast<char16_t>(u'0' + magnitude % 10);
         magnitude /= 10;
@@ -196,7 +198,8 @@ namespace detail {
 // integer part, then one fraction digit per multiplication by ten.
 bool FastSignificantDigits(Extended value, char* digits, int& exponent) {
     int binaryExponent = 0;
-    const Extended fraction = std::frexp(value, &binaryExponent);  // value = fraction × 2^e, fraction in [0.5, 1)
+    const Extended fraction =
+        std::frexp(value, &binaryExponent);  // value = fraction × 2^e, fraction in [0.5, 1)
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
     const int shift = 64 - binaryExponent;  // value = mantissa / 2^shift
     if (shift < 0 || shift > 120) return false;
@@ -222,11 +225,14 @@ bool FastSignificantDigits(Extended value, char* digits, int& exponent) {
     if (integerPart != 0) {
         char integerDigits[20];
         int n = 0;
-        for (std::uint64_t rest = integerPart; rest != 0; rest /= 10) integerDigits[n++] = static_cast<char>('0' + rest % 10);
+        for (std::uint64_t rest = integerPart; rest != 0; rest /= 10)
+            integerDigits[n++] = static_cast<char>('0' + rest % 10);
         exponent = n;
         for (int k = n - 1; k >= 0; --k) {
-            if (count < kWanted) buffer[count++] = integerDigits[k];
-            else if (integerDigits[k] != '0') sticky = true;
+            if (count < kWanted)
+                buffer[count++] = integerDigits[k];
+            else if (integerDigits[k] != '0')
+                sticky = true;
         }
     }
     while (remainder != 0 && count < kWanted) {
@@ -244,7 +250,8 @@ bool FastSignificantDigits(Extended value, char* digits, int& exponent) {
 
     // Nearest at 18 digits, ties to even, as printf rounds.
     const char next = buffer[kSignificantDigits];
-    const bool up = next > '5' || (next == '5' && (sticky || (buffer[kSignificantDigits - 1] - '0') % 2 == 1));
+    const bool up =
+        next > '5' || (next == '5' && (sticky || (buffer[kSignificantDigits - 1] - '0') % 2 == 1));
     std::memcpy(digits, buffer, kSignificantDigits);
     if (up) {
         int k = kSignificantDigits - 1;
@@ -274,7 +281,7 @@ QString FormatFixed(Extended value, int decimals) {
     // the last shown decimal where a 5 rounds away from zero: 1.125 shows as
     // 1.13 although its binary value may lie a hair below.
     std::array<char, kSignificantDigits + 1> digits{};  // one extra for a carry
-    int exponent = 0;  // value = 0.d1d2… × 10^exponent
+    int exponent = 0;                                   // value = 0.d1d2… × 10^exponent
     bool negative = false;
     int count = 0;
     if (value != 0) {
@@ -304,7 +311,8 @@ QString FormatFixed(Extended value, int decimals) {
                 } else {
                     // All nines: the value gains a leading 1.
                     for (int m = count; m > 0; --m)
-                        digits[static_cast<std::size_t>(m)] = digits[static_cast<std::size_t>(m - 1)];
+                        digits[static_cast<std::size_t>(m)] =
+                            digits[static_cast<std::size_t>(m - 1)];
                     digits[0] = '1';
                     ++count;
                     ++exponent;
@@ -317,8 +325,9 @@ QString FormatFixed(Extended value, int decimals) {
         if (digits[static_cast<std::size_t>(k)] != '0') allZero = false;
 
     auto digitAt = [&](int position) -> char16_t {  // position 0 is the first digit
-        return position >= 0 && position < count ? static_cast<char16_t>(digits[static_cast<std::size_t>(position)])
-                                                  : u'0';
+        return position >= 0 && position < count
+                   ? static_cast<char16_t>(digits[static_cast<std::size_t>(position)])
+                   : u'0';
     };
     QString out;
     out.reserve(std::max(exponent, 1) + decimals + 2);

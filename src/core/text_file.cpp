@@ -57,9 +57,7 @@ bool IsAscii(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-[[noreturn]] void FailNoCodec() {
-    throw Error(u"The GBK text encoding is not available"_s);
-}
+[[noreturn]] void FailNoCodec() { throw Error(u"The GBK text encoding is not available"_s); }
 
 }  // namespace
 

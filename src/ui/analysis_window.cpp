@@ -28,19 +28,16 @@ namespace {
 // Long enough to let a number be typed whole, short enough to feel live.
 constexpr int kRefreshDelayMs = 150;
 
-const std::array<QString, kAttributeCount> kAttributeNames = {
-    u"体魄"_s, u"力量"_s, u"筋骨"_s, u"元神"_s};
+const std::array<QString, kAttributeCount> kAttributeNames = {u"体魄"_s, u"力量"_s, u"筋骨"_s,
+                                                              u"元神"_s};
 
 const std::array<QString, kFigureCount> kFigureNames = {
-    u"PG下限"_s, u"PG上限"_s,   u"YG下限"_s,
-    u"YG上限"_s, u"总攻"_s,     u"生命"_s,
-    u"精气"_s,   u"体力"_s,     u"负重"_s,
-    u"防御"_s,   u"总伤下限"_s, u"总伤上限"_s};
+    u"PG下限"_s, u"PG上限"_s, u"YG下限"_s, u"YG上限"_s, u"总攻"_s,     u"生命"_s,
+    u"精气"_s,   u"体力"_s,   u"负重"_s,   u"防御"_s,   u"总伤下限"_s, u"总伤上限"_s};
 
 // In the order of `Objective`.
 const std::array<QString, kObjectiveCount> kObjectiveNames = {
-    u"总伤"_s, u"总攻"_s, u"生命"_s, u"精气"_s,
-    u"体力"_s, u"负重"_s, u"防御"_s};
+    u"总伤"_s, u"总攻"_s, u"生命"_s, u"精气"_s, u"体力"_s, u"负重"_s, u"防御"_s};
 
 constexpr std::array<int, 2> kSteps = {1, 10};
 
@@ -89,9 +86,8 @@ QString StopDescription(const SheetEvaluation& evaluation, const FormValues& for
         Extended real = 0;
         const bool parses = field.real ? TryStrToFloat(value, real) : TryStrToInt(value, whole);
         if (!parses)
-            return u"%1不是%2：%3"_s
-                .arg(QString::fromUtf16(field.caption),
-                     field.real ? u"数字"_s : u"整数"_s, text);
+            return u"%1不是%2：%3"_s.arg(QString::fromUtf16(field.caption),
+                                         field.real ? u"数字"_s : u"整数"_s, text);
     }
     return text;
 }
@@ -164,8 +160,7 @@ void AnalysisWindow::buildControls() {
 
     QStringList valueRows;
     for (int step : kSteps)
-        for (const QString& name : kAttributeNames)
-            valueRows << u"%1 +%2"_s.arg(name).arg(step);
+        for (const QString& name : kAttributeNames) valueRows << u"%1 +%2"_s.arg(name).arg(step);
     QStringList figureColumns(kFigureNames.begin(), kFigureNames.end());
     tblPointValues = Table(u"tblPointValues"_s, valueRows, figureColumns);
     auto* valuesGroup = new QGroupBox(u"单项加点的收益"_s);
@@ -216,9 +211,7 @@ void AnalysisWindow::buildControls() {
     // The split and its figures side by side with the current ones.
     QStringList planColumns(kAttributeNames.begin(), kAttributeNames.end());
     planColumns << figureColumns;
-    tblPlan = Table(u"tblPlan"_s,
-                    {u"当前"_s, u"最佳加点后"_s, u"变化"_s},
-                    planColumns);
+    tblPlan = Table(u"tblPlan"_s, {u"当前"_s, u"最佳加点后"_s, u"变化"_s}, planColumns);
     btnApply = new QPushButton(u"应用到主窗口"_s);
     btnApply->setObjectName(u"btnApply"_s);
     btnApply->setEnabled(false);
@@ -310,8 +303,7 @@ void AnalysisWindow::fillPointValues(const PointValues& by1, const PointValues& 
                 tblPointValues->setItem(row, int(f), item);
             }
             if (!raise.raised.completed()) {
-                problems << u"%1 +%2 无法计算：%3"_s
-                                .arg(kAttributeNames[a])
+                problems << u"%1 +%2 无法计算：%3"_s.arg(kAttributeNames[a])
                                 .arg(kSteps[s])
                                 .arg(raise.raised.stopText);
             }
@@ -350,16 +342,13 @@ void AnalysisWindow::fillPlan(QStringList& problems) {
             problems << u"无法加点："_s + plan_.stopText;
             return;
         case PlanResult::Status::BadPoints:
-            problems
-                << (request.points < 0
-                        ? u"剩余属性点为 %1，没有可分配的点数"_s.arg(request.points)
-                        : u"最多分配 %1 点，剩余属性点为 %2"_s
-                              .arg(kMaxPlanPoints)
-                              .arg(request.points));
+            problems << (request.points < 0
+                             ? u"剩余属性点为 %1，没有可分配的点数"_s.arg(request.points)
+                             : u"最多分配 %1 点，剩余属性点为 %2"_s.arg(kMaxPlanPoints)
+                                   .arg(request.points));
             return;
         case PlanResult::Status::NoneQualifies:
-            problems
-                << u"%1 点的任何分配都达不到最低要求或无法计算"_s.arg(request.points);
+            problems << u"%1 点的任何分配都达不到最低要求或无法计算"_s.arg(request.points);
             return;
         case PlanResult::Status::Found:
             break;

@@ -9,9 +9,8 @@
 #include <QMessageBox>
 #include <QPalette>
 
-#include "ui/style.h"
-
 #include "core/settings_location.h"
+#include "ui/style.h"
 
 using namespace Qt::StringLiterals;
 
@@ -85,8 +84,8 @@ QString ApplicationTitleFor(const QString& executableFileName) {
 }
 
 QString ApplicationTitle() {
-    static const QString title = ApplicationTitleFor(
-        QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    static const QString title =
+        ApplicationTitleFor(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     return title;
 }
 
@@ -101,7 +100,8 @@ QString ChooseSettingsFileToLoad(QWidget* parent, QString& lastChosen) {
     // has; an installed one where its settings went, since nobody browses to
     // a hidden data folder.
     const QString settingsFolder = lanyue::SettingsFolder();
-    if (settingsFolder != QCoreApplication::applicationDirPath()) request.directory = settingsFolder;
+    if (settingsFolder != QCoreApplication::applicationDirPath())
+        request.directory = settingsFolder;
     const QString path = Hooks().chooseOpenFile(parent, request);
     if (!path.isEmpty()) lastChosen = path;
     return path;
@@ -163,8 +163,7 @@ QFont DesignedFont() {
     // Chinese, and, like 宋体, half as wide as a Chinese character, so that
     // texts such as "护符PG:" and "%" fit the labels designed for them.
     static const QString family = [] {
-        const QStringList candidates = {u"宋体"_s, u"SimSun"_s,
-                                        u"Noto Sans Mono CJK SC"_s};
+        const QStringList candidates = {u"宋体"_s, u"SimSun"_s, u"Noto Sans Mono CJK SC"_s};
         for (const QString& candidate : candidates)
             if (QFontDatabase::hasFamily(candidate)) return candidate;
         return candidates.front();

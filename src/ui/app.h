@@ -8,7 +8,6 @@
 #include <QString>
 #include <QTranslator>
 #include <QWidget>
-
 #include <exception>
 #include <functional>
 

@@ -53,6 +53,7 @@ constexpr const char* kDamage = "GroupBox2";
 // Every component in creation order. The creation order is the component
 // order, which fixes the order of the entries in a settings file; that is why
 // the edits come in this order and not as they stand on screen.
+// clang-format off
 constexpr ControlRow kControls[] = {
     {ControlKind::Group, kBase, nullptr, 8, 8, 401, 217, u"基本信息"},
     {ControlKind::Group, kDefence, nullptr, 8, 227, 401, 65, u"防御"},
@@ -164,7 +165,9 @@ constexpr ControlRow kControls[] = {
     {ControlKind::Button, "btnClose", nullptr, 335, 654, 75, 25, u"退出"},
     {ControlKind::Button, "btnAnalysis", nullptr, 255, 654, 75, 25, u"分析"},
 };
+// clang-format on
 
+// clang-format off
 constexpr SpinnerRow kSpinners[] = {
     {"UpDown1", "edDJ", 88, 19, 12, 20, 1, 99, 1},
     {"udCW", "edCW", 184, 19, 12, 20, 0, 40, 1},
@@ -173,9 +176,11 @@ constexpr SpinnerRow kSpinners[] = {
     {"UpDown4", "edJG", 281, 43, 11, 20, 7, 600, 7},
     {"UpDown5", "edYS", 377, 43, 11, 20, 4, 600, 4},
 };
+// clang-format on
 
 // The focus order; hidden edits, the disabled edSXD, labels and spinners take
 // no focus and stay out of it.
+// clang-format off
 constexpr const char* const kTabOrder[] = {
     "edDJ",          "edCW",          "cmbZS",   "edTP",   "edLL",     "edJG",      "edYS",
     "edWQX",         "edWQS",         "edHFX",   "edHFS",  "edBGX",    "edBGS",     "edHGX",
@@ -185,6 +190,7 @@ constexpr const char* const kTabOrder[] = {
     "btnLoadConfig", "btnSaveConfig", "edJNGJ",  "edHit",  "edFJSH",   "edDFDJ",    "edDFFY",
     "edDFYF",        "edDFSHJM",      "btnAnalysis",
 };
+// clang-format on
 
 }  // namespace
 

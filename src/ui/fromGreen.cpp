@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
 #include <cstdint>
 
 #include "core/form_tables.h"
@@ -31,6 +30,7 @@ using lanyue::ui::ControlRow;
 
 // Every component in creation order. The creation order is the component
 // order, which fixes the order of the entries in a settings file.
+// clang-format off
 constexpr ControlRow kControls[] = {
     {ControlKind::Label, "Label1", nullptr, 8, 16, 54, 12, u"绿武类型:"},
     {ControlKind::Label, "Label25", nullptr, 8, 201, 54, 12, u"到达等级:"},
@@ -101,9 +101,11 @@ constexpr ControlRow kControls[] = {
     {ControlKind::Button, "btnSaveConfig", nullptr, 198, 192, 75, 25, u"保存配置"},
     {ControlKind::Button, "Button1", nullptr, 160, 392, 106, 25, u"9-99总消耗耐久度"},
 };
+// clang-format on
 
 // The focus order: the type, the current values, 计算, the values at the
 // target level, the target level, the experience group, then the buttons.
+// clang-format off
 constexpr const char* const kTabOrder[] = {
     "cmbType",  "edLevelInit", "edPGX",    "edPGS",    "edHGX",     "edHGS",     "edBGX",
     "edBGS",    "edDGX",       "edDGS",    "edFJ",     "edFJTX",    "edXi",      "btnCal",
@@ -111,6 +113,7 @@ constexpr const char* const kTabOrder[] = {
     "edDGSEnd", "edFJEnd",     "edFJTXEnd", "edXiEnd", "edLevelEnd", "edLWDJ",   "edLWJY",
     "btnLWJS",  "chkFY",       "edFYJY",   "Button2",  "btnLoadConfig", "btnSaveConfig", "Button1",
 };
+// clang-format on
 
 }  // namespace
 
@@ -126,8 +129,8 @@ TfrmGreen::TfrmGreen(QWidget* owner) : QDialog(owner) {
 }
 
 void TfrmGreen::buildControls() {
-    const lanyue::ui::BuiltControls built =
-        lanyue::ui::BuildWindow(*this, *this, {kControls, lanyue::kGreenSettingsControls, {}, kTabOrder});
+    const lanyue::ui::BuiltControls built = lanyue::ui::BuildWindow(
+        *this, *this, {kControls, lanyue::kGreenSettingsControls, {}, kTabOrder});
     auto button = [&built](const char* name) { return built.get<QPushButton>(name); };
     auto label = [&built](const char* name) { return built.get<QLabel>(name); };
 
@@ -160,7 +163,9 @@ void TfrmGreen::buildControls() {
     connect(button("btnSaveConfig"), &QPushButton::clicked, this, &TfrmGreen::btnSaveConfigClick);
 }
 
-QLineEdit* TfrmGreen::edit(QStringView name) const { return qobject_cast<QLineEdit*>(component(name)); }
+QLineEdit* TfrmGreen::edit(QStringView name) const {
+    return qobject_cast<QLineEdit*>(component(name));
+}
 
 void TfrmGreen::SaveFormSettings(lanyue::SettingsForm* window, const QString& path) {
     lanyue::SaveFormSettings(window, path);
@@ -240,8 +245,8 @@ void TfrmGreen::btnLoadConfigClick() {
 
 void TfrmGreen::btnSaveConfigClick() {
     RunHandler(this, [this] {
-        const QString path = lanyue::ui::ChooseSettingsFileToSave(this, edit(u"edLevelInit")->text(),
-                                                                  cmbType->currentText());
+        const QString path = lanyue::ui::ChooseSettingsFileToSave(
+            this, edit(u"edLevelInit")->text(), cmbType->currentText());
         if (path.isEmpty()) return;
         (frmGreen ? frmGreen : this)->SaveFormSettings(this, path);
     });

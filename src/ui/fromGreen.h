@@ -32,7 +32,6 @@ public:
     void SaveFormSettings(lanyue::SettingsForm* window, const QString& path);
     void LoadFormSettings(lanyue::SettingsForm* window, const QString& path);
 
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

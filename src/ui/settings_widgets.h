@@ -8,7 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
 
 #include "core/settings_file.h"
@@ -36,7 +35,6 @@ protected:
     QObject* component(QStringView name) const;
 
 private:
-
     QList<QPointer<QObject>> components_;
     QHash<QString, QObject*> byName_;
     QHash<QString, std::function<void()>> comboHandlers_;

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
 #include <optional>
 
 #include "ui/app.h"
@@ -89,7 +88,8 @@ QString SettingsOrderMismatch(std::span<const ControlRow> controls,
 BuiltControls BuildWindow(QWidget& window, WidgetSettingsForm& form,
                           const WindowDescription& description) {
     const QString mismatch = SettingsOrderMismatch(description.controls, description.settings);
-    if (!mismatch.isEmpty()) qFatal("Window %s: %s", qPrintable(window.objectName()), qPrintable(mismatch));
+    if (!mismatch.isEmpty())
+        qFatal("Window %s: %s", qPrintable(window.objectName()), qPrintable(mismatch));
 
     BuiltControls built;
     std::size_t nextSetting = 0;
@@ -107,7 +107,8 @@ BuiltControls BuildWindow(QWidget& window, WidgetSettingsForm& form,
     }
     for (const SpinnerRow& row : description.spinners) {
         auto* buddy = built.get<QLineEdit>(row.buddy);
-        auto* spinner = new Spinner(buddy, row.minimum, row.maximum, row.position, buddy->parentWidget());
+        auto* spinner =
+            new Spinner(buddy, row.minimum, row.maximum, row.position, buddy->parentWidget());
         spinner->setObjectName(QLatin1String(row.name));
         spinner->setGeometry(row.left, row.top, row.width, row.height);
         built.byName_.insert(spinner->objectName(), spinner);

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QString>
 #include <QWidget>
-
 #include <span>
 
 #include "core/form_tables.h"
@@ -38,10 +37,10 @@ struct SpinnerRow {
 };
 
 struct WindowDescription {
-    std::span<const ControlRow> controls;     // in component order
+    std::span<const ControlRow> controls;      // in component order
     std::span<const ControlDefault> settings;  // the core's table of the same window
-    std::span<const SpinnerRow> spinners;     // created after the controls
-    std::span<const char* const> tabOrder;    // the controls that take focus, in order
+    std::span<const SpinnerRow> spinners;      // created after the controls
+    std::span<const char* const> tabOrder;     // the controls that take focus, in order
 };
 
 // The settings rows of `controls` (edits, combo boxes, check boxes) against

@@ -14,7 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 namespace lanyue {
 namespace {
 

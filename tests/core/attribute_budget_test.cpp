@@ -1,6 +1,7 @@
+#include "core/attribute_budget.h"
+
 #include <gtest/gtest.h>
 
-#include "core/attribute_budget.h"
 #include "test_support.h"
 
 namespace lanyue {
@@ -42,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         BudgetCase{"EmptyCountsZero", u"1", u"1", 0, u"3", u"", u"7", u"4", "17", 20},
         BudgetCase{"BadTextCountsZero", u"1", u"1", 0, u"3", u"12a", u"7", u"4", "17", 20},
         BudgetCase{"LevelZero", u"0", u"3", 0, u"0", u"0", u"0", u"0", "28", 20},
-        BudgetCase{"ExactNotWrapped", u"2147483647", u"2147483647", 0, u"0", u"0", u"0", u"0", "12884901907",
-                   20}),
+        BudgetCase{"ExactNotWrapped", u"2147483647", u"2147483647", 0, u"0", u"0", u"0", u"0",
+                   "12884901907", 20}),
     test::RowName());
 
 }  // namespace

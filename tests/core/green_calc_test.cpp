@@ -1,9 +1,10 @@
+#include "core/green_calc.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
 #include "core/form_tables.h"
-#include "core/green_calc.h"
 #include "core/memory_form.h"
 #include "test_support.h"
 
@@ -23,24 +24,26 @@ TEST_P(GrowthSteps, CountMultiplesAboveFromUpToTo) {
     EXPECT_EQ(GrowthStepSum(c.from, c.to, c.step, c.increment), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, GrowthSteps,
-    ::testing::Values(StepCase{88, 96, 8, 1, 1},   // only 96
-                      StepCase{96, 99, 8, 1, 0},   // nothing
-                      StepCase{87, 88, 8, 1, 1},   // 88 counts
-                      StepCase{88, 96, 5, 2, 4},   // 90 and 95
-                      StepCase{88, 96, 3, 2, 6},   // 90, 93, 96
-                      StepCase{88, 88, 1, 1, 0},   // no levels
-                      StepCase{96, 88, 1, 1, 0},   // backwards
-                      StepCase{9, 99, 0, 7, 0},    // step 0 never grows
-                      StepCase{-10, 10, 5, 1, 4},  // -5, 0, 5, 10
-                      StepCase{0, 10, -5, 1, 2})); // a negative step counts like its size
+INSTANTIATE_TEST_SUITE_P(Levels, GrowthSteps,
+                         ::testing::Values(StepCase{88, 96, 8, 1, 1},   // only 96
+                                           StepCase{96, 99, 8, 1, 0},   // nothing
+                                           StepCase{87, 88, 8, 1, 1},   // 88 counts
+                                           StepCase{88, 96, 5, 2, 4},   // 90 and 95
+                                           StepCase{88, 96, 3, 2, 6},   // 90, 93, 96
+                                           StepCase{88, 88, 1, 1, 0},   // no levels
+                                           StepCase{96, 88, 1, 1, 0},   // backwards
+                                           StepCase{9, 99, 0, 7, 0},    // step 0 never grows
+                                           StepCase{-10, 10, 5, 1, 4},  // -5, 0, 5, 10
+                                           StepCase{0, 10, -5, 1,
+                                                    2}));  // a negative step counts like its size
 
 // The designed window values, then the type and any changed fields.
-GreenProjection Project(int type, std::initializer_list<std::pair<const char*, const char16_t*>> fields = {}) {
+GreenProjection Project(
+    int type, std::initializer_list<std::pair<const char*, const char16_t*>> fields = {}) {
     MemoryForm form(kGreenSettingsControls);
     form.setComboIndex(u"cmbType"_s, type);
-    for (const auto& [name, text] : fields) form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
+    for (const auto& [name, text] : fields)
+        form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
     const GreenWeaponSheet sheet = ReadGreenSheet(form);
     EXPECT_EQ(FirstFailingGreenCheck(sheet), nullptr);
     return ProjectGreenGrowth(sheet);
@@ -127,25 +130,22 @@ protected:
 
 TEST_P(Experience, PerDurabilityPoint) {
     const ExperienceCase& c = GetParam();
-    EXPECT_EQ(DurabilityExperience(c.level, c.phoenix, c.percent).text, QString::fromUtf8(c.expected));
+    EXPECT_EQ(DurabilityExperience(c.level, c.phoenix, c.percent).text,
+              QString::fromUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, Experience,
-    ::testing::Values(ExperienceCase{38, false, 420, "1220(1.22%)"},
-                      ExperienceCase{38, true, 420, "5124(5.12%)"},
-                      // single(4.2) × 1800 = 7559.9995…, truncated.
-                      ExperienceCase{9, true, 420, "7559(7.56%)"},
-                      ExperienceCase{60, true, 333, "2597(2.60%)"},
-                      // The share 1.125 lies exactly halfway and rounds up.
-                      ExperienceCase{84, true, 375, "1125(1.13%)"},
-                      ExperienceCase{9, false, 0, "1800(1.80%)"},
-                      ExperienceCase{99, false, 0, "0(0.00%)"},
-                      ExperienceCase{100, false, 0, "-20(-0.02%)"},
-                      ExperienceCase{0, false, 0, "1980(1.98%)"},
-                      ExperienceCase{38, true, 0, "0(0.00%)"},
-                      // Far levels do not wrap; the base is rounded to single.
-                      ExperienceCase{INT32_MIN, false, 0, "42949672960(42949672.00%)"}));
+    ::testing::Values(
+        ExperienceCase{38, false, 420, "1220(1.22%)"}, ExperienceCase{38, true, 420, "5124(5.12%)"},
+        // single(4.2) × 1800 = 7559.9995…, truncated.
+        ExperienceCase{9, true, 420, "7559(7.56%)"}, ExperienceCase{60, true, 333, "2597(2.60%)"},
+        // The share 1.125 lies exactly halfway and rounds up.
+        ExperienceCase{84, true, 375, "1125(1.13%)"}, ExperienceCase{9, false, 0, "1800(1.80%)"},
+        ExperienceCase{99, false, 0, "0(0.00%)"}, ExperienceCase{100, false, 0, "-20(-0.02%)"},
+        ExperienceCase{0, false, 0, "1980(1.98%)"}, ExperienceCase{38, true, 0, "0(0.00%)"},
+        // Far levels do not wrap; the base is rounded to single.
+        ExperienceCase{INT32_MIN, false, 0, "42949672960(42949672.00%)"}));
 
 TEST(Durability, FromNineToNinetyNine) {
     SetDecimalSeparator(QLatin1Char('.'));

@@ -1,3 +1,5 @@
+#include "core/numeric.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -7,7 +9,6 @@
 #include <random>
 #include <string>
 
-#include "core/numeric.h"
 #include "test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -35,29 +36,29 @@ TEST_P(WholeNumberParse, GivesValueOrFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, WholeNumberParse,
-    ::testing::Values(IntCase{"LeadingBlank", u" 12", 12}, IntCase{"TrailingBlankFails", u"12 ", std::nullopt},
-                      IntCase{"Plus", u"+7", 7}, IntCase{"Minus", u"-3", -3},
-                      IntCase{"Dollar", u"$1F", 31}, IntCase{"LowerX", u"x1f", 31},
-                      IntCase{"UpperX", u"X10", 16}, IntCase{"ZeroX", u"0x10", 16},
-                      IntCase{"ZeroUpperX", u"0X10", 16}, IntCase{"NegativeHex", u"-$10", -16},
-                      IntCase{"HexAllOnesIsMinusOne", u"$FFFFFFFF", -1},
-                      IntCase{"HexSignBit", u"$80000000", INT32_MIN},
-                      IntCase{"HexLeadingZeros", u"$000000001", 1},
-                      IntCase{"HexNineDigitsFails", u"$100000000", std::nullopt},
-                      IntCase{"LeadingZeros", u"007", 7}, IntCase{"Max", u"2147483647", INT32_MAX},
-                      IntCase{"AboveMaxFails", u"2147483648", std::nullopt},
-                      IntCase{"Min", u"-2147483648", INT32_MIN},
-                      IntCase{"BelowMinFails", u"-2147483649", std::nullopt},
-                      IntCase{"HugeFails", u"99999999999999999999999", std::nullopt},
-                      IntCase{"EmptyFails", u"", std::nullopt}, IntCase{"BlankFails", u" ", std::nullopt},
-                      IntCase{"SignOnlyFails", u"+", std::nullopt},
-                      IntCase{"PrefixOnlyFails", u"$", std::nullopt},
-                      IntCase{"ZeroXOnlyFails", u"0x", std::nullopt},
-                      IntCase{"TrailingLetterFails", u"12a", std::nullopt},
-                      IntCase{"TabFails", u"\t12", std::nullopt},
-                      IntCase{"BlankAfterSignFails", u"- 3", std::nullopt},
-                      IntCase{"FullWidthDigitsFail", u"１２", std::nullopt},
-                      IntCase{"DecimalPointFails", u"1.0", std::nullopt}),
+    ::testing::Values(
+        IntCase{"LeadingBlank", u" 12", 12}, IntCase{"TrailingBlankFails", u"12 ", std::nullopt},
+        IntCase{"Plus", u"+7", 7}, IntCase{"Minus", u"-3", -3}, IntCase{"Dollar", u"$1F", 31},
+        IntCase{"LowerX", u"x1f", 31}, IntCase{"UpperX", u"X10", 16}, IntCase{"ZeroX", u"0x10", 16},
+        IntCase{"ZeroUpperX", u"0X10", 16}, IntCase{"NegativeHex", u"-$10", -16},
+        IntCase{"HexAllOnesIsMinusOne", u"$FFFFFFFF", -1},
+        IntCase{"HexSignBit", u"$80000000", INT32_MIN},
+        IntCase{"HexLeadingZeros", u"$000000001", 1},
+        IntCase{"HexNineDigitsFails", u"$100000000", std::nullopt},
+        IntCase{"LeadingZeros", u"007", 7}, IntCase{"Max", u"2147483647", INT32_MAX},
+        IntCase{"AboveMaxFails", u"2147483648", std::nullopt},
+        IntCase{"Min", u"-2147483648", INT32_MIN},
+        IntCase{"BelowMinFails", u"-2147483649", std::nullopt},
+        IntCase{"HugeFails", u"99999999999999999999999", std::nullopt},
+        IntCase{"EmptyFails", u"", std::nullopt}, IntCase{"BlankFails", u" ", std::nullopt},
+        IntCase{"SignOnlyFails", u"+", std::nullopt},
+        IntCase{"PrefixOnlyFails", u"$", std::nullopt},
+        IntCase{"ZeroXOnlyFails", u"0x", std::nullopt},
+        IntCase{"TrailingLetterFails", u"12a", std::nullopt},
+        IntCase{"TabFails", u"\t12", std::nullopt},
+        IntCase{"BlankAfterSignFails", u"- 3", std::nullopt},
+        IntCase{"FullWidthDigitsFail", u"１２", std::nullopt},
+        IntCase{"DecimalPointFails", u"1.0", std::nullopt}),
     test::RowName());
 
 TEST(WholeNumberParse, StrToIntRaisesConversionError) {
@@ -93,22 +94,21 @@ TEST_P(RealParse, GivesNearestExtendedOrFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RealParse,
-    ::testing::Values(RealCase{"Plain", u"12.5", 12.5L}, RealCase{"BlanksAround", u"  12.5  ", 12.5L},
-                      RealCase{"Integer", u"20", 20.0L}, RealCase{"Exponent", u"-1e3", -1000.0L},
-                      RealCase{"SignedExponent", u"1E+2", 100.0L},
-                      RealCase{"NegativeExponent", u"25e-1", 2.5L},
-                      RealCase{"NoIntegerPart", u".5", 0.5L}, RealCase{"NoFraction", u"5.", 5.0L},
-                      RealCase{"NearestExtended", u"0.1", 0.1L}, RealCase{"Plus", u"+4", 4.0L},
-                      RealCase{"EmptyFails", u"", std::nullopt},
-                      RealCase{"PointOnlyFails", u".", std::nullopt},
-                      RealCase{"BareExponentFails", u"1e", std::nullopt},
-                      RealCase{"ExponentOnlyFails", u"e5", std::nullopt},
-                      RealCase{"PercentFails", u"20%", std::nullopt},
-                      RealCase{"CommaFailsInCLocale", u"1,5", std::nullopt},
-                      RealCase{"InnerBlankFails", u"1 2", std::nullopt},
-                      RealCase{"BeyondExtendedFails", u"1e5000", std::nullopt},
-                      RealCase{"InfinityFails", u"inf", std::nullopt},
-                      RealCase{"HexFails", u"$10", std::nullopt}),
+    ::testing::Values(
+        RealCase{"Plain", u"12.5", 12.5L}, RealCase{"BlanksAround", u"  12.5  ", 12.5L},
+        RealCase{"Integer", u"20", 20.0L}, RealCase{"Exponent", u"-1e3", -1000.0L},
+        RealCase{"SignedExponent", u"1E+2", 100.0L}, RealCase{"NegativeExponent", u"25e-1", 2.5L},
+        RealCase{"NoIntegerPart", u".5", 0.5L}, RealCase{"NoFraction", u"5.", 5.0L},
+        RealCase{"NearestExtended", u"0.1", 0.1L}, RealCase{"Plus", u"+4", 4.0L},
+        RealCase{"EmptyFails", u"", std::nullopt}, RealCase{"PointOnlyFails", u".", std::nullopt},
+        RealCase{"BareExponentFails", u"1e", std::nullopt},
+        RealCase{"ExponentOnlyFails", u"e5", std::nullopt},
+        RealCase{"PercentFails", u"20%", std::nullopt},
+        RealCase{"CommaFailsInCLocale", u"1,5", std::nullopt},
+        RealCase{"InnerBlankFails", u"1 2", std::nullopt},
+        RealCase{"BeyondExtendedFails", u"1e5000", std::nullopt},
+        RealCase{"InfinityFails", u"inf", std::nullopt},
+        RealCase{"HexFails", u"$10", std::nullopt}),
     test::RowName());
 
 TEST(RealParseLocale, UsesTheLocaleSeparator) {
@@ -251,7 +251,8 @@ TEST(SignificantDigits, FastFormAgreesWithPrintf) {
         Extended value;
         if (i % 2 == 0) {
             // Single values, as the ratios and shares are.
-            const float single = std::ldexp(static_cast<float>(random() >> 40) + 1.0f, exponents(random) / 2);
+            const float single =
+                std::ldexp(static_cast<float>(random() >> 40) + 1.0f, exponents(random) / 2);
             value = single;
         } else {
             value = std::ldexp(static_cast<Extended>(random() | 1), exponents(random) - 64);

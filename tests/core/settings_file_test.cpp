@@ -18,7 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 namespace lanyue {
 namespace {
 
@@ -176,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"DanglingLeadByte", B("A\xB0"), u"A\uFFFD"_s},
                       DecodeCase{"DanglingAfterPair", B("\xB0\xA1\xB0"), u"啊\uFFFD"_s},
                       DecodeCase{"DanglingAfterInvalidPair", B("\x81\x30\x81"),
-                                 u"\uFFFD" "0\uFFFD"_s},
+                                 u"\uFFFD"
+                                 "0\uFFFD"_s},
                       DecodeCase{"OnlyLeadByte", B("\xFE"), u"\uFFFD"_s},
                       DecodeCase{"Empty", B(""), QString()}),
     test::RowName());
@@ -303,8 +303,7 @@ TEST_P(SettingsMergeErrorTest, RefusesValueThatWouldCorruptTheFile) {
     }
 }
 
-const QString kNoGbk =
-    u"Cannot save the value of FJ: it holds a character that GBK cannot store"_s;
+const QString kNoGbk = u"Cannot save the value of FJ: it holds a character that GBK cannot store"_s;
 const QString kLineBreak =
     u"Cannot save the value of FJ: it holds a line break or a NUL character"_s;
 

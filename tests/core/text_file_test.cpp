@@ -49,7 +49,6 @@ extern "C" int __wrap_fsync(int fd) {
     return __real_fsync(fd);
 }
 
-
 namespace lanyue {
 namespace {
 

@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <ostream>
 #include <string>
@@ -17,7 +16,9 @@
 
 // GoogleTest finds these by argument-dependent lookup, so they live beside
 // QString and QByteArray in the global namespace.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
     *os << '"' << bytes.toPercentEncoding(" =").toStdString() << '"';
 }
@@ -61,7 +62,10 @@ inline QStringList BuiltInValuesLog() {
         u"负重:155"_s,
         u"防御:280 F6防御:装备防御比率=1.04"_s,
         separator,
-        u"对99级普防450元防95%造成的伤害为(等级修正：4.0%)：\r\n" "普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n" "元伤：60-134\r\n" "总伤：60-134(输出总伤害)"_s,
+        u"对99级普防450元防95%造成的伤害为(等级修正：4.0%)：\r\n"
+        "普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n"
+        "元伤：60-134\r\n"
+        "总伤：60-134(输出总伤害)"_s,
     };
 }
 

@@ -128,8 +128,7 @@ TEST_F(AnalysisWindowTest, PointValuesFollowTheMainWindowAfterAPause) {
     EXPECT_EQ(CellText(values, 6, kDefenceColumn), u"+17"_s);
 
     Type("edSMB", u"0"_s);  // life without its 20%: +8 per 体魄
-    EXPECT_EQ(CellText(values, 0, kLifeColumn), u"+10"_s)
-        << "updated before the pause";
+    EXPECT_EQ(CellText(values, 0, kLifeColumn), u"+10"_s) << "updated before the pause";
     Settle(window);
     EXPECT_EQ(CellText(values, 0, kLifeColumn), u"+8"_s);
 
@@ -158,10 +157,8 @@ TEST_F(AnalysisWindowTest, StatusLineSaysWhatStopsAFigure) {
     Type("edWQX", u"1"_s);
     Type("edDFFY", u"-3"_s);
     Settle(window);
-    EXPECT_TRUE(status->text().contains(
-        u"力量 +10 无法计算：Floating point division by zero"_s));
-    EXPECT_EQ(CellText(In<QTableWidget>(window, "tblPointValues"), 5, kLifeColumn),
-              u"—"_s);
+    EXPECT_TRUE(status->text().contains(u"力量 +10 无法计算：Floating point division by zero"_s));
+    EXPECT_EQ(CellText(In<QTableWidget>(window, "tblPointValues"), 5, kLifeColumn), u"—"_s);
 
     In<QLineEdit>(window, "edMindefence")->setText(u"100000"_s);
     Settle(window);

@@ -16,12 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-
 #include <memory>
 
 #include "core/settings_file.h"
-#include "ui/fromGreen.h"
 #include "test_support.h"
+#include "ui/fromGreen.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -332,20 +331,20 @@ TEST_P(GreenWindowProjection, WritesTheResultsAndSavesThem) {
         EXPECT_EQ(lines[13 + i], kResultEdits[i].mid(2) + "=" + c.results[i]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, GreenWindowProjection,
-    ::testing::Values(
-        ProjectionCase{"NoType",
-                       -1,
-                       "88",
-                       "96",
-                       {"41", "61", "25", "44", "0", "0", "1", "5", "5", "8", "0-2"}},
-        ProjectionCase{"JingGangJian9To99",
-                       1,
-                       "9",
-                       "99",
-                       {"71", "106", "55", "89", "0", "0", "1", "5", "12", "13", "0-3"}}),
-    lanyue::test::RowName());
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, GreenWindowProjection,
+                         ::testing::Values(ProjectionCase{"NoType",
+                                                          -1,
+                                                          "88",
+                                                          "96",
+                                                          {"41", "61", "25", "44", "0", "0", "1",
+                                                           "5", "5", "8", "0-2"}},
+                                           ProjectionCase{"JingGangJian9To99",
+                                                          1,
+                                                          "9",
+                                                          "99",
+                                                          {"71", "106", "55", "89", "0", "0", "1",
+                                                           "5", "12", "13", "0-3"}}),
+                         lanyue::test::RowName());
 
 TEST_F(GreenWindowTest, SavedFileHoldsEveryControlInWindowOrder) {
     Open();

@@ -13,9 +13,9 @@
 
 #include "core/settings_file.h"
 #include "core/settings_location.h"
+#include "test_support.h"
 #include "ui/formMain.h"
 #include "ui/fromGreen.h"
-#include "test_support.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -24,11 +24,11 @@
 #include <ostream>
 
 #include "core/settings_file.h"
+#include "test_support.h"
 #include "ui/app.h"
 #include "ui/formMain.h"
 #include "ui/fromGreen.h"
 #include "ui/style.h"
-#include "test_support.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -26,12 +26,12 @@
 #include <memory>
 #include <ostream>
 
+#include "core/character_calc.h"
 #include "core/settings_file.h"
+#include "test_support.h"
 #include "ui/formMain.h"
 #include "ui/fromGreen.h"
 #include "ui/spinner.h"
-#include "core/character_calc.h"
-#include "test_support.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -98,7 +98,8 @@ const QStringList kDefaultEntries = {
 
 // The log as the window shows it: the damage entry as its four lines.
 const QStringList kDefaultLog =
-    lanyue::LogEntryText(lanyue::test::BuiltInValuesLog().join(QLatin1Char('\n'))).split(QLatin1Char('\n'));
+    lanyue::LogEntryText(lanyue::test::BuiltInValuesLog().join(QLatin1Char('\n')))
+        .split(QLatin1Char('\n'));
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -381,16 +382,16 @@ TEST_F(MainWindowTest, TabVisitsTheGroupsAndCommandsInDesignedOrder) {
         visited << focus->objectName();
         SendKey(focus, Qt::Key_Tab);
     }
-    EXPECT_EQ(
-        visited,
-        QStringList({"edDJ",          "edCW",     "cmbZS",     "edTP",   "edLL",    "edJG",
-                     "edYS",          "edWQX",    "edWQS",     "edHFX",  "edHFS",   "edBGX",
-                     "edBGS",         "edHGX",    "edHGS",     "edDGX",  "edDGS",   "edSMS",
-                     "edTLS",         "edJQS",    "edSMB",     "edTLB",  "edJQB",   "chkWQCY",
-                     "btnCal",        "btnClose", "mmoResult", "edFTK",  "edFKJ",   "edFXZ",
-                     "edFYYD",        "edFYQT",   "cmbTZFY",   "chkXZ",  "btnLWJS", "btnLoadConfig",
-                     "btnSaveConfig", "edJNGJ",   "edHit",     "edFJSH", "edDFDJ",  "edDFFY",
-                     "edDFYF",        "edDFSHJM", "btnAnalysis", "edDJ"}));
+    EXPECT_EQ(visited,
+              QStringList(
+                  {"edDJ",          "edCW",     "cmbZS",       "edTP",   "edLL",    "edJG",
+                   "edYS",          "edWQX",    "edWQS",       "edHFX",  "edHFS",   "edBGX",
+                   "edBGS",         "edHGX",    "edHGS",       "edDGX",  "edDGS",   "edSMS",
+                   "edTLS",         "edJQS",    "edSMB",       "edTLB",  "edJQB",   "chkWQCY",
+                   "btnCal",        "btnClose", "mmoResult",   "edFTK",  "edFKJ",   "edFXZ",
+                   "edFYYD",        "edFYQT",   "cmbTZFY",     "chkXZ",  "btnLWJS", "btnLoadConfig",
+                   "btnSaveConfig", "edJNGJ",   "edHit",       "edFJSH", "edDFDJ",  "edDFFY",
+                   "edDFYF",        "edDFSHJM", "btnAnalysis", "edDJ"}));
 }
 
 struct ResizeCase {
@@ -452,11 +453,11 @@ TEST_P(MainWindowBudget, FollowsEveryInputChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MainWindowBudget,
-    ::testing::Values(
-        BudgetCase{"Defaults", "1", "1", 0, "3", "4", "7", "4", "13", 20},
-        BudgetCase{"Level99Second", "99", "20", 2, "200", "100", "100", "100", "105", 40},
-        BudgetCase{"FirstAt65", "65", "0", 1, "3", "4", "7", "4", "333", 30},
-        BudgetCase{"GarbageCountsZero", "1", "1", 0, "3", "12a", "7", "4", "17", 20}),
+    ::testing::Values(BudgetCase{"Defaults", "1", "1", 0, "3", "4", "7", "4", "13", 20},
+                      BudgetCase{"Level99Second", "99", "20", 2, "200", "100", "100", "100", "105",
+                                 40},
+                      BudgetCase{"FirstAt65", "65", "0", 1, "3", "4", "7", "4", "333", 30},
+                      BudgetCase{"GarbageCountsZero", "1", "1", 0, "3", "12a", "7", "4", "17", 20}),
     RowName());
 
 TEST_F(MainWindowTest, BudgetIsShownOnFirstShowAndNotBefore) {
@@ -631,8 +632,7 @@ TEST_F(MainWindowTest, HiddenFieldFromAFileEndsTheCalculationWithAnError) {
 
 TEST_F(MainWindowTest, FirstShowWithoutConfigReportsItAndKeepsTheDefaults) {
     Show(true);
-    EXPECT_EQ(dialogs_->errors,
-              QStringList{u"Cannot open file %1."_s.arg(ConfigPath())});
+    EXPECT_EQ(dialogs_->errors, QStringList{u"Cannot open file %1."_s.arg(ConfigPath())});
     EXPECT_EQ(dialogs_->titles, QStringList{lanyue::ui::ApplicationTitle()});
     EXPECT_TRUE(dialogs_->messages.isEmpty());
     EXPECT_TRUE(window_->isVisible());
@@ -712,8 +712,7 @@ TEST_F(MainWindowTest, UnreadableSetListEndsTheShowStepsBeforeTheLoad) {
         GTEST_SKIP() << "no unreadable file can be made here";
     WriteFile(ConfigPath(), GbkLines({"DJ=70"}));
     Show(true);
-    EXPECT_EQ(dialogs_->errors,
-              QStringList{u"Cannot open file %1."_s.arg(kSetListName)});
+    EXPECT_EQ(dialogs_->errors, QStringList{u"Cannot open file %1."_s.arg(kSetListName)});
     EXPECT_EQ(Get<QComboBox>("cmbTZFY")->count(), 0);
     EXPECT_EQ(TextOf("edDJ"), u"1"_s);
     EXPECT_TRUE(window_->isVisible());
@@ -743,8 +742,7 @@ TEST_F(MainWindowTest, GreenWeaponButtonOpensAFreshModalWindowAndDestroysIt) {
     ASSERT_NE(seen, nullptr);
     EXPECT_TRUE(modal);
     EXPECT_TRUE(window_->findChildren<TfrmGreen*>().isEmpty());
-    EXPECT_EQ(dialogs_->errors.constLast(),
-              u"Cannot open file %1."_s.arg(GreenConfigPath()));
+    EXPECT_EQ(dialogs_->errors.constLast(), u"Cannot open file %1."_s.arg(GreenConfigPath()));
 }
 
 TEST_F(MainWindowTest, SaveCommandSuggestsLevelAndSetBesideTheExecutable) {
@@ -823,8 +821,7 @@ TEST_F(MainWindowTest, LoadCommandWithAMissingFileReportsItAndCalculatesNothing)
     Show();
     dialogs_->nextOpenPath = WorkFile(u"missing.txt"_s);
     Click("btnLoadConfig");
-    EXPECT_EQ(dialogs_->errors,
-              QStringList{u"Cannot open file %1."_s.arg(dialogs_->nextOpenPath)});
+    EXPECT_EQ(dialogs_->errors, QStringList{u"Cannot open file %1."_s.arg(dialogs_->nextOpenPath)});
     EXPECT_TRUE(LogLines().isEmpty());
     EXPECT_FALSE(QFile::exists(ConfigPath()));
 }
@@ -863,11 +860,11 @@ TEST_P(MainWindowSetPick, FillsHelmetBodyAndBootsOnly) {
     EXPECT_EQ(TextOf("edFYQT"), u"28"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, MainWindowSetPick,
-    ::testing::Values(SetPickCase{"Plain", "10级人王套装:52 136 43", "52", "136", "43"},
-                      SetPickCase{"NoColon", "-----", "9", "8", "7"}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Lines, MainWindowSetPick,
+                         ::testing::Values(SetPickCase{"Plain", "10级人王套装:52 136 43", "52",
+                                                       "136", "43"},
+                                           SetPickCase{"NoColon", "-----", "9", "8", "7"}),
+                         RowName());
 
 TEST_F(MainWindowTest, EditsShowTheStartOfTextsSetByTheProgram) {
     // Each text is wider than its edit; a plain setText would show its end.
@@ -934,8 +931,7 @@ TEST_F(MainWindowTest, LongSetLineIsCutInTheListAndShownWholeAsItsTooltip) {
     Show();
     auto* sets = Get<QComboBox>("cmbTZFY");
     ASSERT_EQ(sets->count(), 2);
-    EXPECT_EQ(sets->itemData(0, Qt::ToolTipRole).toString(),
-              u"10级人王套装:52 136 43"_s);
+    EXPECT_EQ(sets->itemData(0, Qt::ToolTipRole).toString(), u"10级人王套装:52 136 43"_s);
     EXPECT_EQ(sets->itemData(1, Qt::ToolTipRole).toString(), longLine);
 
     sets->showPopup();

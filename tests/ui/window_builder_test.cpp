@@ -10,7 +10,8 @@ namespace {
 using K = ControlKind;
 using S = SettingsKind;
 
-constexpr ControlDefault kSettings[] = {{"edA", S::Edit, u"1"}, {"cmbB", S::ComboBox, u"-1"}, {"chkC", S::CheckBox, u"0"}};
+constexpr ControlDefault kSettings[] = {
+    {"edA", S::Edit, u"1"}, {"cmbB", S::ComboBox, u"-1"}, {"chkC", S::CheckBox, u"0"}};
 
 struct OrderCase {
     const char* name;
@@ -23,38 +24,39 @@ class SettingsOrder : public ::testing::TestWithParam<OrderCase> {};
 // Labels and groups may stand anywhere; the settings controls must stand in
 // the table's order with the table's kinds.
 TEST_P(SettingsOrder, AgreesOnlyInTheTablesOrder) {
-    EXPECT_EQ(SettingsOrderMismatch(GetParam().rows, kSettings), QString::fromUtf8(GetParam().mismatch));
+    EXPECT_EQ(SettingsOrderMismatch(GetParam().rows, kSettings),
+              QString::fromUtf8(GetParam().mismatch));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SettingsOrder,
-    ::testing::Values(
-        OrderCase{"Agrees",
-                  {{K::Group, "grp", nullptr, 0, 0, 1, 1, u"g"},
-                   {K::Edit, "edA", "grp", 0, 0, 1, 1, nullptr},
-                   {K::Label, "lbl", nullptr, 0, 0, 1, 1, u"l"},
-                   {K::Combo, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
-                   {K::Check, "chkC", nullptr, 0, 0, 1, 1, u"c"}},
-                  ""},
-        OrderCase{"Swapped",
-                  {{K::Combo, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
-                   {K::Edit, "edA", nullptr, 0, 0, 1, 1, nullptr},
-                   {K::Check, "chkC", nullptr, 0, 0, 1, 1, u"c"}},
-                  "cmbB stands where the settings table has edA"},
-        OrderCase{"OtherKind",
-                  {{K::Edit, "edA", nullptr, 0, 0, 1, 1, nullptr},
-                   {K::Edit, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
-                   {K::Check, "chkC", nullptr, 0, 0, 1, 1, u"c"}},
-                  "cmbB stands where the settings table has cmbB"},
-        OrderCase{"Missing",
-                  {{K::Edit, "edA", nullptr, 0, 0, 1, 1, nullptr}, {K::Combo, "cmbB", nullptr, 0, 0, 1, 1, nullptr}},
-                  "chkC is missing"},
-        OrderCase{"Extra",
-                  {{K::Edit, "edA", nullptr, 0, 0, 1, 1, nullptr},
-                   {K::Combo, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
-                   {K::Check, "chkC", nullptr, 0, 0, 1, 1, u"c"},
-                   {K::Edit, "edD", nullptr, 0, 0, 1, 1, nullptr}},
-                  "edD is not in the settings table"}),
+    ::testing::Values(OrderCase{"Agrees",
+                                {{K::Group, "grp", nullptr, 0, 0, 1, 1, u"g"},
+                                 {K::Edit, "edA", "grp", 0, 0, 1, 1, nullptr},
+                                 {K::Label, "lbl", nullptr, 0, 0, 1, 1, u"l"},
+                                 {K::Combo, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
+                                 {K::Check, "chkC", nullptr, 0, 0, 1, 1, u"c"}},
+                                ""},
+                      OrderCase{"Swapped",
+                                {{K::Combo, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
+                                 {K::Edit, "edA", nullptr, 0, 0, 1, 1, nullptr},
+                                 {K::Check, "chkC", nullptr, 0, 0, 1, 1, u"c"}},
+                                "cmbB stands where the settings table has edA"},
+                      OrderCase{"OtherKind",
+                                {{K::Edit, "edA", nullptr, 0, 0, 1, 1, nullptr},
+                                 {K::Edit, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
+                                 {K::Check, "chkC", nullptr, 0, 0, 1, 1, u"c"}},
+                                "cmbB stands where the settings table has cmbB"},
+                      OrderCase{"Missing",
+                                {{K::Edit, "edA", nullptr, 0, 0, 1, 1, nullptr},
+                                 {K::Combo, "cmbB", nullptr, 0, 0, 1, 1, nullptr}},
+                                "chkC is missing"},
+                      OrderCase{"Extra",
+                                {{K::Edit, "edA", nullptr, 0, 0, 1, 1, nullptr},
+                                 {K::Combo, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
+                                 {K::Check, "chkC", nullptr, 0, 0, 1, 1, u"c"},
+                                 {K::Edit, "edD", nullptr, 0, 0, 1, 1, nullptr}},
+                                "edD is not in the settings table"}),
     test::RowName());
 
 }  // namespace
