@@ -4,7 +4,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYUE_WERROR=ON
 FUZZ_SECONDS ?= 60
 FUZZERS := fuzz_int_parse fuzz_float_parse fuzz_settings_file fuzz_calculation
 
-.PHONY: run test setup build build-asan build-fuzz fuzz bench package clean
+.PHONY: run test setup format build build-asan build-fuzz fuzz bench package clean
 
 setup:
 	@bash scripts/setup
@@ -27,6 +27,7 @@ build-fuzz: setup
 # Every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the fuzz targets over their seed corpora.
 test: build build-asan build-fuzz
+	bash scripts/check-format
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 	@for f in $(FUZZERS); do \
@@ -48,6 +49,10 @@ package: build
 
 bench: build
 	./build/bench/lanyue_bench
+
+# Rewrites every C++ source to follow .clang-format.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build build-asan build-fuzz
