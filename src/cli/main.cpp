@@ -13,6 +13,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/analysis_text.h"
+#include "core/breakdown.h"
 #include "core/character_calc.h"
 #include "core/form_tables.h"
 #include "core/green_calc.h"
@@ -43,6 +45,17 @@ const char kUsage[] =
     "      feather percentage PHOENIX when given.\n"
     "  lanyue-cli durability\n"
     "      Durability spent from level 9 to 99.\n"
+    "  lanyue-cli explain [--set KEY=VALUE]... [FILE]\n"
+    "      How each of the twelve figures of calc comes about: one block per\n"
+    "      figure, \"NAME = VALUE\", then its inputs and every step indented by\n"
+    "      two spaces (\"q = JG ÷ d = 0.05 → single 0.05000000075\"),\n"
+    "      naming each rounding: single, trunc, round half to even, div.\n"
+    "      Where the calculation stops: the blocks so far, the message on stderr.\n"
+    "  lanyue-cli compare A B\n"
+    "      Two settings files of the main window: \"KEY<tab>A<tab>B\" for each\n"
+    "      value that differs, a line \"--\", then \"NAME<tab>A<tab>B<tab>B-A\"\n"
+    "      for the twelve figures (x for a side that does not complete; its\n"
+    "      message on stderr after \"A: \" or \"B: \").\n"
     "  lanyue-cli --help\n"
     "  lanyue-cli --version\n"
     "\n"
@@ -153,6 +166,65 @@ int Experience(const QStringList& args) {
     return kCompleted;
 }
 
+// The message or error that ended an evaluation, as calc prints it.
+QString StopText(const lanyue::SheetEvaluation& evaluation) {
+    return evaluation.end == lanyue::SheetEvaluation::End::Error
+               ? lanyue::ErrorBoxText(evaluation.stopText)
+               : evaluation.stopText;
+}
+
+int Explain(const QStringList& args) {
+    MemoryForm form(lanyue::kMainSettingsControls);
+    if (auto status = PrepareForm(form, args)) return *status;
+    lanyue::Breakdown breakdown;
+    const lanyue::SheetEvaluation evaluation = lanyue::ExplainSheet(form, breakdown);
+    for (int i = 0; i < evaluation.figuresReached; ++i) {
+        const auto figure = static_cast<lanyue::Figure>(i);
+        if (i > 0) Print(stdout, QString());
+        Print(stdout, lanyue::FigureName(figure) + u" = "_qs + lanyue::IntToStr(evaluation[figure]));
+        for (const lanyue::BreakdownRow& row :
+             lanyue::BreakdownRows(breakdown, figure, lanyue::BreakdownLanguage::English))
+            Print(stdout, u"  "_qs + lanyue::BreakdownLine(row));
+    }
+    if (evaluation.completed()) return kCompleted;
+    Print(stderr, StopText(evaluation));
+    return kStopped;
+}
+
+int Compare(const QStringList& args) {
+    for (const QString& arg : args)
+        if (arg.startsWith(u"--")) return Usage(QStringLiteral("unknown option %1").arg(arg));
+    if (args.size() != 2) return Usage(QStringLiteral("compare needs A B"));
+    MemoryForm first(lanyue::kMainSettingsControls);
+    MemoryForm second(lanyue::kMainSettingsControls);
+    try {
+        lanyue::LoadFormSettings(&first, args[0]);
+        lanyue::LoadFormSettings(&second, args[1]);
+    } catch (const lanyue::Error& error) {
+        Print(stderr, lanyue::ErrorBoxText(error.message()));
+        return kUsageError;
+    }
+    const QChar tab = QLatin1Char('\t');
+    for (const lanyue::SettingsDifference& difference :
+         lanyue::DifferingSettings(first.settingsControls(), first, second))
+        Print(stdout, difference.key + tab + difference.first + tab + difference.second);
+    Print(stdout, QStringLiteral("--"));
+    const lanyue::SheetEvaluation a = lanyue::EvaluateSheet(first);
+    const lanyue::SheetEvaluation b = lanyue::EvaluateSheet(second);
+    const QString none = QStringLiteral("x");
+    for (int i = 0; i < lanyue::kFigureCount; ++i) {
+        const auto figure = static_cast<lanyue::Figure>(i);
+        const bool both = a.completed() && b.completed();
+        Print(stdout, lanyue::FigureName(figure) + tab +
+                          (a.completed() ? lanyue::IntToStr(a[figure]) : none) + tab +
+                          (b.completed() ? lanyue::IntToStr(b[figure]) : none) + tab +
+                          (both ? lanyue::SignedChange(b[figure] - a[figure]) : none));
+    }
+    if (!a.completed()) Print(stderr, u"A: "_qs + StopText(a));
+    if (!b.completed()) Print(stderr, u"B: "_qs + StopText(b));
+    return a.completed() && b.completed() ? kCompleted : kStopped;
+}
+
 int Durability(const QStringList& args) {
     if (!args.isEmpty()) return Usage(QStringLiteral("durability takes no arguments"));
     Print(stdout, lanyue::FormatFloat(u"0.00", lanyue::TotalDurability()));
@@ -179,6 +251,8 @@ int main(int argc, char** argv) {
         if (command == u"green") return Green(args);
         if (command == u"exp") return Experience(args);
         if (command == u"durability") return Durability(args);
+        if (command == u"explain") return Explain(args);
+        if (command == u"compare") return Compare(args);
     } catch (const lanyue::Error& error) {
         Print(stderr, lanyue::ErrorBoxText(error.message()));
         return kStopped;

@@ -156,4 +156,8 @@ struct SheetEvaluation {
 // shown. The level warnings, which end nothing, are not part of the result.
 SheetEvaluation EvaluateSheet(const FormValues& form);
 
+class Breakdown;
+// The same evaluation, recording how each figure came about (core/breakdown.h).
+SheetEvaluation ExplainSheet(const FormValues& form, Breakdown& breakdown);
+
 }  // namespace lanyue

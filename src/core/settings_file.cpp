@@ -105,6 +105,29 @@ QString SettingsKey(const SettingsControl& control) {
     return control.name.mid(control.kind == SettingsKind::Edit ? 2 : 3);
 }
 
+QString ControlSettingsValue(const FormValues& form, const SettingsControl& control) {
+    switch (control.kind) {
+        case SettingsKind::Edit:
+            return form.editText(control.name);
+        case SettingsKind::ComboBox:
+            return QString::number(form.comboIndex(control.name));
+        case SettingsKind::CheckBox:
+            return form.isChecked(control.name) ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    return QString();
+}
+
+QList<SettingsDifference> DifferingSettings(const QList<SettingsControl>& controls,
+                                            const FormValues& first, const FormValues& second) {
+    QList<SettingsDifference> differences;
+    for (const SettingsControl& control : controls) {
+        QString a = ControlSettingsValue(first, control);
+        QString b = ControlSettingsValue(second, control);
+        if (a != b) differences.append({SettingsKey(control), std::move(a), std::move(b)});
+    }
+    return differences;
+}
+
 void LoadFormSettings(SettingsForm* form, const QString& path) {
     if (form == nullptr) return;
     const SettingsLines lines = ReadSettingsFile(path);
@@ -141,21 +164,8 @@ void SaveFormSettings(SettingsForm* form, const QString& path) {
         info.exists() && !info.isDir() ? ReadSettingsFile(path) : SettingsLines();
 
     QList<std::pair<QString, QString>> entries;
-    for (const SettingsControl& control : form->settingsControls()) {
-        QString value;
-        switch (control.kind) {
-            case SettingsKind::Edit:
-                value = form->editText(control.name);
-                break;
-            case SettingsKind::ComboBox:
-                value = QString::number(form->comboIndex(control.name));
-                break;
-            case SettingsKind::CheckBox:
-                value = form->isChecked(control.name) ? QStringLiteral("1") : QStringLiteral("0");
-                break;
-        }
-        entries.append({SettingsKey(control), value});
-    }
+    for (const SettingsControl& control : form->settingsControls())
+        entries.append({SettingsKey(control), ControlSettingsValue(*form, control)});
     // The whole new content is built (and checked) before the file is touched.
     WriteSettingsFile(path, MergeSettingsEntries(oldLines, entries));
 }

@@ -181,7 +181,7 @@ QStringList PressLog(const char* overrides) {
 // extended precision, a Trunc made Round or left out, a Round made Trunc or a
 // Div made a real quotient changes at least one of its lines. Where a step
 // is named: AM AttributeMultiplier, PG ComputePG, Ratio Ratio, YG ComputeYG,
-// Vitals ComputeVitals (f from PercentFraction), Defence ComputeDefence,
+// Vitals ComputeVitals (f in WithBonus), Defence ComputeDefence,
 // Estimate ComputeEstimateYG, JNGJ and DFYF the opponent fields as read,
 // Damage EstimateDamageCore and FinishDamageEstimate. The sheets were found
 // by searching for each step; the Huge rows hold the steps that only
