@@ -27,14 +27,20 @@ MemoryForm::MemoryForm(std::span<const ControlDefault> controls) {
 }
 
 // The lookup borrows the name's characters instead of copying them.
+qsizetype MemoryForm::indexOf(QStringView name) const {
+    return indexByName_.value(QString::fromRawData(name.constData(), name.size()), -1);
+}
+
 const MemoryForm::Value* MemoryForm::find(QStringView name) const {
-    const qsizetype index =
-        indexByName_.value(QString::fromRawData(name.constData(), name.size()), -1);
+    const qsizetype index = indexOf(name);
     return index < 0 ? nullptr : &values_[index];
 }
 
+// Through the non-const subscript, so that a copy of the form detaches its
+// values before a setter changes them instead of changing the original too.
 MemoryForm::Value* MemoryForm::find(QStringView name) {
-    return const_cast<Value*>(std::as_const(*this).find(name));
+    const qsizetype index = indexOf(name);
+    return index < 0 ? nullptr : &values_[index];
 }
 
 QList<SettingsControl> MemoryForm::settingsControls() const { return controls_; }

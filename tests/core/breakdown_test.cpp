@@ -346,5 +346,19 @@ TEST(SettingsDifferences, ListTheValueTextsThatDifferInControlOrder) {
     EXPECT_EQ(differences[3].second, QStringLiteral("1"));
 }
 
+// The comparison loads a file over a copy of the current values: a copy's
+// setters leave the original as it was.
+TEST(SettingsDifferences, ACopiedFormChangesAlone) {
+    MemoryForm original(kMainSettingsControls);
+    MemoryForm copy = original;
+    copy.setEditText(QStringLiteral("edDJ"), QStringLiteral("99"));
+    copy.setChecked(QStringLiteral("chkXZ"), true);
+    copy.setComboIndex(QStringLiteral("cmbZS"), 1);
+    EXPECT_EQ(original.editText(u"edDJ"), QStringLiteral("1"));
+    EXPECT_FALSE(original.isChecked(u"chkXZ"));
+    EXPECT_EQ(original.comboIndex(u"cmbZS"), 0);
+    EXPECT_EQ(DifferingSettings(original.settingsControls(), original, copy).size(), 3);
+}
+
 }  // namespace
 }  // namespace lanyue
