@@ -35,7 +35,7 @@ ExplainView::ExplainView(const FormValues& values, QWidget* parent)
     tree_->setAlternatingRowColors(true);
     tree_->setUniformRowHeights(true);
     tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(kResult, QHeaderView::Stretch);
 
     expandAll_ = new QCheckBox(QStringLiteral("全部展开"), this);
     expandAll_->setObjectName(QStringLiteral("chkExpandAll"));
