@@ -154,8 +154,13 @@ AttackBounds ComputeYG(const CharacterSheet& s, Rec& rec) {
         rec.whole(figures, texts[2], texts[3], u"a + round(u)", total);
         return total;
     };
-    yg.lower = bound(lowerSum, kTenth, kYGLower, {u"lowerSum × m", u"YS × 0.1", u"YGLower", u"YG下限"});
-    yg.upper = bound(upperSum, kFifth, kYGUpper, {u"upperSum × m", u"YS × 0.2", u"YGUpper", u"YG上限"});
+    // The texts are static so that a run without recording builds nothing.
+    static constexpr std::array<const char16_t*, 4> kLowerTexts = {u"lowerSum × m", u"YS × 0.1",
+                                                                  u"YGLower", u"YG下限"};
+    static constexpr std::array<const char16_t*, 4> kUpperTexts = {u"upperSum × m", u"YS × 0.2",
+                                                                  u"YGUpper", u"YG上限"};
+    yg.lower = bound(lowerSum, kTenth, kYGLower, kLowerTexts);
+    yg.upper = bound(upperSum, kFifth, kYGUpper, kUpperTexts);
     yg.lowerRatio = Ratio(yg.lower, lowerSum, rec, kYGLower, u"YGLower ÷ lowerSum");
     yg.upperRatio = Ratio(yg.upper, upperSum, rec, kYGUpper, u"YGUpper ÷ upperSum");
     return yg;
@@ -333,7 +338,7 @@ DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGL
              Rounding::Single, elementDefenceFactor);
 
     const Extended hits = X(opponent.Hit);
-    using Texts = std::array<const char16_t*, 6>;
+    using Texts = std::array<const char16_t*, 4>;
     auto normal = [&](std::int64_t P, FigureSet figure, const Texts& texts) {
         const std::int64_t q = Mul(P, P);
         rec.whole(figure, u"q", u"平方", texts[0], q);
@@ -349,12 +354,12 @@ DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGL
         rec.real(figure, texts[2], texts[3], u"v", single, Rounding::Trunc, X(damage));
         return damage;
     };
-    core.normalLower = normal(PGLower, kDamageLower,
-                              {u"PGLower × PGLower", u"DFFY × 2/3 + PGLower", u"NormalDamageLower",
-                               u"普伤下限"});
-    core.normalUpper = normal(PGUpper, kDamageUpper,
-                              {u"PGUpper × PGUpper", u"DFFY × 2/3 + PGUpper", u"NormalDamageUpper",
-                               u"普伤上限"});
+    static constexpr Texts kNormalLower = {u"PGLower × PGLower", u"DFFY × 2/3 + PGLower",
+                                           u"NormalDamageLower", u"普伤下限"};
+    static constexpr Texts kNormalUpper = {u"PGUpper × PGUpper", u"DFFY × 2/3 + PGUpper",
+                                           u"NormalDamageUpper", u"普伤上限"};
+    core.normalLower = normal(PGLower, kDamageLower, kNormalLower);
+    core.normalUpper = normal(PGUpper, kDamageUpper, kNormalUpper);
 
     const Extended bonusQuotient = Divide(X(YS), X(Add(opponent.DFDJ, 200)));
     float elementBonus = ToSingle(bonusQuotient);
@@ -379,16 +384,16 @@ DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGL
         rec.real(figure, texts[2], texts[3], u"v", single, Rounding::Trunc, X(damage));
         return damage;
     };
-    core.elementLower = element(
-        estimate.lower, kDamageLower,
-        {u"EstimateYGLower div 3",
-         u"(EstimateYGLower × ElementBonus + t) × ElementKeep × SkillFactor × Hit",
-         u"ElementDamageLower", u"元伤下限"});
-    core.elementUpper = element(
-        estimate.upper, kDamageUpper,
-        {u"EstimateYGUpper div 3",
-         u"(EstimateYGUpper × ElementBonus + t) × ElementKeep × SkillFactor × Hit",
-         u"ElementDamageUpper", u"元伤上限"});
+    static constexpr Texts kElementLower = {
+        u"EstimateYGLower div 3",
+        u"(EstimateYGLower × ElementBonus + t) × ElementKeep × SkillFactor × Hit",
+        u"ElementDamageLower", u"元伤下限"};
+    static constexpr Texts kElementUpper = {
+        u"EstimateYGUpper div 3",
+        u"(EstimateYGUpper × ElementBonus + t) × ElementKeep × SkillFactor × Hit",
+        u"ElementDamageUpper", u"元伤上限"};
+    core.elementLower = element(estimate.lower, kDamageLower, kElementLower);
+    core.elementUpper = element(estimate.upper, kDamageUpper, kElementUpper);
     return core;
 }
 
@@ -411,14 +416,12 @@ DamageEstimate FinishDamageEstimate(const DamageCore& core, const OpponentSheet&
         rec.whole(figure, texts[1], texts[2], u"a when a > 0, else 0", value);
         return value;
     };
-    result.actualNormalLower =
-        actual(core.normalLower, kDamageLower,
-               {u"NormalDamageLower + ExtraDamage − DamageReduction", u"ActualNormalDamageLower",
-                u"实际普伤下限"});
-    result.actualNormalUpper =
-        actual(core.normalUpper, kDamageUpper,
-               {u"NormalDamageUpper + ExtraDamage − DamageReduction", u"ActualNormalDamageUpper",
-                u"实际普伤上限"});
+    static constexpr Texts kLower = {u"NormalDamageLower + ExtraDamage − DamageReduction",
+                                     u"ActualNormalDamageLower", u"实际普伤下限"};
+    static constexpr Texts kUpper = {u"NormalDamageUpper + ExtraDamage − DamageReduction",
+                                     u"ActualNormalDamageUpper", u"实际普伤上限"};
+    result.actualNormalLower = actual(core.normalLower, kDamageLower, kLower);
+    result.actualNormalUpper = actual(core.normalUpper, kDamageUpper, kUpper);
     result.totalLower = Add(result.actualNormalLower, std::max<std::int64_t>(core.elementLower, 0));
     rec.whole(kDamageLower, u"DamageLower", u"总伤下限",
               u"ActualNormalDamageLower + (ElementDamageLower when > 0, else 0)", result.totalLower);
@@ -721,7 +724,9 @@ SheetEvaluation EvaluateSheet(const FormValues& form) {
     return Evaluate(form, none);
 }
 
-SheetEvaluation ExplainSheet(const FormValues& form, Breakdown& breakdown) {
+// Cold: its instantiation of the steps then sits apart from the ordinary
+// runs' code instead of among it.
+[[gnu::cold]] SheetEvaluation ExplainSheet(const FormValues& form, Breakdown& breakdown) {
     return Evaluate(form, breakdown);
 }
 

@@ -27,20 +27,17 @@ MemoryForm::MemoryForm(std::span<const ControlDefault> controls) {
 }
 
 // The lookup borrows the name's characters instead of copying them.
-qsizetype MemoryForm::indexOf(QStringView name) const {
-    return indexByName_.value(QString::fromRawData(name.constData(), name.size()), -1);
-}
-
 const MemoryForm::Value* MemoryForm::find(QStringView name) const {
-    const qsizetype index = indexOf(name);
+    const qsizetype index =
+        indexByName_.value(QString::fromRawData(name.constData(), name.size()), -1);
     return index < 0 ? nullptr : &values_[index];
 }
 
 // Through the non-const subscript, so that a copy of the form detaches its
 // values before a setter changes them instead of changing the original too.
 MemoryForm::Value* MemoryForm::find(QStringView name) {
-    const qsizetype index = indexOf(name);
-    return index < 0 ? nullptr : &values_[index];
+    const Value* value = std::as_const(*this).find(name);
+    return value == nullptr ? nullptr : &values_[value - values_.constData()];
 }
 
 QList<SettingsControl> MemoryForm::settingsControls() const { return controls_; }

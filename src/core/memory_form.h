@@ -44,7 +44,6 @@ private:
         int itemCount = 0;  // a combo box's
         bool checked = false;
     };
-    qsizetype indexOf(QStringView name) const;
     Value* find(QStringView name);
     const Value* find(QStringView name) const;
 
