@@ -1,11 +1,12 @@
 // Speed of the core: one complete character calculation from field texts to
-// log lines, one growth projection, and one load and one merge-save of a
-// 45-line settings file.
+// log lines, its figures alone and with their breakdown, one growth
+// projection, and one load and one merge-save of a 45-line settings file.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "core/breakdown.h"
 #include "core/character_calc.h"
 #include "core/form_tables.h"
 #include "core/green_calc.h"
@@ -47,6 +48,18 @@ void SheetEvaluation(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(lanyue::EvaluateSheet(form));
 }
 BENCHMARK(SheetEvaluation);
+
+// The figures with their breakdown recorded, as lanyue-cli explain and the
+// 明细 view ask for them; the blocks are not rendered.
+void SheetExplanation(benchmark::State& state) {
+    const lanyue::MemoryForm form = Level99Form();
+    for (auto _ : state) {
+        lanyue::Breakdown breakdown;
+        benchmark::DoNotOptimize(lanyue::ExplainSheet(form, breakdown));
+        benchmark::DoNotOptimize(breakdown.steps().constData());
+    }
+}
+BENCHMARK(SheetExplanation);
 
 void GrowthProjection(benchmark::State& state) {
     lanyue::MemoryForm form(lanyue::kGreenSettingsControls);

@@ -1,12 +1,12 @@
 #include "core/character_calc.h"
 
-#include "core/breakdown.h"
-
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <type_traits>
 #include <utility>
+
+#include "core/breakdown.h"
 
 namespace lanyue {
 

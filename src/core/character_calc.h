@@ -11,7 +11,8 @@
 // window saves its inputs only when the run completes.
 //
 // The same steps run without any output as a pure evaluation of a sheet:
-// its figures, or the message or error that ends it.
+// its figures, or the message or error that ends it; and once more as an
+// evaluation that records how each figure came about (core/breakdown.h).
 #pragma once
 
 #include <QString>
