@@ -1,12 +1,14 @@
 // Speed of the core: one complete character calculation from field texts to
-// log lines, one growth projection, one load and one merge-save of a 45-line
-// settings file, and the analysis: point values and the planner.
+// log lines, its figures alone and with their breakdown, one growth
+// projection, one load and one merge-save of a 45-line settings file, and the
+// analysis: point values and the planner.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <utility>
 
+#include "core/breakdown.h"
 #include "core/character_calc.h"
 #include "core/form_tables.h"
 #include "core/green_calc.h"
@@ -14,12 +16,14 @@
 #include "core/point_analysis.h"
 #include "core/settings_file.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The main window's values at level 99, so that no level warning is shown.
 lanyue::MemoryForm Level99Form() {
     lanyue::MemoryForm form(lanyue::kMainSettingsControls);
-    form.setEditText(QStringLiteral("edDJ"), QStringLiteral("99"));
+    form.setEditText(u"edDJ"_s, u"99"_s);
     return form;
 }
 
@@ -68,7 +72,7 @@ lanyue::MemoryForm PlanningForm() {
                               {u"edDFFY", u"900"},
                               {u"edDFYF", u"40"}})
         form.setEditText(QString::fromUtf16(name), QString::fromUtf16(text));
-    form.setChecked(QStringLiteral("chkWQCY"), true);
+    form.setChecked(u"chkWQCY"_s, true);
     return form;
 }
 
@@ -112,9 +116,21 @@ void Planner600Enumerated(benchmark::State& state) {
 }
 BENCHMARK(Planner600Enumerated)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The figures with their breakdown recorded, as lanyue-cli explain and the
+// 明细 view ask for them; the blocks are not rendered.
+void SheetExplanation(benchmark::State& state) {
+    const lanyue::MemoryForm form = Level99Form();
+    for (auto _ : state) {
+        lanyue::Breakdown breakdown;
+        benchmark::DoNotOptimize(lanyue::ExplainSheet(form, breakdown));
+        benchmark::DoNotOptimize(breakdown.steps().constData());
+    }
+}
+BENCHMARK(SheetExplanation);
+
 void GrowthProjection(benchmark::State& state) {
     lanyue::MemoryForm form(lanyue::kGreenSettingsControls);
-    form.setComboIndex(QStringLiteral("cmbType"), 0);
+    form.setComboIndex(u"cmbType"_s, 0);
     for (auto _ : state) {
         const lanyue::GreenWeaponSheet sheet = lanyue::ReadGreenSheet(form);
         benchmark::DoNotOptimize(lanyue::FirstFailingGreenCheck(sheet));
@@ -126,7 +142,7 @@ BENCHMARK(GrowthProjection);
 
 struct SettingsFixture {
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("config.txt"));
+    QString path = dir.filePath(u"config.txt"_s);
     lanyue::MemoryForm form{lanyue::kMainSettingsControls};
     SettingsFixture() { lanyue::SaveFormSettings(&form, path); }  // the 45-line file
 };

@@ -1,15 +1,20 @@
 // One press of "计算" with arbitrary texts in the main window's fields: it
 // completes, stops at a check or raises its error, and never crashes or
-// overflows. The input's lines become the fields' texts in component order,
-// and the first byte ticks the two check boxes.
+// overflows; the recorded breakdown of the same sheet ends where the pure
+// evaluation ends, with the same figures, and renders every block reached.
+// The input's lines become the fields' texts in component order, and the
+// first byte ticks the two check boxes.
 #include <QByteArray>
 #include <QList>
-
 #include <cstdint>
+#include <cstdlib>
 
+#include "core/breakdown.h"
 #include "core/character_calc.h"
 #include "core/form_tables.h"
 #include "core/memory_form.h"
+
+using namespace Qt::StringLiterals;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     lanyue::SetDecimalSeparator(QLatin1Char('.'));
@@ -23,13 +28,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             form.setEditText(control.name, QString::fromUtf8(lines[next++]));
     }
     if (size > 0) {
-        form.setChecked(QStringLiteral("chkWQCY"), (data[0] & 1) != 0);
-        form.setChecked(QStringLiteral("chkXZ"), (data[0] & 2) != 0);
+        form.setChecked(u"chkWQCY"_s, (data[0] & 1) != 0);
+        form.setChecked(u"chkXZ"_s, (data[0] & 2) != 0);
     }
     lanyue::RecordedOutput output;
     try {
         lanyue::RunCharacterCalculation(form, output);
     } catch (const lanyue::Error&) {
     }
+    lanyue::Breakdown breakdown;
+    const lanyue::SheetEvaluation explained = lanyue::ExplainSheet(form, breakdown);
+    const lanyue::SheetEvaluation evaluated = lanyue::EvaluateSheet(form);
+    if (explained.end != evaluated.end || explained.stopText != evaluated.stopText ||
+        explained.figuresReached != evaluated.figuresReached ||
+        explained.figures != evaluated.figures)
+        std::abort();
+    for (int i = 0; i < explained.figuresReached; ++i)
+        for (const lanyue::BreakdownRow& row : lanyue::BreakdownRows(
+                 breakdown, static_cast<lanyue::Figure>(i), lanyue::BreakdownLanguage::English))
+            if (lanyue::BreakdownLine(row).isEmpty()) std::abort();
     return 0;
 }

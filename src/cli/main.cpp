@@ -8,11 +8,12 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <cstdio>
 #include <optional>
 #include <utility>
 
+#include "core/analysis_text.h"
+#include "core/breakdown.h"
 #include "core/character_calc.h"
 #include "core/form_tables.h"
 #include "core/green_calc.h"
@@ -20,6 +21,8 @@
 #include "core/numeric.h"
 #include "core/point_analysis.h"
 #include "core/settings_file.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -62,6 +65,17 @@ const char kUsage[] =
     "      feather percentage PHOENIX when given.\n"
     "  lanyue-cli durability\n"
     "      Durability spent from level 9 to 99.\n"
+    "  lanyue-cli explain [--set KEY=VALUE]... [FILE]\n"
+    "      How each of the twelve figures of calc comes about: one block per\n"
+    "      figure, \"NAME = VALUE\", then its inputs and every step indented by\n"
+    "      two spaces (\"q = JG ÷ d = 0.05 → single 0.05000000075\"),\n"
+    "      naming each rounding: single, trunc, round half to even, div.\n"
+    "      Where the calculation stops: the blocks so far, the message on stderr.\n"
+    "  lanyue-cli compare A B\n"
+    "      Two settings files of the main window: \"KEY<tab>A<tab>B\" for each\n"
+    "      value that differs, a line \"--\", then \"NAME<tab>A<tab>B<tab>B-A\"\n"
+    "      for the twelve figures (x for a side that does not complete; its\n"
+    "      message on stderr after \"A: \" or \"B: \").\n"
     "  lanyue-cli --help\n"
     "  lanyue-cli --version\n"
     "\n"
@@ -75,7 +89,7 @@ void Print(std::FILE* stream, const QString& line) {
 }
 
 int Usage(const QString& problem) {
-    if (!problem.isEmpty()) Print(stderr, QStringLiteral("lanyue-cli: ") + problem);
+    if (!problem.isEmpty()) Print(stderr, u"lanyue-cli: "_s + problem);
     std::fputs(kUsage, stderr);
     return kUsageError;
 }
@@ -90,15 +104,15 @@ std::optional<QString> ParseFormArguments(const QStringList& args, FormArguments
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (arg == u"--set") {
-            if (i + 1 >= args.size()) return QStringLiteral("--set needs KEY=VALUE");
+            if (i + 1 >= args.size()) return u"--set needs KEY=VALUE"_s;
             const QString assignment = args[++i];
             const qsizetype equals = assignment.indexOf(QLatin1Char('='));
-            if (equals <= 0) return QStringLiteral("--set needs KEY=VALUE, got \"%1\"").arg(assignment);
+            if (equals <= 0) return u"--set needs KEY=VALUE, got \"%1\""_s.arg(assignment);
             out.overrides.append({assignment.left(equals), assignment.mid(equals + 1)});
         } else if (arg.startsWith(u"--")) {
-            return QStringLiteral("unknown option %1").arg(arg);
+            return u"unknown option %1"_s.arg(arg);
         } else if (out.file) {
-            return QStringLiteral("more than one FILE");
+            return u"more than one FILE"_s;
         } else {
             out.file = arg;
         }
@@ -111,7 +125,7 @@ std::optional<int> PrepareForm(MemoryForm& form, const QStringList& args) {
     FormArguments parsed;
     if (auto problem = ParseFormArguments(args, parsed)) return Usage(*problem);
     for (const auto& [key, value] : parsed.overrides)
-        if (!form.controlForKey(key)) return Usage(QStringLiteral("unknown key %1").arg(key));
+        if (!form.controlForKey(key)) return Usage(u"unknown key %1"_s.arg(key));
     if (parsed.file) {
         try {
             lanyue::LoadFormSettings(&form, *parsed.file);
@@ -120,7 +134,8 @@ std::optional<int> PrepareForm(MemoryForm& form, const QStringList& args) {
             return kUsageError;
         }
     }
-    for (const auto& [key, value] : parsed.overrides) form.setValue(*form.controlForKey(key), value);
+    for (const auto& [key, value] : parsed.overrides)
+        form.setValue(*form.controlForKey(key), value);
     return std::nullopt;
 }
 
@@ -153,7 +168,7 @@ std::optional<QString> TakeOptions(QStringList& args, const QStringList& names,
         const QString& arg = args[i];
         const bool mine = names.contains(arg);
         if ((mine || arg == u"--set") && i + 1 >= args.size())
-            return QStringLiteral("%1 needs a value").arg(arg);
+            return u"%1 needs a value"_s.arg(arg);
         if (mine) {
             taken.append({arg, args[++i]});
         } else if (arg == u"--set") {
@@ -183,12 +198,11 @@ QString StopText(const lanyue::SheetEvaluation& evaluation) {
 
 int Points(QStringList args) {
     QList<std::pair<QString, QString>> options;
-    if (auto problem = TakeOptions(args, {QStringLiteral("--by")}, options)) return Usage(*problem);
+    if (auto problem = TakeOptions(args, {u"--by"_s}, options)) return Usage(*problem);
     std::int64_t by = 1;
     for (const auto& [name, value] : options) {
         const auto number = WholeNumber(value);
-        if (!number)
-            return Usage(QStringLiteral("--by needs a whole number, got \"%1\"").arg(value));
+        if (!number) return Usage(u"--by needs a whole number, got \"%1\""_s.arg(value));
         by = *number;
     }
     MemoryForm form(lanyue::kMainSettingsControls);
@@ -205,7 +219,7 @@ int Points(QStringList args) {
             if (!change)
                 line += QLatin1Char('x');
             else
-                line += (*change > 0 ? QStringLiteral("+") : QString()) + lanyue::IntToStr(*change);
+                line += lanyue::SignedChange(*change);
         }
         Print(stdout, line);
     }
@@ -214,10 +228,7 @@ int Points(QStringList args) {
 
 int Plan(QStringList args) {
     QList<std::pair<QString, QString>> options;
-    if (auto problem = TakeOptions(
-            args,
-            {QStringLiteral("--points"), QStringLiteral("--objective"), QStringLiteral("--min")},
-            options))
+    if (auto problem = TakeOptions(args, {u"--points"_s, u"--objective"_s, u"--min"_s}, options))
         return Usage(*problem);
     lanyue::PlanRequest request;
     std::optional<std::int64_t> points;
@@ -225,26 +236,23 @@ int Plan(QStringList args) {
         if (name == u"--points") {
             const auto number = WholeNumber(value);
             if (!number || *number < 0 || *number > lanyue::kMaxPlanPoints)
-                return Usage(
-                    QStringLiteral("--points needs a whole number from 0 to %1, got \"%2\"")
-                        .arg(lanyue::kMaxPlanPoints)
-                        .arg(value));
+                return Usage(u"--points needs a whole number from 0 to %1, got \"%2\""_s
+                                 .arg(lanyue::kMaxPlanPoints)
+                                 .arg(value));
             points = *number;
         } else if (name == u"--objective") {
             const auto objective = lanyue::ObjectiveFromName(value);
-            if (!objective) return Usage(QStringLiteral("unknown objective %1").arg(value));
+            if (!objective) return Usage(u"unknown objective %1"_s.arg(value));
             request.objective = *objective;
         } else {
             const qsizetype equals = value.indexOf(QLatin1Char('='));
             const auto figure =
                 lanyue::ObjectiveFromName(QStringView(value).left(std::max<qsizetype>(equals, 0)));
             if (equals <= 0 || !figure)
-                return Usage(QStringLiteral("--min needs NAME=VALUE with a known NAME, got \"%1\"")
-                                 .arg(value));
+                return Usage(u"--min needs NAME=VALUE with a known NAME, got \"%1\""_s.arg(value));
             const auto minimum = WholeNumber(value.mid(equals + 1));
             if (!minimum)
-                return Usage(
-                    QStringLiteral("--min needs a whole number VALUE, got \"%1\"").arg(value));
+                return Usage(u"--min needs a whole number VALUE, got \"%1\""_s.arg(value));
             request.minimums.push_back({*figure, *minimum});
         }
     }
@@ -252,15 +260,13 @@ int Plan(QStringList args) {
     if (auto status = PrepareForm(form, args)) return *status;
     request.points = points.value_or(lanyue::FreePoints(form));
     if (!points && request.points < 0) {
-        Print(stderr,
-              QStringLiteral("lanyue-cli: the free points are negative (%1)").arg(request.points));
+        Print(stderr, u"lanyue-cli: the free points are negative (%1)"_s.arg(request.points));
         return kStopped;
     }
     if (!points && request.points > lanyue::kMaxPlanPoints) {
-        Print(stderr,
-              QStringLiteral("lanyue-cli: %1 free points are more than the planner takes (%2)")
-                  .arg(request.points)
-                  .arg(lanyue::kMaxPlanPoints));
+        Print(stderr, u"lanyue-cli: %1 free points are more than the planner takes (%2)"_s
+                          .arg(request.points)
+                          .arg(lanyue::kMaxPlanPoints));
         return kStopped;
     }
     const lanyue::PlanResult plan = lanyue::PlanPoints(form, request);
@@ -269,9 +275,8 @@ int Plan(QStringList args) {
         return kStopped;
     }
     if (!plan.found()) {
-        Print(stderr,
-              QStringLiteral("lanyue-cli: no split of %1 points completes and meets the minimums")
-                  .arg(request.points));
+        Print(stderr, u"lanyue-cli: no split of %1 points completes and meets the minimums"_s.arg(
+                          request.points));
         // What stops the current sheet, as calc shows it, says why more often than not.
         const lanyue::SheetEvaluation now = lanyue::EvaluateSheet(form);
         if (!now.completed()) Print(stderr, StopText(now));
@@ -300,21 +305,22 @@ int Green(const QStringList& args) {
     const lanyue::GreenWeaponSheet sheet = lanyue::ReadGreenSheet(form);
     if (const char16_t* failing = lanyue::FirstFailingGreenCheck(sheet)) {
         Print(stderr, QString::fromUtf16(lanyue::kGreenInputError));
-        Print(stderr, QStringLiteral("(%1)").arg(QString::fromUtf16(failing)));
+        Print(stderr, u"(%1)"_s.arg(QString::fromUtf16(failing)));
         return kStopped;
     }
     const lanyue::GreenProjection projection = lanyue::ProjectGreenGrowth(sheet);
     for (std::size_t i = 0; i < projection.size(); ++i) {
         // The result edit's settings key: its name less "ed".
-        Print(stdout, QString::fromUtf16(lanyue::kGreenResultEdits[i] + 2) + QLatin1Char('=') + projection[i]);
+        Print(stdout, QString::fromUtf16(lanyue::kGreenResultEdits[i] + 2) + QLatin1Char('=') +
+                          projection[i]);
     }
     return kCompleted;
 }
 
 int Experience(const QStringList& args) {
-    if (args.isEmpty() || args.size() > 2) return Usage(QStringLiteral("exp needs LEVEL [PHOENIX]"));
+    if (args.isEmpty() || args.size() > 2) return Usage(u"exp needs LEVEL [PHOENIX]"_s);
     for (const QString& arg : args)
-        if (arg.startsWith(u"--")) return Usage(QStringLiteral("unknown option %1").arg(arg));
+        if (arg.startsWith(u"--")) return Usage(u"unknown option %1"_s.arg(arg));
     const bool phoenix = args.size() == 2;
     const lanyue::ExperienceResult result = lanyue::DurabilityExperience(
         lanyue::StrToIntOr(args[0], 0), phoenix, phoenix ? lanyue::StrToIntOr(args[1], 0) : 0);
@@ -322,8 +328,60 @@ int Experience(const QStringList& args) {
     return kCompleted;
 }
 
+int Explain(const QStringList& args) {
+    MemoryForm form(lanyue::kMainSettingsControls);
+    if (auto status = PrepareForm(form, args)) return *status;
+    lanyue::Breakdown breakdown;
+    const lanyue::SheetEvaluation evaluation = lanyue::ExplainSheet(form, breakdown);
+    for (int i = 0; i < evaluation.figuresReached; ++i) {
+        const auto figure = static_cast<lanyue::Figure>(i);
+        if (i > 0) Print(stdout, QString());
+        Print(stdout, lanyue::FigureName(figure) + u" = "_s + lanyue::IntToStr(evaluation[figure]));
+        for (const lanyue::BreakdownRow& row :
+             lanyue::BreakdownRows(breakdown, figure, lanyue::BreakdownLanguage::English))
+            Print(stdout, u"  "_s + lanyue::BreakdownLine(row));
+    }
+    if (evaluation.completed()) return kCompleted;
+    Print(stderr, StopText(evaluation));
+    return kStopped;
+}
+
+int Compare(const QStringList& args) {
+    for (const QString& arg : args)
+        if (arg.startsWith(u"--")) return Usage(u"unknown option %1"_s.arg(arg));
+    if (args.size() != 2) return Usage(u"compare needs A B"_s);
+    MemoryForm first(lanyue::kMainSettingsControls);
+    MemoryForm second(lanyue::kMainSettingsControls);
+    try {
+        lanyue::LoadFormSettings(&first, args[0]);
+        lanyue::LoadFormSettings(&second, args[1]);
+    } catch (const lanyue::Error& error) {
+        Print(stderr, lanyue::ErrorBoxText(error.message()));
+        return kUsageError;
+    }
+    const QChar tab = QLatin1Char('\t');
+    for (const lanyue::SettingsDifference& difference :
+         lanyue::DifferingSettings(first.settingsControls(), first, second))
+        Print(stdout, difference.key + tab + difference.first + tab + difference.second);
+    Print(stdout, u"--"_s);
+    const lanyue::SheetEvaluation a = lanyue::EvaluateSheet(first);
+    const lanyue::SheetEvaluation b = lanyue::EvaluateSheet(second);
+    const QString none = u"x"_s;
+    for (int i = 0; i < lanyue::kFigureCount; ++i) {
+        const auto figure = static_cast<lanyue::Figure>(i);
+        const bool both = a.completed() && b.completed();
+        Print(stdout, lanyue::FigureName(figure) + tab +
+                          (a.completed() ? lanyue::IntToStr(a[figure]) : none) + tab +
+                          (b.completed() ? lanyue::IntToStr(b[figure]) : none) + tab +
+                          (both ? lanyue::SignedChange(b[figure] - a[figure]) : none));
+    }
+    if (!a.completed()) Print(stderr, u"A: "_s + StopText(a));
+    if (!b.completed()) Print(stderr, u"B: "_s + StopText(b));
+    return a.completed() && b.completed() ? kCompleted : kStopped;
+}
+
 int Durability(const QStringList& args) {
-    if (!args.isEmpty()) return Usage(QStringLiteral("durability takes no arguments"));
+    if (!args.isEmpty()) return Usage(u"durability takes no arguments"_s);
     Print(stdout, lanyue::FormatFloat(u"0.00", lanyue::TotalDurability()));
     return kCompleted;
 }
@@ -333,11 +391,11 @@ int Durability(const QStringList& args) {
 int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
-    if (args.contains(QStringLiteral("--help"))) {
+    if (args.contains(u"--help"_s)) {
         std::fputs(kUsage, stdout);
         return kCompleted;
     }
-    if (args.contains(QStringLiteral("--version"))) {
+    if (args.contains(u"--version"_s)) {
         std::puts("lanyue-cli " LANYUE_VERSION);
         return kCompleted;
     }
@@ -350,9 +408,11 @@ int main(int argc, char** argv) {
         if (command == u"plan") return Plan(args);
         if (command == u"exp") return Experience(args);
         if (command == u"durability") return Durability(args);
+        if (command == u"explain") return Explain(args);
+        if (command == u"compare") return Compare(args);
     } catch (const lanyue::Error& error) {
         Print(stderr, lanyue::ErrorBoxText(error.message()));
         return kStopped;
     }
-    return Usage(QStringLiteral("unknown command %1").arg(command));
+    return Usage(u"unknown command %1"_s.arg(command));
 }

@@ -11,7 +11,8 @@
 // window saves its inputs only when the run completes.
 //
 // The same steps run without any output as a pure evaluation of a sheet:
-// its figures, or the message or error that ends it.
+// its figures, or the message or error that ends it; and once more as an
+// evaluation that records how each figure came about (core/breakdown.h).
 #pragma once
 
 #include <QString>
@@ -155,5 +156,9 @@ struct SheetEvaluation {
 // The same steps as a press, with no output: no line is formatted, no box
 // shown. The level warnings, which end nothing, are not part of the result.
 SheetEvaluation EvaluateSheet(const FormValues& form);
+
+class Breakdown;
+// The same evaluation, recording how each figure came about (core/breakdown.h).
+SheetEvaluation ExplainSheet(const FormValues& form, Breakdown& breakdown);
 
 }  // namespace lanyue

@@ -33,8 +33,11 @@ const MemoryForm::Value* MemoryForm::find(QStringView name) const {
     return index < 0 ? nullptr : &values_[index];
 }
 
+// Through the non-const subscript, so that a copy of the form detaches its
+// values before a setter changes them instead of changing the original too.
 MemoryForm::Value* MemoryForm::find(QStringView name) {
-    return const_cast<Value*>(std::as_const(*this).find(name));
+    const Value* value = std::as_const(*this).find(name);
+    return value == nullptr ? nullptr : &values_[value - values_.constData()];
 }
 
 QList<SettingsControl> MemoryForm::settingsControls() const { return controls_; }
@@ -65,6 +68,10 @@ void MemoryForm::setChecked(const QString& name, bool checked) {
 void MemoryForm::setComboIndex(const QString& name, int index) {
     if (Value* value = find(name))
         value->index = index >= 0 && index < value->itemCount ? index : -1;
+}
+
+void MemoryForm::setItemCount(const QString& name, int count) {
+    if (Value* value = find(name)) value->itemCount = count;
 }
 
 const SettingsControl* MemoryForm::controlForKey(const QString& key) const {

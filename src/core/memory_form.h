@@ -30,6 +30,10 @@ public:
     void setComboIndex(const QString& name, int index) override;
     void runComboChange(const QString&) override {}
 
+    // The number of items a combo box holds, for a list that a window fills
+    // as it runs (the armour sets).
+    void setItemCount(const QString& name, int count);
+
     // The control whose settings key is `key`, or nullptr.
     const SettingsControl* controlForKey(const QString& key) const;
     // Sets a control from a text as a settings value would, without the 10-byte

@@ -14,9 +14,6 @@ namespace {
 constexpr std::array<const char16_t*, kAttributeCount> kKeys = {u"TP", u"LL", u"JG", u"YS"};
 constexpr std::array<const char16_t*, kAttributeCount> kEdits = {u"edTP", u"edLL", u"edJG",
                                                                  u"edYS"};
-constexpr std::array<const char16_t*, kFigureCount> kFigureNames = {
-    u"PGLower", u"PGUpper", u"YGLower", u"YGUpper", u"Attack",      u"Life",
-    u"Spirit",  u"Stamina", u"Load",    u"Defence", u"DamageLower", u"DamageUpper"};
 constexpr std::array<const char16_t*, kObjectiveCount> kObjectiveNames = {
     u"damage", u"attack", u"life", u"spirit", u"stamina", u"load", u"defence"};
 
@@ -46,9 +43,6 @@ std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
 
 QString AttributeKey(Attribute attribute) { return QString::fromUtf16(kKeys[Index(attribute)]); }
 QString AttributeEdit(Attribute attribute) { return QString::fromUtf16(kEdits[Index(attribute)]); }
-QString FigureName(Figure figure) {
-    return QString::fromUtf16(kFigureNames[static_cast<std::size_t>(figure)]);
-}
 
 void RaisedForm::setAttribute(Attribute attribute, std::int64_t value) {
     texts_[Index(attribute)] = IntToStr(value);

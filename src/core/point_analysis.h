@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/analysis_text.h"
 #include "core/character_calc.h"
 #include "core/form_values.h"
 
@@ -34,9 +35,6 @@ inline constexpr std::array<Attribute, kAttributeCount> kAttributes = {
 // The settings key ("TP") and the edit ("edTP") of an attribute.
 QString AttributeKey(Attribute attribute);
 QString AttributeEdit(Attribute attribute);
-
-// The figures' names in their fixed order: PGLower … DamageUpper.
-QString FigureName(Figure figure);
 
 // A form that shows other texts in some of the four attribute edits and the
 // base form's values everywhere else.

@@ -8,6 +8,8 @@
 #include "core/numeric.h"
 #include "core/settings_location.h"
 
+using namespace Qt::StringLiterals;
+
 namespace lanyue {
 
 namespace {
@@ -25,17 +27,16 @@ Entry EncodeEntry(const QString& key, const QString& value) {
     // for the next load.
     for (QChar c : value) {
         if (c == u'\r' || c == u'\n' || c == u'\0') {
-            throw Error(QStringLiteral("Cannot save the value of %1: it holds a line break or a "
-                                       "NUL character")
-                            .arg(key));
+            throw Error(
+                u"Cannot save the value of %1: it holds a line break or a "
+                "NUL character"_s.arg(key));
         }
     }
     const std::optional<QByteArray> keyBytes = EncodeGbk(key);
     const std::optional<QByteArray> valueBytes = EncodeGbk(value);
     if (!keyBytes || !valueBytes) {
-        throw Error(QStringLiteral(
-                        "Cannot save the value of %1: it holds a character that GBK cannot store")
-                        .arg(key));
+        throw Error(
+            u"Cannot save the value of %1: it holds a character that GBK cannot store"_s.arg(key));
     }
     return {*keyBytes, *keyBytes + '=' + *valueBytes};
 }
@@ -70,9 +71,7 @@ std::optional<QString> FindSettingsValue(const SettingsLines& lines, const QStri
     return std::nullopt;
 }
 
-SettingsLines ReadSettingsFile(const QString& path) {
-    return SplitTextLines(ReadTextFile(path));
-}
+SettingsLines ReadSettingsFile(const QString& path) { return SplitTextLines(ReadTextFile(path)); }
 
 void WriteSettingsFile(const QString& path, const SettingsLines& lines) {
     QByteArray bytes;
@@ -103,6 +102,29 @@ SettingsLines MergeSettingsEntries(const SettingsLines& oldLines,
 
 QString SettingsKey(const SettingsControl& control) {
     return control.name.mid(control.kind == SettingsKind::Edit ? 2 : 3);
+}
+
+QString ControlSettingsValue(const FormValues& form, const SettingsControl& control) {
+    switch (control.kind) {
+        case SettingsKind::Edit:
+            return form.editText(control.name);
+        case SettingsKind::ComboBox:
+            return QString::number(form.comboIndex(control.name));
+        case SettingsKind::CheckBox:
+            return form.isChecked(control.name) ? u"1"_s : u"0"_s;
+    }
+    return QString();
+}
+
+QList<SettingsDifference> DifferingSettings(const QList<SettingsControl>& controls,
+                                            const FormValues& first, const FormValues& second) {
+    QList<SettingsDifference> differences;
+    for (const SettingsControl& control : controls) {
+        QString a = ControlSettingsValue(first, control);
+        QString b = ControlSettingsValue(second, control);
+        if (a != b) differences.append({SettingsKey(control), std::move(a), std::move(b)});
+    }
+    return differences;
 }
 
 void LoadFormSettings(SettingsForm* form, const QString& path) {
@@ -141,21 +163,8 @@ void SaveFormSettings(SettingsForm* form, const QString& path) {
         info.exists() && !info.isDir() ? ReadSettingsFile(path) : SettingsLines();
 
     QList<std::pair<QString, QString>> entries;
-    for (const SettingsControl& control : form->settingsControls()) {
-        QString value;
-        switch (control.kind) {
-            case SettingsKind::Edit:
-                value = form->editText(control.name);
-                break;
-            case SettingsKind::ComboBox:
-                value = QString::number(form->comboIndex(control.name));
-                break;
-            case SettingsKind::CheckBox:
-                value = form->isChecked(control.name) ? QStringLiteral("1") : QStringLiteral("0");
-                break;
-        }
-        entries.append({SettingsKey(control), value});
-    }
+    for (const SettingsControl& control : form->settingsControls())
+        entries.append({SettingsKey(control), ControlSettingsValue(*form, control)});
     // The whole new content is built (and checked) before the file is touched.
     WriteSettingsFile(path, MergeSettingsEntries(oldLines, entries));
 }

@@ -13,7 +13,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <utility>
 
@@ -80,6 +79,18 @@ public:
     virtual void setComboIndex(const QString& name, int index) = 0;
     virtual void runComboChange(const QString& name) = 0;
 };
+
+// The value text a save writes for the control: an edit's text, a combo
+// box's index, "1" or "0" for a check box.
+QString ControlSettingsValue(const FormValues& form, const SettingsControl& control);
+
+struct SettingsDifference {
+    QString key;
+    QString first, second;  // the value texts
+};
+// The controls whose value texts differ between two forms, in the order given.
+QList<SettingsDifference> DifferingSettings(const QList<SettingsControl>& controls,
+                                            const FormValues& first, const FormValues& second);
 
 // Does nothing for a null form; raises "Cannot open file %s" before any
 // control changes.

@@ -18,6 +18,8 @@
 
 #include "core/numeric.h"
 #include "core/settings_file.h"
+#include "ui/compare_view.h"
+#include "ui/explain_view.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,10 +32,6 @@ constexpr int kRefreshDelayMs = 150;
 
 const std::array<QString, kAttributeCount> kAttributeNames = {u"体魄"_s, u"力量"_s, u"筋骨"_s,
                                                               u"元神"_s};
-
-const std::array<QString, kFigureCount> kFigureNames = {
-    u"PG下限"_s, u"PG上限"_s, u"YG下限"_s, u"YG上限"_s, u"总攻"_s,     u"生命"_s,
-    u"精气"_s,   u"体力"_s,   u"负重"_s,   u"防御"_s,   u"总伤下限"_s, u"总伤上限"_s};
 
 // In the order of `Objective`.
 const std::array<QString, kObjectiveCount> kObjectiveNames = {
@@ -101,7 +99,7 @@ QTableWidgetItem* Cell(const QString& text) {
 
 // A change with its sign; gains in green, losses in red.
 QTableWidgetItem* ChangeCell(std::int64_t change) {
-    auto* item = Cell((change > 0 ? u"+"_s : QString()) + IntToStr(change));
+    auto* item = Cell(SignedChange(change));
     if (change > 0) {
         item->setForeground(QColor(0, 128, 0));
         QFont font = item->font();
@@ -157,11 +155,17 @@ void AnalysisWindow::buildControls() {
     auto* pointsTab = new QWidget;
     pointsTab->setObjectName(u"tabPoints"_s);
     tabs->addTab(pointsTab, u"加点"_s);
+    explainView = new ExplainView(form_);
+    tabs->addTab(explainView, u"明细"_s);
+    compareView = new CompareView(form_);
+    tabs->addTab(compareView, u"对比"_s);
 
     QStringList valueRows;
     for (int step : kSteps)
         for (const QString& name : kAttributeNames) valueRows << u"%1 +%2"_s.arg(name).arg(step);
-    QStringList figureColumns(kFigureNames.begin(), kFigureNames.end());
+    QStringList figureColumns;
+    for (int i = 0; i < kFigureCount; ++i)
+        figureColumns.append(FigureLabel(static_cast<Figure>(i)));
     tblPointValues = Table(u"tblPointValues"_s, valueRows, figureColumns);
     auto* valuesGroup = new QGroupBox(u"单项加点的收益"_s);
     valuesGroup->setObjectName(u"grpPointValues"_s);
@@ -277,6 +281,8 @@ void AnalysisWindow::refresh() {
         const PointValues by10 = ComputePointValues(form_, kSteps[1]);
         fillPointValues(by1, by10, problems);
         fillPlan(problems);
+        explainView->refresh();
+        compareView->refresh();
     } catch (const std::exception& error) {
         problems << QString::fromUtf8(error.what());
     }

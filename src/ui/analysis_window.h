@@ -31,6 +31,9 @@ class SettingsForm;
 
 namespace lanyue::ui {
 
+class CompareView;
+class ExplainView;
+
 class AnalysisWindow : public QWidget {
     Q_OBJECT
 
@@ -64,6 +67,8 @@ private:
     QTableWidget* tblPlan = nullptr;
     QPushButton* btnApply = nullptr;
     QLabel* lblStatus = nullptr;
+    ExplainView* explainView = nullptr;  // the tab 明细
+    CompareView* compareView = nullptr;  // the tab 对比
 
     lanyue::PlanResult plan_;
 };

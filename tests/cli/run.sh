@@ -77,6 +77,84 @@ check calc-unknown-key 2 "" "*" -- calc --set NOPE=1
 check calc-unknown-option 2 "" "*" -- calc --verbose
 check calc-two-files 2 "" "*" -- calc a.txt b.txt
 
+check explain-defence 0 "*" "" -- explain --set JG=10 --set FTK=50 --set FKJ=0 --set FXZ=0 --set FYYD=0 --set FYQT=0 --set DJ=99
+defence_block='Defence = 55
+  inputs: JG = 10, FTK = 50, FKJ = 0, FXZ = 0, FYYD = 0, FYQT = 0, XZ = 0
+  armourTotal = FTK + FKJ + FXZ + FYYD + FYQT = 50
+  d = XZ ? 180 : 200 = 200
+  q = JG ÷ d = 0.05 → single 0.05000000075
+  m = q + 1 = 1.050000001 → single 1.049999952
+  p = armourTotal × m = 52.49999762 → single 52.49999619
+  r = JG div 3 = 3
+  Defence = p + r = 55.49999619 → round half to even 55
+  ratio = Defence ÷ armourTotal = 1.1 → single 1.100000024, shown 1.10'
+[ "$(sed -n '/^Defence = /,/^$/p' "$out")" = "$defence_block" ] || { echo "FAIL explain-defence: block"; sed -n '/^Defence = /,/^$/p' "$out"; failures=$((failures + 1)); }
+# Twelve blocks in the figures' order, steps indented by two spaces, one blank line between blocks.
+heads=$(grep -v '^  ' "$out" | grep -v '^$' | sed 's/ = .*//' | tr '\n' ' ')
+[ "$heads" = "PGLower PGUpper YGLower YGUpper Attack Life Spirit Stamina Load Defence DamageLower DamageUpper " ] || { echo "FAIL explain-defence: heads $heads"; failures=$((failures + 1)); }
+[ "$(grep -c '^$' "$out")" = 11 ] || { echo "FAIL explain-defence: blank lines"; failures=$((failures + 1)); }
+check explain-stops-at-error 1 "*" "Floating point division by zero." -- explain --set DJ=99 --set FTK=0 --set FKJ=0 --set FXZ=0 --set FYYD=0 --set FYQT=0
+[ "$(grep -v '^  ' "$out" | grep -v '^$' | tail -n 1)" = "Load = 645" ] || { echo "FAIL explain-stops-at-error: last block"; failures=$((failures + 1)); }
+check explain-check-message 1 "" "体魄值输入有误!" -- explain --set TP=
+check explain-bad-option 2 "" "*" -- explain --verbose
+
+tmp=$(mktemp -d)
+printf 'DJ=98\r\nTZFY=3\r\n' >"$tmp/level98.txt"
+printf 'TP=\r\n' >"$tmp/no-physique.txt"
+same_figures="PGLower	16	16	0
+PGUpper	31	31	0
+YGLower	10	10	0
+YGUpper	23	23	0
+Attack	80	80	0
+Life	310	310	0
+Spirit	57	57	0
+Stamina	45	45	0
+Load	645	645	0
+Defence	280	280	0
+DamageLower	60	60	0
+DamageUpper	136	136	0"
+check compare-identical 0 "--
+$same_figures" "" -- compare "$dir/level99.txt" "$dir/level99.txt"
+check compare-one-key-apart 0 "DJ	99	98
+--
+PGLower	16	16	0
+PGUpper	31	31	0
+YGLower	10	10	0
+YGUpper	23	23	0
+Attack	80	80	0
+Life	310	308	-2
+Spirit	57	57	0
+Stamina	45	45	0
+Load	645	640	-5
+Defence	280	280	0
+DamageLower	60	60	0
+DamageUpper	136	136	0" "" -- compare "$dir/level99.txt" "$tmp/level98.txt"
+check compare-reverse-signs 0 "*" "" -- compare "$tmp/level98.txt" "$dir/level99.txt"
+[ "$(grep -E '^(Life|Load)	' "$out")" = "Life	308	310	+2
+Load	640	645	+5" ] || { echo "FAIL compare-reverse-signs"; failures=$((failures + 1)); }
+check compare-side-stops 1 "TP		3
+DJ	1	99
+--
+PGLower	x	16	x
+PGUpper	x	31	x
+YGLower	x	10	x
+YGUpper	x	23	x
+Attack	x	80	x
+Life	x	310	x
+Spirit	x	57	x
+Stamina	x	45	x
+Load	x	645	x
+Defence	x	280	x
+DamageLower	x	60	x
+DamageUpper	x	136	x" "A: 体魄值输入有误!" -- compare "$tmp/no-physique.txt" "$dir/level99.txt"
+printf 'FTK=0\r\nFKJ=0\r\nFXZ=0\r\nFYYD=0\r\nFYQT=0\r\n' >"$tmp/no-armour.txt"
+check compare-side-error 1 "*" "B: Floating point division by zero." -- compare "$dir/level99.txt" "$tmp/no-armour.txt"
+[ "$(grep '^Defence' "$out")" = "Defence	280	x	x" ] || { echo "FAIL compare-side-error: $(grep '^Defence' "$out")"; failures=$((failures + 1)); }
+check compare-missing-file 2 "" "Cannot open file $tmp/missing.txt." -- compare "$dir/level99.txt" "$tmp/missing.txt"
+check compare-one-file 2 "" "*" -- compare "$dir/level99.txt"
+check compare-option 2 "" "*" -- compare --set DJ=1 "$dir/level99.txt"
+rm -r "$tmp"
+
 check green-miaodao 0 "PGXEnd=45
 PGSEnd=67
 HGXEnd=25

@@ -1,13 +1,16 @@
+#include "core/character_calc.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
-#include "core/character_calc.h"
 #include "core/form_tables.h"
 #include "core/memory_form.h"
 #include "test_support.h"
+
+using namespace Qt::StringLiterals;
 
 namespace lanyue {
 namespace {
@@ -16,7 +19,7 @@ using Fields = std::vector<std::pair<const char*, const char16_t*>>;
 using Names = std::vector<const char*>;
 
 const QString kSeparator = QString::fromUtf16(kSeparatorLine);
-const QString kLevelWarning = QStringLiteral("不支持低于60J的计算！");
+const QString kLevelWarning = u"不支持低于60J的计算！"_s;
 
 // The main window with its built-in values, then the given fields.
 struct Press {
@@ -76,8 +79,9 @@ TEST_P(LevelWarnings, FourAtSixtyOrBelowNoneAbove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelWarnings,
-                         ::testing::Values(LevelCase{u"60", 4}, LevelCase{u"61", 0}, LevelCase{u"100", 0},
-                                           LevelCase{u"150", 0}, LevelCase{u"-3", 4}));
+                         ::testing::Values(LevelCase{u"60", 4}, LevelCase{u"61", 0},
+                                           LevelCase{u"100", 0}, LevelCase{u"150", 0},
+                                           LevelCase{u"-3", 4}));
 
 // Each row: the fields that differ from the built-in values, and the exact
 // lines expected; every row catches a precision or rounding fault.
@@ -104,9 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ResultLines,
     ::testing::Values(
         // m = single(1 + 10/102), a = 8, s = 1: 9, and 9 / 8 = 1.125 shows as 1.13.
-        LineCase{"RatioHalfRoundsUp", {{"edLL", u"10"}, {"edWQX", u"8"}}, {}, {"PG下限:9  F6显示PG:武器PG下限=1.13"}},
+        LineCase{"RatioHalfRoundsUp",
+                 {{"edLL", u"10"}, {"edWQX", u"8"}},
+                 {},
+                 {"PG下限:9  F6显示PG:武器PG下限=1.13"}},
         // Trunc applies to a + s: trunc(15 + -0.5) = 14.
-        LineCase{"NegativeStrength", {{"edLL", u"-5"}}, {}, {"PG下限:14  F6显示PG:武器PG下限=0.88"}},
+        LineCase{
+            "NegativeStrength", {{"edLL", u"-5"}}, {}, {"PG下限:14  F6显示PG:武器PG下限=0.88"}},
         // m = 1.5: 3 × 1.5 = 4.5 rounds to 4, u = 5; upper 4 + 10.
         LineCase{"ElementalHalvesToEven",
                  {{"edYS", u"50"}, {"edDJ", u"0"}, {"edBGX", u"3"}, {"edBGS", u"3"}},
@@ -114,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"YG下限:9  F6显示YG:武器YG下限=3.00", "YG上限:14  F6显示YG:武器YG上限=4.67"}},
         // m × 100 is 104.9 for YS 5 and 114.7 for YS 15; the soul bonus 0.5
         // rounds to 0 and 1.5 to 2, where LL 15 adds 1 (truncated).
-        LineCase{"SoulFiveAddsNothing", {{"edYS", u"5"}, {"edBGX", u"0"}, {"edHGX", u"100"}}, {}, {"YG下限:105  F6显示YG:武器YG下限=1.05"}},
+        LineCase{"SoulFiveAddsNothing",
+                 {{"edYS", u"5"}, {"edBGX", u"0"}, {"edHGX", u"100"}},
+                 {},
+                 {"YG下限:105  F6显示YG:武器YG下限=1.05"}},
         LineCase{"SoulFifteenAddsTwo",
                  {{"edYS", u"15"}, {"edLL", u"15"}, {"edBGX", u"0"}, {"edHGX", u"100"}},
                  {},
@@ -126,34 +137,49 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LoadAtNinetyNine", {{"edDJ", u"99"}}, {}, {"负重:645"}},
         // m = single(1.035): p = 103.5 exactly, + 2 = 105.5 rounds to 106.
         LineCase{"DefenceHalfToEvenUp",
-                 {{"edFTK", u"100"}, {"edFKJ", u"0"}, {"edFXZ", u"0"}, {"edFYYD", u"0"}, {"edFYQT", u"0"}},
+                 {{"edFTK", u"100"},
+                  {"edFKJ", u"0"},
+                  {"edFXZ", u"0"},
+                  {"edFYYD", u"0"},
+                  {"edFYQT", u"0"}},
                  {},
                  {"防御:106 F6防御:装备防御比率=1.06"}},
         // p = 403.5, + 33 = 436.5 rounds to 436.
-        LineCase{"DefenceHalfToEvenDown", {{"edJG", u"100"}}, {}, {"防御:436 F6防御:装备防御比率=1.62"}},
-        LineCase{"DefenceImmortal", {{"edJG", u"100"}}, {"chkXZ"}, {"防御:451 F6防御:装备防御比率=1.68"}},
+        LineCase{
+            "DefenceHalfToEvenDown", {{"edJG", u"100"}}, {}, {"防御:436 F6防御:装备防御比率=1.62"}},
+        LineCase{"DefenceImmortal",
+                 {{"edJG", u"100"}},
+                 {"chkXZ"},
+                 {"防御:451 F6防御:装备防御比率=1.68"}},
         // m = 1.0499999523…, p = 52.4999962: 55, not 56.
         LineCase{"DefenceSingleProduct",
-                 {{"edJG", u"10"}, {"edFTK", u"50"}, {"edFKJ", u"0"}, {"edFXZ", u"0"}, {"edFYYD", u"0"},
+                 {{"edJG", u"10"},
+                  {"edFTK", u"50"},
+                  {"edFKJ", u"0"},
+                  {"edFXZ", u"0"},
+                  {"edFYYD", u"0"},
                   {"edFYQT", u"0"}},
                  {},
                  {"防御:55 F6防御:装备防御比率=1.10"}},
         LineCase{"ElementDefenceAsTyped",
                  {{"edDFYF", u"95.0"}},
                  {},
-                 {"对99级普防450元防95.0%造成的伤害为(等级修正：4.0%)：\r\n普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n"
+                 {"对99级普防450元防95.0%造成的伤害为(等级修正：4.0%)：\r\n普伤：0-0；实际普伤：0-"
+                  "0(普伤+附伤-对方伤害减免)\r\n"
                   "元伤：60-134\r\n总伤：60-134(输出总伤害)"}},
         LineCase{"NoHits",
                  {{"edHit", u"0"}},
                  {},
-                 {"对99级普防450元防95%造成的伤害为(等级修正：4.0%)：\r\n普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n"
+                 {"对99级普防450元防95%造成的伤害为(等级修正：4.0%)：\r\n普伤：0-0；实际普伤：0-0("
+                  "普伤+附伤-对方伤害减免)\r\n"
                   "元伤：0-0\r\n总伤：0-0(输出总伤害)"}},
         // An element defence above 400 turns the elemental damage negative;
         // the total counts it as 0.
         LineCase{"NegativeElementDamage",
                  {{"edDFYF", u"500"}},
                  {},
-                 {"对99级普防450元防500%造成的伤害为(等级修正：4.0%)：\r\n普伤：0-0；实际普伤：0-0(普伤+附伤-对方伤害减免)\r\n"
+                 {"对99级普防450元防500%造成的伤害为(等级修正：4.0%)：\r\n普伤：0-0；实际普伤：0-0("
+                  "普伤+附伤-对方伤害减免)\r\n"
                   "元伤：-19--43\r\n总伤：0-0(输出总伤害)"}}),
     test::RowName());
 
@@ -181,7 +207,7 @@ QStringList PressLog(const char* overrides) {
 // extended precision, a Trunc made Round or left out, a Round made Trunc or a
 // Div made a real quotient changes at least one of its lines. Where a step
 // is named: AM AttributeMultiplier, PG ComputePG, Ratio Ratio, YG ComputeYG,
-// Vitals ComputeVitals (f from PercentFraction), Defence ComputeDefence,
+// Vitals ComputeVitals (f in WithBonus), Defence ComputeDefence,
 // Estimate ComputeEstimateYG, JNGJ and DFYF the opponent fields as read,
 // Damage EstimateDamageCore and FinishDamageEstimate. The sheets were found
 // by searching for each step; the Huge rows hold the steps that only
@@ -319,11 +345,11 @@ TEST(DamageEstimate, StrongCharacterAgainstTheDefaultOpponent) {
 
     OpponentSheet opponent{450, 99, 120, 5, 95, 5, 5};
     const DamageEstimate damage = ComputeDamageEstimate(99, 200, 500, 800, estimate, opponent);
-    EXPECT_EQ(DamageParagraph(opponent, QStringLiteral("95"), damage),
-              QStringLiteral("对99级普防450元防95%造成的伤害为(等级修正：102.0%)：\r\n"
-                             "普伤：1912-3560；实际普伤：1897-3545(普伤+附伤-对方伤害减免)\r\n"
-                             "元伤：2928-5496\r\n"
-                             "总伤：4825-9041(输出总伤害)"));
+    EXPECT_EQ(DamageParagraph(opponent, u"95"_s, damage),
+              u"对99级普防450元防95%造成的伤害为(等级修正：102.0%)：\r\n"
+              "普伤：1912-3560；实际普伤：1897-3545(普伤+附伤-对方伤害减免)\r\n"
+              "元伤：2928-5496\r\n"
+              "总伤：4825-9041(输出总伤害)"_s);
 }
 
 TEST(DamageEstimate, SingleRoundingBeforeTruncGives414) {
@@ -382,18 +408,36 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"FirstBadFieldWins", {{"edWQX", u"a"}, {"edLL", u"b"}}, "力量值输入有误!", "", 0},
         StopCase{"TrailingBlankAmulet", {{"edHFS", u"12 "}}, "护符上限值输入有误!", "", 0},
         StopCase{"BadIce", {{"edBGX", u"abc"}}, "", "'abc' is not a valid integer value", 3},
-        StopCase{"BadLifePercent", {{"edSMB", u"20%"}}, "", "'20%' is not a valid floating point value", 6},
+        StopCase{"BadLifePercent",
+                 {{"edSMB", u"20%"}},
+                 "",
+                 "'20%' is not a valid floating point value",
+                 6},
         StopCase{"BadHelmet", {{"edFTK", u"x"}}, "", "'x' is not a valid integer value", 10},
-        StopCase{"BadHiddenField", {{"edHGFS", u"1.5"}}, "", "'1.5' is not a valid integer value", 6},
+        StopCase{
+            "BadHiddenField", {{"edHGFS", u"1.5"}}, "", "'1.5' is not a valid integer value", 6},
         StopCase{"LevelMinusFifty", {{"edDJ", u"-50"}}, "", "Floating point division by zero", 1},
-        StopCase{"NoWeapon", {{"edWQX", u"0"}, {"edWQS", u"0"}}, "", "Invalid floating point operation", 1},
-        StopCase{"OnlyUpperSumZero", {{"edWQS", u"0"}, {"edLL", u"10"}}, "", "Floating point division by zero", 1},
-        StopCase{"NoElement", {{"edBGX", u"0"}, {"edBGS", u"0"}}, "", "Invalid floating point operation", 3},
-        StopCase{"NoArmour",
-                 {{"edFTK", u"0"}, {"edFKJ", u"0"}, {"edFXZ", u"0"}, {"edFYYD", u"0"}, {"edFYQT", u"0"}},
+        StopCase{"NoWeapon",
+                 {{"edWQX", u"0"}, {"edWQS", u"0"}},
+                 "",
+                 "Invalid floating point operation",
+                 1},
+        StopCase{"OnlyUpperSumZero",
+                 {{"edWQS", u"0"}, {"edLL", u"10"}},
                  "",
                  "Floating point division by zero",
-                 10},
+                 1},
+        StopCase{"NoElement",
+                 {{"edBGX", u"0"}, {"edBGS", u"0"}},
+                 "",
+                 "Invalid floating point operation",
+                 3},
+        StopCase{
+            "NoArmour",
+            {{"edFTK", u"0"}, {"edFKJ", u"0"}, {"edFXZ", u"0"}, {"edFYYD", u"0"}, {"edFYQT", u"0"}},
+            "",
+            "Floating point division by zero",
+            10},
         StopCase{"BadOpponentDefence", {{"edDFFY", u"x"}}, "对方防御输入有误!", "", 11},
         StopCase{"BadOpponentLevel", {{"edDFDJ", u""}}, "对方等级输入有误!", "", 11},
         StopCase{"BadSkill", {{"edJNGJ", u"1,2"}}, "技能攻击输入有误!", "", 11},
@@ -402,7 +446,11 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"BadExtraDamage", {{"edFJSH", u"five"}}, "附加伤害输入有误!", "", 11},
         StopCase{"BadReduction", {{"edDFSHJM", u"-"}}, "对方伤害减免输入有误!", "", 11},
         StopCase{"SkillBeyondSingle", {{"edJNGJ", u"1e39"}}, "", "Floating point overflow", 11},
-        StopCase{"OpponentLevelMinus200", {{"edDFDJ", u"-200"}}, "", "Floating point division by zero", 11},
+        StopCase{"OpponentLevelMinus200",
+                 {{"edDFDJ", u"-200"}},
+                 "",
+                 "Floating point division by zero",
+                 11},
         // The division comes before the last two fields are read.
         StopCase{"DivisionBeforeBadExtra",
                  {{"edDFDJ", u"-200"}, {"edFJSH", u"x"}},
@@ -435,7 +483,8 @@ class Evaluation : public ::testing::TestWithParam<EvaluationCase> {};
 TEST_P(Evaluation, GivesTheFiguresOfThePress) {
     const EvaluationCase& c = GetParam();
     MemoryForm form(kMainSettingsControls);
-    for (const auto& [name, text] : c.fields) form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
+    for (const auto& [name, text] : c.fields)
+        form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
     const SheetEvaluation evaluation = EvaluateSheet(form);
     EXPECT_EQ(evaluation.end, c.end);
     EXPECT_EQ(evaluation.stopText, QString::fromUtf8(c.stopText));
@@ -448,14 +497,20 @@ using End = SheetEvaluation::End;
 INSTANTIATE_TEST_SUITE_P(
     Sheets, Evaluation,
     ::testing::Values(
-        EvaluationCase{"BuiltInValues", {}, End::Completed, "", 12, {16, 32, 10, 24, 82, 75, 57, 45, 155, 280, 60, 134}},
+        EvaluationCase{"BuiltInValues",
+                       {},
+                       End::Completed,
+                       "",
+                       12,
+                       {16, 32, 10, 24, 82, 75, 57, 45, 155, 280, 60, 134}},
         EvaluationCase{"Level99",
                        {{"edDJ", u"99"}, {"edLL", u"60"}, {"edJG", u"30"}},
                        End::Completed,
                        "",
                        12,
                        {25, 49, 10, 23, 107, 595, 215, 226, 645, 319, 60, 161}},
-        EvaluationCase{"CheckEndsBeforeAnyFigure", {{"edTP", u""}}, End::Message, "体魄值输入有误!", 0, {}},
+        EvaluationCase{
+            "CheckEndsBeforeAnyFigure", {{"edTP", u""}}, End::Message, "体魄值输入有误!", 0, {}},
         EvaluationCase{"ErrorAfterPhysicalAttack",
                        {{"edBGX", u"abc"}},
                        End::Error,

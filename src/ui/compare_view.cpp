@@ -1,0 +1,189 @@
+#include "ui/compare_view.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <array>
+#include <limits>
+
+#include "core/analysis_text.h"
+#include "core/character_calc.h"
+#include "core/form_tables.h"
+#include "core/memory_form.h"
+#include "core/numeric.h"
+#include "core/settings_file.h"
+#include "ui/app.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lanyue::ui {
+
+namespace {
+
+const QString kConfigFileName = u"config.txt"_s;
+
+// A settings value as the player knows it: the rebirth tier by its item, a
+// check box as ticked or not.
+QString ShownValue(const QString& key, const QString& value) {
+    if (key == u"ZS") {
+        static const QStringList kTiers = {u"未转"_s, u"一转"_s, u"二转"_s};
+        const int index = StrToIntOr(value, -1);
+        return index >= 0 && index < kTiers.size() ? kTiers[index] : u"（无）"_s;
+    }
+    if (key == u"WQCY" || key == u"XZ") return value == u"1" ? u"勾选"_s : u"未勾选"_s;
+    return value.isEmpty() ? u"（空）"_s : value;
+}
+
+QTableWidget* NewTable(QWidget* parent, const char* name, const QStringList& headers) {
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    return table;
+}
+
+QTableWidgetItem* Cell(const QString& text, bool number = false) {
+    auto* item = new QTableWidgetItem(text);
+    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+void MarkBetter(QTableWidgetItem* item) {
+    QFont font = item->font();
+    font.setBold(true);
+    item->setFont(font);
+    item->setBackground(QColor(0xd8, 0xf0, 0xd8));
+    item->setToolTip(u"较高"_s);
+}
+
+}  // namespace
+
+CompareView::CompareView(const FormValues& values, QWidget* parent)
+    : QWidget(parent), values_(values), path_(DefaultSettingsPath(kConfigFileName)) {
+    file_ = new QLabel(this);
+    file_->setObjectName(u"lblFile"_s);
+    file_->setTextFormat(Qt::PlainText);
+    file_->setWordWrap(true);
+    choose_ = new QPushButton(u"选择配置文件…"_s, this);
+    choose_->setObjectName(u"btnChooseFile"_s);
+    config_ = new QPushButton(u"与 config.txt 对比"_s, this);
+    config_->setObjectName(u"btnCompareConfig"_s);
+    inputs_ = NewTable(this, "tblInputs", {u"不同的输入"_s, u"对比文件"_s, u"当前"_s});
+    figures_ =
+        NewTable(this, "tblFigures", {u"数值"_s, u"对比文件"_s, u"当前"_s, u"变化(当前−文件)"_s});
+    status_ = new QLabel(this);
+    status_->setObjectName(u"lblStatus"_s);
+    status_->setTextFormat(Qt::PlainText);
+    status_->setWordWrap(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(file_, 1);
+    buttons->addWidget(choose_);
+    buttons->addWidget(config_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(inputs_, 1);
+    layout->addWidget(figures_, 2);
+    layout->addWidget(status_);
+
+    connect(choose_, &QPushButton::clicked, this, &CompareView::chooseFile);
+    connect(config_, &QPushButton::clicked, this, &CompareView::compareWithConfig);
+    refresh();
+}
+
+void CompareView::chooseFile() {
+    const QString path = ChooseSettingsFileToLoad(this, lastChosen_);
+    if (path.isEmpty()) return;
+    path_ = path;
+    refresh();
+}
+
+void CompareView::compareWithConfig() {
+    path_ = DefaultSettingsPath(kConfigFileName);
+    refresh();
+}
+
+void CompareView::refresh() {
+    file_->setText(u"对比文件："_s + QDir::toNativeSeparators(path_));
+    inputs_->setRowCount(0);
+    figures_->setRowCount(0);
+
+    // The file's side: the current values with the file loaded over them.
+    // The view cannot see the window's armour set list, so the set choice
+    // keeps any index; it changes no figure.
+    MemoryForm current(kMainSettingsControls);
+    current.setItemCount(u"cmbTZFY"_s, std::numeric_limits<int>::max());
+    const QList<SettingsControl> controls = current.settingsControls();
+    for (const SettingsControl& control : controls)
+        current.setValue(control, ControlSettingsValue(values_, control));
+    MemoryForm file = current;
+    try {
+        LoadFormSettings(&file, path_);
+    } catch (const Error& error) {
+        status_->setText(u"无法读取对比文件："_s + ErrorBoxText(error.message()));
+        return;
+    }
+
+    for (const SettingsDifference& difference : DifferingSettings(controls, file, current)) {
+        const int row = inputs_->rowCount();
+        inputs_->insertRow(row);
+        auto* name = Cell(InputLabel(difference.key));
+        name->setToolTip(difference.key);
+        inputs_->setItem(row, 0, name);
+        inputs_->setItem(row, 1, Cell(ShownValue(difference.key, difference.first)));
+        inputs_->setItem(row, 2, Cell(ShownValue(difference.key, difference.second)));
+    }
+
+    const SheetEvaluation before = EvaluateSheet(file);
+    const SheetEvaluation now = EvaluateSheet(current);
+    const QString none = u"—"_s;
+    for (int i = 0; i < kFigureCount; ++i) {
+        const auto figure = static_cast<Figure>(i);
+        figures_->insertRow(i);
+        figures_->setItem(i, 0, Cell(FigureLabel(figure)));
+        auto* a = Cell(before.completed() ? IntToStr(before[figure]) : none, true);
+        auto* b = Cell(now.completed() ? IntToStr(now[figure]) : none, true);
+        auto* change = Cell(none, true);
+        if (before.completed() && now.completed()) {
+            // Every figure is better higher: more attack, life, load, defence, damage.
+            const std::int64_t delta = now[figure] - before[figure];
+            change->setText(SignedChange(delta));
+            if (delta > 0) MarkBetter(b);
+            if (delta < 0) MarkBetter(a);
+            if (delta != 0)
+                change->setForeground(delta > 0 ? QColor(0x1a, 0x7f, 0x1a)
+                                                : QColor(0xb0, 0x20, 0x20));
+        }
+        figures_->setItem(i, 1, a);
+        figures_->setItem(i, 2, b);
+        figures_->setItem(i, 3, change);
+    }
+
+    QStringList problems;
+    if (!before.completed())
+        problems << u"对比文件的计算未完成："_s + (before.end == SheetEvaluation::End::Error
+                                                       ? ErrorBoxText(before.stopText)
+                                                       : before.stopText);
+    if (!now.completed())
+        problems << u"当前数值的计算未完成："_s + (now.end == SheetEvaluation::End::Error
+                                                       ? ErrorBoxText(now.stopText)
+                                                       : now.stopText);
+    if (problems.isEmpty())
+        status_->setText(inputs_->rowCount() == 0
+                             ? u"输入与对比文件相同。"_s
+                             : u"有 %1 项输入不同。"_s.arg(inputs_->rowCount()));
+    else
+        status_->setText(problems.join(u'\n'));
+}
+
+}  // namespace lanyue::ui

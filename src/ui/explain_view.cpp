@@ -1,0 +1,140 @@
+#include "ui/explain_view.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSet>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/analysis_text.h"
+#include "core/breakdown.h"
+#include "core/character_calc.h"
+#include "core/numeric.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lanyue::ui {
+
+namespace {
+
+enum Column { kName, kFormula, kValue, kRounding, kResult, kColumnCount };
+
+// The figure an entry stands for, kept with the entry so that a refresh
+// opens the same figures again.
+constexpr int kFigureRole = Qt::UserRole;
+
+}  // namespace
+
+ExplainView::ExplainView(const FormValues& values, QWidget* parent)
+    : QWidget(parent), values_(values) {
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(u"treeSteps"_s);
+    tree_->setColumnCount(kColumnCount);
+    tree_->setHeaderLabels({u"项目"_s, u"算式"_s, u"值"_s, u"舍入"_s, u"结果"_s});
+    tree_->setAlternatingRowColors(true);
+    tree_->setUniformRowHeights(true);
+    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree_->header()->setSectionResizeMode(kResult, QHeaderView::Stretch);
+
+    expandAll_ = new QCheckBox(u"全部展开"_s, this);
+    expandAll_->setObjectName(u"chkExpandAll"_s);
+    status_ = new QLabel(this);
+    status_->setObjectName(u"lblStatus"_s);
+    status_->setWordWrap(true);
+    status_->setTextFormat(Qt::PlainText);
+
+    auto* hint = new QLabel(
+        u"每项数值的输入与每一步中间值，按计算顺序；舍入：单精度舍入、"
+        "截尾取整(trunc)、四舍六入五成双，div 为整除。"_s,
+        this);
+    hint->setWordWrap(true);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(hint, 1);
+    top->addWidget(expandAll_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(tree_, 1);
+    layout->addWidget(status_);
+
+    connect(tree_, &QTreeWidget::itemExpanded, this, &ExplainView::figureExpanded);
+    connect(expandAll_, &QCheckBox::toggled, this, &ExplainView::expandAllChanged);
+    refresh();
+}
+
+void ExplainView::refresh() {
+    QSet<int> open;
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = tree_->topLevelItem(i);
+        if (item->isExpanded()) open.insert(item->data(kName, kFigureRole).toInt());
+    }
+
+    Breakdown breakdown;
+    const SheetEvaluation evaluation = ExplainSheet(values_, breakdown);
+    filling_ = true;
+    tree_->clear();
+    for (int i = 0; i < evaluation.figuresReached; ++i) {
+        const auto figure = static_cast<Figure>(i);
+        auto* entry = new QTreeWidgetItem(tree_);
+        entry->setText(kName, FigureLabel(figure) + u" = "_s + IntToStr(evaluation[figure]));
+        entry->setData(kName, kFigureRole, i);
+        QFont bold = entry->font(kName);
+        bold.setBold(true);
+        entry->setFont(kName, bold);
+        entry->setFirstColumnSpanned(true);
+        for (const BreakdownRow& row :
+             BreakdownRows(breakdown, figure, BreakdownLanguage::Chinese)) {
+            auto* step = new QTreeWidgetItem(entry);
+            if (row.value.isEmpty()) {
+                // The inputs: one line across the columns.
+                step->setText(kName, row.name + u"："_s + row.formula);
+                step->setToolTip(kName, row.formula);
+                continue;
+            }
+            step->setText(kName, row.name);
+            step->setText(kFormula, row.formula);
+            step->setText(kValue, row.value);
+            step->setText(kRounding, row.rounding);
+            step->setText(kResult, row.result);
+        }
+        // The inputs row spans the columns; spanning needs the row in the tree.
+        if (entry->childCount() > 0) entry->child(0)->setFirstColumnSpanned(true);
+        entry->setExpanded(expandAll_->isChecked() || open.contains(i));
+    }
+    filling_ = false;
+
+    switch (evaluation.end) {
+        case SheetEvaluation::End::Completed:
+            status_->setText(u"十二项数值均已算出。"_s);
+            break;
+        case SheetEvaluation::End::Message:
+            status_->setText(u"计算在此停止："_s + evaluation.stopText);
+            break;
+        case SheetEvaluation::End::Error:
+            status_->setText(u"计算在此停止："_s + ErrorBoxText(evaluation.stopText));
+            break;
+    }
+}
+
+void ExplainView::figureExpanded(QTreeWidgetItem* item) {
+    if (filling_ || expandAll_->isChecked() || item->parent() != nullptr) return;
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* other = tree_->topLevelItem(i);
+        if (other != item) other->setExpanded(false);
+    }
+}
+
+void ExplainView::expandAllChanged(bool all) {
+    if (all) {
+        tree_->expandAll();
+    } else {
+        QTreeWidgetItem* current = tree_->currentItem();
+        while (current != nullptr && current->parent() != nullptr) current = current->parent();
+        for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+            tree_->topLevelItem(i)->setExpanded(tree_->topLevelItem(i) == current);
+    }
+}
+
+}  // namespace lanyue::ui

@@ -1,0 +1,364 @@
+#include "core/breakdown.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <random>
+#include <vector>
+
+#include "core/analysis_text.h"
+#include "core/character_calc.h"
+#include "core/form_tables.h"
+#include "core/memory_form.h"
+#include "test_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lanyue {
+namespace {
+
+// The main window's designed values with "KEY=VALUE" overrides by settings
+// key, blank-separated, applied as lanyue-cli's --set applies them.
+MemoryForm FormWith(const QString& overrides) {
+    MemoryForm form(kMainSettingsControls);
+    for (const QString& assignment : overrides.split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype equals = assignment.indexOf(u'=');
+        const SettingsControl* control = form.controlForKey(assignment.left(equals));
+        EXPECT_NE(control, nullptr) << assignment.toStdString();
+        if (control) form.setValue(*control, assignment.mid(equals + 1));
+    }
+    return form;
+}
+
+QStringList BlockLines(const Breakdown& breakdown, Figure figure,
+                       BreakdownLanguage language = BreakdownLanguage::English) {
+    QStringList lines;
+    for (const BreakdownRow& row : BreakdownRows(breakdown, figure, language))
+        lines.append(BreakdownLine(row));
+    return lines;
+}
+
+// The worked examples of the calculation: each block shows, in this order,
+// the intermediates that decide its figure.
+struct WorkedExample {
+    const char* name;
+    const char* overrides;
+    Figure figure;
+    std::int64_t value;
+    std::vector<const char*> lines;
+};
+
+void PrintTo(const WorkedExample& row, std::ostream* os) { *os << row.name; }
+
+class WorkedExamples : public ::testing::TestWithParam<WorkedExample> {};
+
+TEST_P(WorkedExamples, ShowTheIntermediatesInOrder) {
+    const WorkedExample& c = GetParam();
+    SetDecimalSeparator(QLatin1Char('.'));
+    const MemoryForm form = FormWith(QString::fromUtf8(c.overrides));
+    Breakdown breakdown;
+    const SheetEvaluation evaluation = ExplainSheet(form, breakdown);
+    ASSERT_TRUE(evaluation.completed()) << evaluation.stopText.toStdString();
+    EXPECT_EQ(evaluation[c.figure], c.value);
+    const QStringList block = BlockLines(breakdown, c.figure);
+    qsizetype at = 0;
+    for (const char* line : c.lines) {
+        const qsizetype found = block.indexOf(QString::fromUtf8(line), at);
+        EXPECT_GE(found, 0) << "missing or out of order: " << line << "\nblock:\n"
+                            << block.join(u'\n').toStdString();
+        if (found >= 0) at = found + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calculation, WorkedExamples,
+    ::testing::Values(
+        WorkedExample{"Stamina169",
+                      "TLS=55 TLB=70",
+                      Figure::Stamina,
+                      169,
+                      {"inputs: TP = 3, LL = 4, JG = 7, YS = 4, TLS = 55, TLB = 70",
+                       "base = TLS + 4 × TP + 2 × LL + 3 × JG + YS = 100",
+                       "f = TLB × 0.01 = 0.7 → single 0.6999999881",
+                       "Stamina = base × (1 + f) = 169.9999988 → trunc 169"}},
+        WorkedExample{
+            "Life124",
+            "SMS=37 SMB=20 WQCY=1",
+            Figure::Life,
+            124,
+            {"base = 8 × TP + 2 × DJ + 3 × LL + 3 × JG + YS + SMS = 100",
+             "Life = base × (1 + f) = 120.0000003 → trunc 120", "Life = Life + YS = 124"}},
+        WorkedExample{"Defence106",
+                      "JG=7 FTK=100 FKJ=0 FXZ=0 FYYD=0 FYQT=0",
+                      Figure::Defence,
+                      106,
+                      {"m = q + 1 = 1.035 → single 1.034999967",
+                       "p = armourTotal × m = 103.4999967 → single 103.5", "r = JG div 3 = 2",
+                       "Defence = p + r = 105.5 → round half to even 106",
+                       "ratio = Defence ÷ armourTotal = 1.06 → single 1.059999943, shown 1.06"}},
+        WorkedExample{
+            "Defence436",
+            "JG=100",
+            Figure::Defence,
+            436,
+            {"armourTotal = FTK + FKJ + FXZ + FYYD + FYQT = 269",
+             "p = armourTotal × m = 403.5 → single 403.5", "r = JG div 3 = 33",
+             "Defence = p + r = 436.5 → round half to even 436",
+             "ratio = Defence ÷ armourTotal = 1.620817844 → single 1.6208179, shown 1.62"}},
+        WorkedExample{
+            "Defence451Xianzu",
+            "JG=100 XZ=1",
+            Figure::Defence,
+            451,
+            {"d = XZ ? 180 : 200 = 180", "q = JG ÷ d = 0.5555555556 → single 0.555555582",
+             "m = q + 1 = 1.555555582 → single 1.555555582",
+             "Defence = p + r = 451.444458 → round half to even 451",
+             "ratio = Defence ÷ armourTotal = 1.676579926 → single 1.676579952, shown 1.68"}},
+        WorkedExample{"Defence55",
+                      "JG=10 FTK=50 FKJ=0 FXZ=0 FYYD=0 FYQT=0",
+                      Figure::Defence,
+                      55,
+                      {"inputs: JG = 10, FTK = 50, FKJ = 0, FXZ = 0, FYYD = 0, FYQT = 0, XZ = 0",
+                       "q = JG ÷ d = 0.05 → single 0.05000000075",
+                       "m = q + 1 = 1.050000001 → single 1.049999952",
+                       "p = armourTotal × m = 52.49999762 → single 52.49999619", "r = JG div 3 = 3",
+                       "Defence = p + r = 55.49999619 → round half to even 55",
+                       "ratio = Defence ÷ armourTotal = 1.1 → single 1.100000024, shown 1.10"}},
+        WorkedExample{
+            "ElementDamage414",
+            "DJ=89 YS=30 BGX=60 DFDJ=88 DFYF=0 JNGJ=100 Hit=4",
+            Figure::DamageLower,
+            414,
+            {"k = YS × 0.005 + 1 = 1.15", "soulBonus = YS div 10 = 3",
+             "EstimateYGLower = s = 72.0000000000000001874 → trunc 72",
+             "ElementBonus = 1 + ElementBonus = 1.104166664 → single 1.104166627",
+             "t = EstimateYGLower div 3 = 24 → single 24",
+             "v = (EstimateYGLower × ElementBonus + t) × ElementKeep × SkillFactor × Hit = "
+             "413.9999886 → single 414",
+             "ElementDamageLower = v = 414 → trunc 414",
+             "DamageLower = ActualNormalDamageLower + (ElementDamageLower when > 0, else 0) = "
+             "414"}},
+        WorkedExample{
+            "PhysicalRatio1125",
+            "LL=10 WQX=8",
+            Figure::PGLower,
+            9,
+            {"inputs: LL = 10, DJ = 1, HFX = 0, WQX = 8", "LevelDivisor = 2 × DJ + 100 = 102",
+             "q = LL ÷ LevelDivisor = 0.09803921569 → single 0.09803921729",
+             "m = q + 1 = 1.098039217 → single 1.098039269",
+             "a = lowerSum × m = 8.784314156 → trunc 8", "s = LL × 0.1 = 1 → single 1",
+             "PGLower = a + s = 9 → trunc 9",
+             "ratio = PGLower ÷ lowerSum = 1.125 → single 1.125, shown 1.13"}},
+        WorkedExample{
+            "ElementalHalfToEven",
+            "YS=50 DJ=0 BGX=3 HGX=0 DGX=0",
+            Figure::YGLower,
+            9,
+            {"a = lowerSum × m = 4.5 → round half to even 4", "u = YS × 0.1 = 5 → single 5",
+             "round(u) = 5 → round half to even 5", "YGLower = a + round(u) = 9"}},
+        WorkedExample{
+            "LevelCorrectionShown",
+            "",
+            Figure::DamageUpper,
+            134,
+            {"LevelCorrection = 1.02 + d = 0.03999998093 → single 0.03999998048",
+             "LevelCorrection% = LevelCorrection × 100 = 3.999998048 → shown 4.0",
+             "ExtraDamage = (FJSH div 2) × Hit = 10", "DamageReduction = DFSHJM × Hit = 25"}}),
+    test::RowName());
+
+TEST(Breakdown, ChineseRowsNameInputsByCaptionAndRoundingsInChinese) {
+    SetDecimalSeparator(QLatin1Char('.'));
+    Breakdown breakdown;
+    ExplainSheet(FormWith(u"JG=10 FTK=50 FKJ=0 FXZ=0 FYYD=0 FYQT=0"_s), breakdown);
+    const QList<BreakdownRow> rows =
+        BreakdownRows(breakdown, Figure::Defence, BreakdownLanguage::Chinese);
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows[0].name, u"输入"_s);
+    EXPECT_TRUE(rows[0].formula.startsWith(u"筋骨 JG = 10，头盔 FTK = 50，甲 FKJ = 0"_s))
+        << rows[0].formula.toStdString();
+    const QStringList lines = BlockLines(breakdown, Figure::Defence, BreakdownLanguage::Chinese);
+    EXPECT_TRUE(lines.contains(u"筋骨倍率 m = q + 1 = 1.050000001 → 单精度舍入 1.049999952"_s))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(u"防御 Defence = p + r = 55.49999619 → 四舍六入五成双 55"_s));
+    EXPECT_TRUE(lines.contains(
+        u"比率 ratio = Defence ÷ armourTotal = 1.1 → 单精度舍入 1.100000024，显示为 1.10"_s));
+}
+
+struct NumberCase {
+    const char* name;
+    Extended value;
+    const char* text;
+};
+
+void PrintTo(const NumberCase& row, std::ostream* os) { *os << row.name; }
+
+class Numbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(Numbers, ShowTenDigitsOrEnoughToTellAWholeOrHalf) {
+    SetDecimalSeparator(QLatin1Char('.'));
+    EXPECT_EQ(BreakdownNumber(GetParam().value), QString::fromUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Numbers,
+    ::testing::Values(NumberCase{"SingleOfOnePointOFive", 1.05f, "1.049999952"},
+                      NumberCase{"ExactHalf", 0.5L, "0.5"}, NumberCase{"Whole", 414.0L, "414"},
+                      NumberCase{"Negative", -0.98f, "-0.9800000191"},
+                      NumberCase{"JustBelowWhole", 414.0L - 0x1p-50L, "413.999999999999999112"},
+                      NumberCase{"JustAboveHalf", 2.5L + 0x1p-60L, "2.50000000000000000087"},
+                      NumberCase{"NearWholeButVisible", 413.99998855L, "413.9999886"}),
+    test::RowName());
+
+TEST(Breakdown, NumbersUseTheLocaleSeparator) {
+    SetDecimalSeparator(QLatin1Char(','));
+    EXPECT_EQ(BreakdownNumber(1.05f), u"1,049999952"_s);
+    SetDecimalSeparator(QLatin1Char('.'));
+}
+
+// The figures of the log lines of one press, in Figure order, as far as the
+// press got.
+std::vector<std::int64_t> LogFigures(const QStringList& log) {
+    static const QRegularExpression kPatterns[] = {
+        QRegularExpression(u"^PG下限:(-?\\d+)"_s), QRegularExpression(u"^PG上限:(-?\\d+)"_s),
+        QRegularExpression(u"^YG下限:(-?\\d+)"_s), QRegularExpression(u"^YG上限:(-?\\d+)"_s),
+        QRegularExpression(u"总攻:(-?\\d+)$"_s),   QRegularExpression(u"^生命:(-?\\d+)$"_s),
+        QRegularExpression(u"^精气:(-?\\d+)$"_s),  QRegularExpression(u"^体力:(-?\\d+)$"_s),
+        QRegularExpression(u"^负重:(-?\\d+)$"_s),  QRegularExpression(u"^防御:(-?\\d+) "_s),
+        QRegularExpression(u"^总伤：(\\d+)-"_s),   QRegularExpression(u"^总伤：\\d+-(\\d+)\\("_s),
+    };
+    QStringList lines;
+    for (const QString& entry : log) lines += LogEntryText(entry).split(u'\n');
+    std::vector<std::int64_t> figures;
+    for (const QRegularExpression& pattern : kPatterns) {
+        for (const QString& line : lines) {
+            const QRegularExpressionMatch match = pattern.match(line);
+            if (match.hasMatch()) {
+                figures.push_back(match.captured(1).toLongLong());
+                break;
+            }
+        }
+    }
+    return figures;
+}
+
+// Random sheets around the game's ranges, some of them ending early (a zero
+// armour total, a zero elemental sum, a bad opponent field).
+TEST(Breakdown, BlocksAgreeWithTheLogAndTheEvaluationOnRandomSheets) {
+    SetDecimalSeparator(QLatin1Char('.'));
+    std::mt19937 random(12);
+    auto pick = [&](int low, int high) {
+        return QString::number(std::uniform_int_distribution<int>(low, high)(random));
+    };
+    int completed = 0;
+    for (int round = 0; round < 300; ++round) {
+        MemoryForm form(kMainSettingsControls);
+        for (const char* name : {"edTP", "edLL", "edJG", "edYS"})
+            form.setEditText(QString::fromLatin1(name), pick(3, 600));
+        form.setEditText(u"edDJ"_s, pick(1, 160));
+        for (const char* name : {"edHFX", "edHFS", "edWQX",  "edWQS",  "edBGX",  "edBGS", "edHGX",
+                                 "edHGS", "edDGX", "edDGS",  "edSMS",  "edTLS",  "edJQS", "edFTK",
+                                 "edFKJ", "edFXZ", "edFYYD", "edFYQT", "edDFFY", "edFJSH"})
+            form.setEditText(QString::fromLatin1(name), pick(0, 500));
+        for (const char* name : {"edSMB", "edTLB", "edJQB", "edJNGJ", "edDFYF"})
+            form.setEditText(QString::fromLatin1(name), pick(0, 2000) + u"."_s + pick(0, 9));
+        form.setEditText(u"edDFDJ"_s, pick(1, 160));
+        form.setEditText(u"edHit"_s, pick(0, 12));
+        form.setEditText(u"edDFSHJM"_s, pick(0, 50));
+        form.setChecked(u"chkWQCY"_s, random() % 2);
+        form.setChecked(u"chkXZ"_s, random() % 2);
+        if (round % 7 == 0) form.setEditText(u"edDFYF"_s, u"x"_s);
+
+        Breakdown breakdown;
+        const SheetEvaluation explained = ExplainSheet(form, breakdown);
+        const SheetEvaluation evaluated = EvaluateSheet(form);
+        ASSERT_EQ(explained.end, evaluated.end);
+        ASSERT_EQ(explained.stopText, evaluated.stopText);
+        ASSERT_EQ(explained.figuresReached, evaluated.figuresReached);
+        ASSERT_EQ(explained.figures, evaluated.figures);
+
+        RecordedOutput output;
+        try {
+            RunCharacterCalculation(form, output);
+        } catch (const Error&) {
+        }
+        const std::vector<std::int64_t> logged = LogFigures(output.log);
+        ASSERT_EQ(static_cast<int>(logged.size()), explained.figuresReached);
+        for (int i = 0; i < explained.figuresReached; ++i) {
+            const auto figure = static_cast<Figure>(i);
+            EXPECT_EQ(explained[figure], logged[static_cast<std::size_t>(i)])
+                << FigureName(figure).toStdString();
+            // The block's last step named after the figure ends at its value.
+            const QList<BreakdownRow> rows =
+                BreakdownRows(breakdown, figure, BreakdownLanguage::English);
+            QString last;
+            for (const BreakdownRow& row : rows)
+                if (row.name == FigureName(figure))
+                    last = row.rounding.isEmpty() ? row.value : row.result;
+            EXPECT_EQ(last, IntToStr(explained[figure])) << FigureName(figure).toStdString();
+        }
+        if (explained.completed()) ++completed;
+    }
+    EXPECT_GT(completed, 100);  // the sheets reach the damage, not only the checks
+}
+
+TEST(AnalysisText, NamesAndSignedChanges) {
+    EXPECT_EQ(FigureName(Figure::DamageUpper), u"DamageUpper"_s);
+    EXPECT_EQ(FigureLabel(Figure::Attack), u"总攻"_s);
+    EXPECT_EQ(FigureNamed(u"Defence"), Figure::Defence);
+    EXPECT_EQ(FigureNamed(u"defence"), std::nullopt);
+    EXPECT_EQ(InputLabel(u"WQX"), u"武器下限"_s);
+    EXPECT_EQ(InputLabel(u"NOPE"), u"NOPE"_s);
+    EXPECT_EQ(SignedChange(3), u"+3"_s);
+    EXPECT_EQ(SignedChange(0), u"0"_s);
+    EXPECT_EQ(SignedChange(-1), u"-1"_s);
+}
+
+// Every settings key of the main window has a caption of its own.
+TEST(AnalysisText, EveryMainWindowKeyHasADistinctLabel) {
+    MemoryForm form(kMainSettingsControls);
+    QStringList labels;
+    for (const SettingsControl& control : form.settingsControls()) {
+        const QString key = SettingsKey(control);
+        const QString label = InputLabel(key);
+        EXPECT_NE(label, key);
+        EXPECT_FALSE(labels.contains(label)) << label.toStdString();
+        labels.append(label);
+    }
+}
+
+TEST(SettingsDifferences, ListTheValueTextsThatDifferInControlOrder) {
+    MemoryForm a(kMainSettingsControls);
+    MemoryForm b(kMainSettingsControls);
+    b.setEditText(u"edDJ"_s, u"99"_s);
+    b.setEditText(u"edLL"_s, u"4 "_s);  // same number, other text
+    b.setChecked(u"chkXZ"_s, true);
+    b.setComboIndex(u"cmbZS"_s, 2);
+    const QList<SettingsDifference> differences = DifferingSettings(a.settingsControls(), a, b);
+    ASSERT_EQ(differences.size(), 4);
+    EXPECT_EQ(differences[0].key, u"LL"_s);
+    EXPECT_EQ(differences[0].second, u"4 "_s);
+    EXPECT_EQ(differences[1].key, u"DJ"_s);
+    EXPECT_EQ(differences[1].first, u"1"_s);
+    EXPECT_EQ(differences[1].second, u"99"_s);
+    EXPECT_EQ(differences[2].key, u"ZS"_s);
+    EXPECT_EQ(differences[2].second, u"2"_s);
+    EXPECT_EQ(differences[3].key, u"XZ"_s);
+    EXPECT_EQ(differences[3].second, u"1"_s);
+}
+
+// The comparison loads a file over a copy of the current values: a copy's
+// setters leave the original as it was.
+TEST(SettingsDifferences, ACopiedFormChangesAlone) {
+    MemoryForm original(kMainSettingsControls);
+    MemoryForm copy = original;
+    copy.setEditText(u"edDJ"_s, u"99"_s);
+    copy.setChecked(u"chkXZ"_s, true);
+    copy.setComboIndex(u"cmbZS"_s, 1);
+    EXPECT_EQ(original.editText(u"edDJ"), u"1"_s);
+    EXPECT_FALSE(original.isChecked(u"chkXZ"));
+    EXPECT_EQ(original.comboIndex(u"cmbZS"), 0);
+    EXPECT_EQ(DifferingSettings(original.settingsControls(), original, copy).size(), 3);
+}
+
+}  // namespace
+}  // namespace lanyue
