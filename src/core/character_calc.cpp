@@ -597,8 +597,9 @@ void PhysicalAttackStep(Press& press, Rec& rec) {
     });
 }
 
-template <class Rec>
-void ElementalAttackStep(Press& press, Rec& rec) {
+// Each step's own fields, read with that step's parses; a conversion error
+// raises. The planner reads a sheet through these same functions.
+void ReadElementalFields(Press& press) {
     CharacterSheet& s = press.sheet;
     s.BGX = press.wholeNumber(u"edBGX");
     s.HGX = press.wholeNumber(u"edHGX");
@@ -606,6 +607,48 @@ void ElementalAttackStep(Press& press, Rec& rec) {
     s.BGS = press.wholeNumber(u"edBGS");
     s.HGS = press.wholeNumber(u"edHGS");
     s.DGS = press.wholeNumber(u"edDGS");
+}
+
+void ReadVitalsFields(Press& press) {
+    CharacterSheet& s = press.sheet;
+    s.SMB = press.realNumber(u"edSMB");
+    s.SMS = press.wholeNumber(u"edSMS");
+    s.JQB = press.realNumber(u"edJQB");
+    s.JQS = press.wholeNumber(u"edJQS");
+    s.TLB = press.realNumber(u"edTLB");
+    s.TLS = press.wholeNumber(u"edTLS");
+    s.WQCY = press.form.isChecked(u"chkWQCY");
+}
+
+void ReadDefenceFields(Press& press) {
+    CharacterSheet& s = press.sheet;
+    s.FTK = press.wholeNumber(u"edFTK");
+    s.FKJ = press.wholeNumber(u"edFKJ");
+    s.FXZ = press.wholeNumber(u"edFXZ");
+    s.FYYD = press.wholeNumber(u"edFYYD");
+    s.FYQT = press.wholeNumber(u"edFYQT");
+    s.XZ = press.form.isChecked(u"chkXZ");
+}
+
+// The opponent fields in two parts: the damage's division errors come after
+// the first five and before the last two.
+bool ReadOpponentBeforeDamage(Press& press, OpponentSheet& o) {
+    return press.checkedWholeNumber(u"edDFFY", o.DFFY, u"对方防御输入有误!") &&
+           press.checkedWholeNumber(u"edDFDJ", o.DFDJ, u"对方等级输入有误!") &&
+           press.checkedRealNumber(u"edJNGJ", o.JNGJ, u"技能攻击输入有误!") &&
+           press.checkedWholeNumber(u"edHit", o.Hit, u"技能攻击数输入有误!") &&
+           press.checkedRealNumber(u"edDFYF", o.DFYF, u"对方元防输入有误!");
+}
+
+bool ReadOpponentAfterDamage(Press& press, OpponentSheet& o) {
+    return press.checkedWholeNumber(u"edFJSH", o.FJSH, u"附加伤害输入有误!") &&
+           press.checkedWholeNumber(u"edDFSHJM", o.DFSHJM, u"对方伤害减免输入有误!");
+}
+
+template <class Rec>
+void ElementalAttackStep(Press& press, Rec& rec) {
+    CharacterSheet& s = press.sheet;
+    ReadElementalFields(press);
     press.warnAboutLevel();
     press.warnAboutLevel();
     const AttackBounds yg = ComputeYG(s, rec);
@@ -637,15 +680,8 @@ void ElementalAttackStep(Press& press, Rec& rec) {
 
 template <class Rec>
 void VitalsStep(Press& press, Rec& rec) {
-    CharacterSheet& s = press.sheet;
-    s.SMB = press.realNumber(u"edSMB");
-    s.SMS = press.wholeNumber(u"edSMS");
-    s.JQB = press.realNumber(u"edJQB");
-    s.JQS = press.wholeNumber(u"edJQS");
-    s.TLB = press.realNumber(u"edTLB");
-    s.TLS = press.wholeNumber(u"edTLS");
-    s.WQCY = press.form.isChecked(u"chkWQCY");
-    const Vitals vitals = ComputeVitals(s, rec);
+    ReadVitalsFields(press);
+    const Vitals vitals = ComputeVitals(press.sheet, rec);
     press.reach(Figure::Life, vitals.life);
     press.reach(Figure::Spirit, vitals.spirit);
     press.reach(Figure::Stamina, vitals.stamina);
@@ -658,14 +694,8 @@ void VitalsStep(Press& press, Rec& rec) {
 
 template <class Rec>
 void DefenceStep(Press& press, Rec& rec) {
-    CharacterSheet& s = press.sheet;
-    s.FTK = press.wholeNumber(u"edFTK");
-    s.FKJ = press.wholeNumber(u"edFKJ");
-    s.FXZ = press.wholeNumber(u"edFXZ");
-    s.FYYD = press.wholeNumber(u"edFYYD");
-    s.FYQT = press.wholeNumber(u"edFYQT");
-    s.XZ = press.form.isChecked(u"chkXZ");
-    const Defence defence = ComputeDefence(s, rec);
+    ReadDefenceFields(press);
+    const Defence defence = ComputeDefence(press.sheet, rec);
     press.reach(Figure::Defence, defence.defence);
     press.append([&]() -> QString {
         return u"防御:"_s + IntToStr(defence.defence) + u" F6防御:装备防御比率="_s +
@@ -678,16 +708,11 @@ void DefenceStep(Press& press, Rec& rec) {
 template <class Rec>
 bool DamageStep(Press& press, const EstimateBounds& estimate, Rec& rec) {
     OpponentSheet o;
-    if (!press.checkedWholeNumber(u"edDFFY", o.DFFY, u"对方防御输入有误!")) return false;
-    if (!press.checkedWholeNumber(u"edDFDJ", o.DFDJ, u"对方等级输入有误!")) return false;
-    if (!press.checkedRealNumber(u"edJNGJ", o.JNGJ, u"技能攻击输入有误!")) return false;
-    if (!press.checkedWholeNumber(u"edHit", o.Hit, u"技能攻击数输入有误!")) return false;
-    if (!press.checkedRealNumber(u"edDFYF", o.DFYF, u"对方元防输入有误!")) return false;
+    if (!ReadOpponentBeforeDamage(press, o)) return false;
     const DamageCore core =
         EstimateDamageCore(press.sheet.DJ, press.sheet.YS, press.result[Figure::PGLower],
                            press.result[Figure::PGUpper], estimate, o, rec);
-    if (!press.checkedWholeNumber(u"edFJSH", o.FJSH, u"附加伤害输入有误!")) return false;
-    if (!press.checkedWholeNumber(u"edDFSHJM", o.DFSHJM, u"对方伤害减免输入有误!")) return false;
+    if (!ReadOpponentAfterDamage(press, o)) return false;
     const DamageEstimate damage = FinishDamageEstimate(core, o, rec);
     press.reach(Figure::DamageLower, damage.totalLower);
     press.reach(Figure::DamageUpper, damage.totalUpper);
@@ -724,6 +749,25 @@ SheetEvaluation Evaluate(const FormValues& form, Rec& rec) {
 }
 
 }  // namespace
+
+std::optional<SheetInputs> ReadSheetInputs(const FormValues& form) {
+    Press press{form, nullptr, {}, {}};
+    SheetInputs inputs;
+    try {
+        if (!CheckCoreFields(press)) return std::nullopt;
+        ReadElementalFields(press);
+        ReadVitalsFields(press);
+        ReadDefenceFields(press);
+        if (!ReadOpponentBeforeDamage(press, inputs.opponent) ||
+            !ReadOpponentAfterDamage(press, inputs.opponent)) {
+            return std::nullopt;
+        }
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    inputs.sheet = press.sheet;
+    return inputs;
+}
 
 CalcOutcome RunCharacterCalculation(const FormValues& form, CalcOutput& output) {
     Press press{form, &output, {}, {}};

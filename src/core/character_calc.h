@@ -18,6 +18,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "core/form_values.h"
 #include "core/numeric.h"
@@ -152,6 +153,16 @@ struct SheetEvaluation {
         return figures[static_cast<std::size_t>(figure)];
     }
 };
+
+// The fields a press reads, through the same reads as its steps (the hidden
+// additional ranges aside, which the estimate's own step parses); nullopt
+// when a check fails or a conversion raises. The planner reads the fields
+// that no attribute changes once through this.
+struct SheetInputs {
+    CharacterSheet sheet;
+    OpponentSheet opponent;
+};
+std::optional<SheetInputs> ReadSheetInputs(const FormValues& form);
 
 // The same steps as a press, with no output: no line is formatted, no box
 // shown. The level warnings, which end nothing, are not part of the result.

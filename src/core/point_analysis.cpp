@@ -150,65 +150,9 @@ std::int64_t FreePoints(const FormValues& form) {
 
 namespace {
 
-// The fields that no attribute changes, read with the parses of the steps
-// that read them. When one fails, every split stops there.
-struct FixedFields {
-    CharacterSheet sheet;
-    OpponentSheet opponent;
-};
-
-std::optional<FixedFields> ReadFixedFields(const FormValues& form) {
-    FixedFields fixed;
-    CharacterSheet& s = fixed.sheet;
-    OpponentSheet& o = fixed.opponent;
-    auto checked = [&form](const char16_t* edit, std::int64_t& field) {
-        std::int32_t value = 0;
-        if (!TryStrToInt(form.editText(edit), value)) return false;
-        field = value;
-        return true;
-    };
-    auto checkedReal = [&form](const char16_t* edit, float& field) {
-        Extended value = 0;
-        if (!TryStrToFloat(form.editText(edit), value)) return false;
-        field = ToSingle(value);
-        return true;
-    };
-    auto whole = [&form](const char16_t* edit) { return StrToInt(form.editText(edit)); };
-    auto real = [&form](const char16_t* edit) { return StrToFloat(form.editText(edit)); };
-    try {
-        if (!checked(u"edHFX", s.HFX) || !checked(u"edHFS", s.HFS) || !checked(u"edWQX", s.WQX) ||
-            !checked(u"edWQS", s.WQS) || !checked(u"edDJ", s.DJ))
-            return std::nullopt;
-        s.BGX = whole(u"edBGX");
-        s.HGX = whole(u"edHGX");
-        s.DGX = whole(u"edDGX");
-        s.BGS = whole(u"edBGS");
-        s.HGS = whole(u"edHGS");
-        s.DGS = whole(u"edDGS");
-        // The hidden additional ranges are parsed by the estimate's own step.
-        s.SMB = real(u"edSMB");
-        s.SMS = whole(u"edSMS");
-        s.JQB = real(u"edJQB");
-        s.JQS = whole(u"edJQS");
-        s.TLB = real(u"edTLB");
-        s.TLS = whole(u"edTLS");
-        s.WQCY = form.isChecked(u"chkWQCY");
-        s.FTK = whole(u"edFTK");
-        s.FKJ = whole(u"edFKJ");
-        s.FXZ = whole(u"edFXZ");
-        s.FYYD = whole(u"edFYYD");
-        s.FYQT = whole(u"edFYQT");
-        s.XZ = form.isChecked(u"chkXZ");
-        if (!checked(u"edDFFY", o.DFFY) || !checked(u"edDFDJ", o.DFDJ) ||
-            !checkedReal(u"edJNGJ", o.JNGJ) || !checked(u"edHit", o.Hit) ||
-            !checkedReal(u"edDFYF", o.DFYF) || !checked(u"edFJSH", o.FJSH) ||
-            !checked(u"edDFSHJM", o.DFSHJM))
-            return std::nullopt;
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-    return fixed;
-}
+// The fields that no attribute changes, read once with the steps' own reads.
+// When one fails, every split stops there.
+using FixedFields = SheetInputs;
 
 // The twelve edits that the estimate's step parses, fetched once: that step
 // runs once per 元神 value.
@@ -639,7 +583,7 @@ PlanResult PlanPoints(const FormValues& form, const PlanRequest& request, PlanSe
     }
 
     Best best;
-    if (const auto fixed = ReadFixedFields(form)) {
+    if (const auto fixed = ReadSheetInputs(form)) {
         const Tables tables = BuildTables(form, *fixed, *current, request.points);
         result.enumerated =
             search == PlanSearch::Enumerate || !OrderHolds(tables, minimums, request.objective);
