@@ -143,15 +143,23 @@ LanyueApplication::LanyueApplication(int& argc, char** argv) : QApplication(argc
     }
 }
 
-bool LanyueApplication::notify(QObject* receiver, QEvent* event) {
+void ShowCurrentError() {
     try {
-        return QApplication::notify(receiver, event);
+        throw;
     } catch (const lanyue::Error& error) {
         ShowError(nullptr, error.message());
     } catch (const std::exception& error) {
         ShowError(nullptr, QString::fromUtf8(error.what()));
     } catch (...) {
         ShowError(nullptr, QString());
+    }
+}
+
+bool LanyueApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentError();
     }
     return false;
 }

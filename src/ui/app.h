@@ -57,6 +57,10 @@ QString ChooseSettingsFileToSave(QWidget* parent, const QString& level, const QS
 // Shows a message in the error box, with a full stop appended when it lacks one.
 void ShowError(QWidget* parent, const QString& message);
 
+// Shows the exception being handled in the error box, whatever its type;
+// only inside a catch block.
+void ShowCurrentError();
+
 // Runs one handler and reports an error that ends it in the error box; the
 // program goes on.
 template <class Handler>

@@ -1,7 +1,6 @@
 #include "ui/startup.h"
 
 #include <QTimer>
-#include <exception>
 
 #include "core/numeric.h"
 #include "ui/app.h"
@@ -18,12 +17,8 @@ int RunCalculator(int& argc, char** argv, const std::function<void()>& afterShow
         frmMain->show();
         if (afterShow) QTimer::singleShot(0, frmMain, afterShow);
         app.exec();
-    } catch (const lanyue::Error& error) {
-        ShowError(nullptr, error.message());
-    } catch (const std::exception& error) {
-        ShowError(nullptr, QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowError(nullptr, QString());
+        ShowCurrentError();
     }
     delete frmGreen;
     frmGreen = nullptr;
