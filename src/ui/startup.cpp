@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-#include "core/numeric.h"
 #include "ui/app.h"
 #include "ui/formMain.h"
 #include "ui/fromGreen.h"
