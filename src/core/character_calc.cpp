@@ -453,26 +453,31 @@ QString LogEntryText(const QString& entry) {
 }
 
 AttackBounds ComputePG(const CharacterSheet& sheet) {
+    const StandardFloatingPoint standard;
     NoRecording none;
     return ComputePG(sheet, none);
 }
 
 AttackBounds ComputeYG(const CharacterSheet& sheet) {
+    const StandardFloatingPoint standard;
     NoRecording none;
     return ComputeYG(sheet, none);
 }
 
 Vitals ComputeVitals(const CharacterSheet& sheet) {
+    const StandardFloatingPoint standard;
     NoRecording none;
     return ComputeVitals(sheet, none);
 }
 
 Defence ComputeDefence(const CharacterSheet& sheet) {
+    const StandardFloatingPoint standard;
     NoRecording none;
     return ComputeDefence(sheet, none);
 }
 
 EstimateBounds ComputeEstimateYG(const FormValues& form, CharacterSheet& sheet) {
+    const StandardFloatingPoint standard;
     NoRecording none;
     return ComputeEstimateYG(form, sheet, none);
 }
@@ -751,6 +756,7 @@ SheetEvaluation Evaluate(const FormValues& form, Rec& rec) {
 }  // namespace
 
 std::optional<SheetInputs> ReadSheetInputs(const FormValues& form) {
+    const StandardFloatingPoint standard;
     Press press{form, nullptr, {}, {}};
     SheetInputs inputs;
     try {
@@ -770,12 +776,14 @@ std::optional<SheetInputs> ReadSheetInputs(const FormValues& form) {
 }
 
 CalcOutcome RunCharacterCalculation(const FormValues& form, CalcOutput& output) {
+    const StandardFloatingPoint standard;
     Press press{form, &output, {}, {}};
     NoRecording none;
     return Run(press, none);
 }
 
 SheetEvaluation EvaluateSheet(const FormValues& form) {
+    const StandardFloatingPoint standard;
     NoRecording none;
     return Evaluate(form, none);
 }
@@ -783,6 +791,7 @@ SheetEvaluation EvaluateSheet(const FormValues& form) {
 // Cold: its instantiation of the steps then sits apart from the ordinary
 // runs' code instead of among it.
 [[gnu::cold]] SheetEvaluation ExplainSheet(const FormValues& form, Breakdown& breakdown) {
+    const StandardFloatingPoint standard;
     return Evaluate(form, breakdown);
 }
 

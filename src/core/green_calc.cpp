@@ -66,6 +66,7 @@ std::int64_t GrowthStepSum(std::int64_t from, std::int64_t to, std::int64_t step
 }
 
 GreenProjection ProjectGreenGrowth(const GreenWeaponSheet& sheet) {
+    const StandardFloatingPoint standard;
     const GreenRow& row = GreenGrowthTable(sheet.WeaponType);
     GreenProjection result;
     for (int q = 0; q < kGreenQuantityCount; ++q) {
@@ -108,6 +109,7 @@ const char16_t* FirstFailingGreenCheck(const GreenWeaponSheet& sheet) {
 
 ExperienceResult DurabilityExperience(std::int32_t level, bool phoenix,
                                       std::int32_t phoenixPercent) {
+    const StandardFloatingPoint standard;
     const float factor = phoenix ? ToSingle(static_cast<Extended>(phoenixPercent) * 0.01L) : 1.0f;
     const std::int64_t base = Sub(1800, Mul(20, Sub(level, 9)));
     ExperienceResult result;
@@ -119,6 +121,7 @@ ExperienceResult DurabilityExperience(std::int32_t level, bool phoenix,
 }
 
 float TotalDurability() {
+    const StandardFloatingPoint standard;
     float sum = 0;
     for (std::int64_t level = 9; level <= 98; ++level) {
         const float base = ToSingle(static_cast<Extended>(1800 - 20 * (level - 9)));

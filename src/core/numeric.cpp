@@ -123,6 +123,7 @@ void SetDecimalSeparator(QChar separator) {
 }
 
 bool TryStrToFloat(QStringView text, Extended& value) {
+    const StandardFloatingPoint standard;
     const QChar separator = DecimalSeparator();
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -277,6 +278,7 @@ void SlowSignificantDigits(Extended value, char* digits, int& exponent) {
 }  // namespace detail
 
 QString FormatFixed(Extended value, int decimals) {
+    const StandardFloatingPoint standard;
     // 18 significant digits, correctly rounded, then a second rounding at
     // the last shown decimal where a 5 rounds away from zero: 1.125 shows as
     // 1.13 although its binary value may lie a hair below.

@@ -23,6 +23,37 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
 static_assert(std::numeric_limits<float>::digits == 24 && std::numeric_limits<float>::is_iec559,
               "single precision must be IEEE binary32");
 
+// Every calculation runs with the x87 unit in its standard state: 64-bit
+// significands, rounding to nearest, every exception masked (control word
+// 0x037F). Windows starts each thread at 53 bits; MinGW's start-up raises only
+// the threads it creates itself, and any library may change the word again,
+// which would silently shift results in the last unit. Each calculation entry
+// holds one of these: it sets the standard word for its lifetime when the
+// caller's differs, and puts the caller's back.
+class StandardFloatingPoint {
+public:
+    static constexpr std::uint16_t kControlWord = 0x037F;
+
+    StandardFloatingPoint() : saved_(ControlWord()) {
+        if (saved_ != kControlWord) SetControlWord(kControlWord);
+    }
+    ~StandardFloatingPoint() {
+        if (saved_ != kControlWord) SetControlWord(saved_);
+    }
+    StandardFloatingPoint(const StandardFloatingPoint&) = delete;
+    StandardFloatingPoint& operator=(const StandardFloatingPoint&) = delete;
+
+    static std::uint16_t ControlWord() {
+        std::uint16_t word = 0;
+        asm volatile("fnstcw %0" : "=m"(word));
+        return word;
+    }
+    static void SetControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+
+private:
+    std::uint16_t saved_;
+};
+
 // An error that ends the handler in which it arises; the window shows its
 // message in the error box.
 class Error : public std::exception {

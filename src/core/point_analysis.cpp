@@ -70,6 +70,7 @@ std::optional<std::array<std::int64_t, kAttributeCount>> CurrentAttributes(const
 }  // namespace
 
 PointValues ComputePointValues(const FormValues& form, std::int64_t by) {
+    const StandardFloatingPoint standard;
     PointValues result;
     result.current = EvaluateSheet(form);
     if (!result.current.completed()) return result;
@@ -564,6 +565,7 @@ Best SearchInOrder(const Tables& t, const Minimums& minimums, Objective objectiv
 }  // namespace
 
 PlanResult PlanPoints(const FormValues& form, const PlanRequest& request, PlanSearch search) {
+    const StandardFloatingPoint standard;
     PlanResult result;
     const auto current = CurrentAttributes(form);
     if (!current) {

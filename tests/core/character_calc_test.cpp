@@ -233,9 +233,8 @@ TEST_P(RoundingSteps, ChangeTheirLinesWhenLeftOut) {
             << log.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RoundingSteps,
-    ::testing::Values(
+// clang-format off
+const std::vector<RoundingCase> kRoundingCases = {
         RoundingCase{"DesignedValues",
                      "YG upper round, YG upperBonus round, Defence r div",
                      "",
@@ -327,8 +326,37 @@ INSTANTIATE_TEST_SUITE_P(
                      "DJ=16777316 BGX=49500004 BGS=100000000",
                      {"对99级普防450元防95%造成的伤害为(等级修正：16777317.2%)：",
                       "普伤：815505-2922598；实际普伤：815490-2922583(普伤+附伤-对方伤害减免)",
-                      "元伤：311079200-628442816", "总伤：311894690-631365399(输出总伤害)"}}),
-    [](const auto& row) { return std::string(row.param.name); });
+                      "元伤：311079200-628442816", "总伤：311894690-631365399(输出总伤害)"}}};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoundingSteps, ::testing::ValuesIn(kRoundingCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A caller may leave the x87 unit at 53 or 24 bits (a thread Windows started)
+// or rounding toward zero (a library): every press still gives the lines
+// above, and the caller gets its own control word back.
+class CallerFloatingPoint : public ::testing::TestWithParam<std::uint16_t> {};
+
+TEST_P(CallerFloatingPoint, LeavesEveryRoundingStepAsItIs) {
+    const std::uint16_t caller = GetParam();
+    for (const RoundingCase& c : kRoundingCases) {
+        StandardFloatingPoint::SetControlWord(caller);
+        const QStringList log = PressLog(c.overrides);
+        const std::uint16_t after = StandardFloatingPoint::ControlWord();
+        StandardFloatingPoint::SetControlWord(StandardFloatingPoint::kControlWord);
+        EXPECT_EQ(after, caller) << c.name;
+        for (const char* line : c.lines)
+            EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << c.name << " missing: " << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, CallerFloatingPoint,
+    ::testing::Values(std::uint16_t{0x027F}, std::uint16_t{0x007F}, std::uint16_t{0x0F7F}),
+    [](const auto& row) {
+        return "Word" +
+               QString::number(row.param, 16).rightJustified(4, u'0').toUpper().toStdString();
+    });
 
 TEST(DamageEstimate, StrongCharacterAgainstTheDefaultOpponent) {
     // Estimate bounds from the window: k = 2, HFX 50, HFS 80, BGX 100, BGS 200.
