@@ -1,7 +1,5 @@
 #include "core/numeric.h"
 
-#include <locale.h>
-
 #include <QLocale>
 #include <algorithm>
 #include <array>
@@ -101,11 +99,6 @@ namespace {
 QChar g_decimalSeparator;
 bool g_decimalSeparatorSet = false;
 
-locale_t CLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
 }  // namespace
 
 QChar DecimalSeparator() {
@@ -131,8 +124,9 @@ bool TryStrToFloat(QStringView text, Extended& value) {
     qsizetype end = n;
     while (end > i && text[end - 1] == u' ') --end;
 
-    // The text is rewritten into the C form "-123.45e-6" for strtold, which
-    // rounds correctly to the nearest extended value.
+    // The text is rewritten into the C form "-12345e-8" for strtold, which
+    // rounds correctly to the nearest extended value. Without a decimal point
+    // the form means the same in every C locale and C library.
     std::string c;
     c.reserve(static_cast<std::size_t>(end - i) + 2);
     if (i < end && (text[i] == u'+' || text[i] == u'-')) {
@@ -142,29 +136,32 @@ bool TryStrToFloat(QStringView text, Extended& value) {
     int digits = 0;
     for (; i < end && IsDigit(text[i].unicode()); ++i, ++digits)
         c.push_back(static_cast<char>(text[i].unicode()));
+    std::int64_t exponent = 0;
     if (i < end && text[i] == separator) {
-        c.push_back('.');
-        for (++i; i < end && IsDigit(text[i].unicode()); ++i, ++digits)
+        for (++i; i < end && IsDigit(text[i].unicode()); ++i, ++digits, --exponent)
             c.push_back(static_cast<char>(text[i].unicode()));
     }
     if (digits == 0) return false;
     if (i < end && (text[i] == u'e' || text[i] == u'E')) {
-        c.push_back('e');
         ++i;
-        if (i < end && (text[i] == u'+' || text[i] == u'-')) {
-            c.push_back(static_cast<char>(text[i].unicode()));
-            ++i;
-        }
+        const bool negative = i < end && text[i] == u'-';
+        if (i < end && (text[i] == u'+' || text[i] == u'-')) ++i;
+        // Past a billion the exponent only says "overflow" or "zero", however
+        // many digits the mantissa has; holding it there keeps the sum exact.
+        constexpr std::int64_t kExponentCap = 1'000'000'000;
+        std::int64_t written = 0;
         int exponentDigits = 0;
         for (; i < end && IsDigit(text[i].unicode()); ++i, ++exponentDigits)
-            c.push_back(static_cast<char>(text[i].unicode()));
+            written = std::min(kExponentCap, written * 10 + (text[i].unicode() - u'0'));
         if (exponentDigits == 0) return false;
+        exponent += negative ? -written : written;
     }
     if (i != end) return false;
+    c += 'e' + std::to_string(exponent);
 
     errno = 0;
     char* parsedEnd = nullptr;
-    const Extended parsed = strtold_l(c.c_str(), &parsedEnd, CLocale());
+    const Extended parsed = std::strtold(c.c_str(), &parsedEnd);
     if (parsedEnd != c.c_str() + c.size()) return false;
     if (std::isinf(parsed) || std::isnan(parsed)) return false;  // beyond the extended range
     value = parsed;

@@ -107,6 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"CommaFailsInCLocale", u"1,5", std::nullopt},
         RealCase{"InnerBlankFails", u"1 2", std::nullopt},
         RealCase{"BeyondExtendedFails", u"1e5000", std::nullopt},
+        RealCase{"FractionAndExponent", u"123.45e-6", 123.45e-6L},
+        RealCase{"LongFraction", u"3.14159265358979323846264338327950288",
+                 3.14159265358979323846264338327950288L},
+        RealCase{"EndlessExponentFails", u"1e99999999999999999999", std::nullopt},
+        RealCase{"EndlessNegativeExponentIsZero", u"-1e-99999999999999999999", -0.0L},
+        RealCase{"ZeroWithEndlessExponent", u"0.0e99999999999999999999", 0.0L},
         RealCase{"InfinityFails", u"inf", std::nullopt},
         RealCase{"HexFails", u"$10", std::nullopt}),
     test::RowName());
