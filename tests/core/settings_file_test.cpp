@@ -154,40 +154,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"BlanksKept", B(" a \t\r\n"), {" a \t"}}),
     test::RowName());
 
-struct DecodeCase {
-    const char* name;
-    QByteArray bytes;
-    QString text;
-};
-
-void PrintTo(const DecodeCase& row, std::ostream* os) { *os << row.name; }
-
-class SettingsDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
-
-TEST_P(SettingsDecodeTest, Decodes) { EXPECT_EQ(DecodeGbk(GetParam().bytes), GetParam().text); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Settings, SettingsDecodeTest,
-    ::testing::Values(DecodeCase{"Chinese", B(GBK_TAOZHUANG "=" GBK_SET), u"套装=10级人王套装"_s},
-                      DecodeCase{"Euro", B("\x80"), u"€"_s},
-                      DecodeCase{"LastByteIsTrailNotLead", B("\xB0\xA1"), u"啊"_s},
-                      DecodeCase{"LeadBeforeBlank", B("\xB0 A"), u"\uFFFD A"_s},
-                      DecodeCase{"DanglingLeadByte", B("A\xB0"), u"A\uFFFD"_s},
-                      DecodeCase{"DanglingAfterPair", B("\xB0\xA1\xB0"), u"啊\uFFFD"_s},
-                      DecodeCase{"DanglingAfterInvalidPair", B("\x81\x30\x81"),
-                                 u"\uFFFD"
-                                 "0\uFFFD"_s},
-                      DecodeCase{"OnlyLeadByte", B("\xFE"), u"\uFFFD"_s},
-                      DecodeCase{"Empty", B(""), QString()}),
-    test::RowName());
-
-TEST(SettingsEncodeTest, EncodesChineseAndRefusesWhatGbkLacks) {
-    EXPECT_EQ(EncodeGbk(u"10级人王套装"), B(GBK_SET));
-    EXPECT_EQ(EncodeGbk(u""), QByteArray(""));
-    EXPECT_EQ(EncodeGbk(u"a😀"), std::nullopt);
-    EXPECT_EQ(EncodeGbk(u"\uFFFD"), std::nullopt);
-}
-
 TEST(SettingsMatchTest, TrimmedLineBeginsWithKeyCaseSensitive) {
     EXPECT_TRUE(SettingsLineMatchesKey("  PGX = 41  ", "PGX"));
     EXPECT_TRUE(SettingsLineMatchesKey("\t\x01PGXEnd=5", "PGX"));

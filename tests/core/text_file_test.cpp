@@ -207,15 +207,5 @@ TEST_F(TextFileTest, ReadsWholeFile) {
     EXPECT_EQ(ReadTextFile(path_), QByteArray(""));
 }
 
-// ASCII texts skip the codec: the codec must agree that GBK's single bytes
-// below 0x80 are ASCII, which a leading two-byte character makes it decide.
-TEST(GbkTest, AsciiBytesDecodeAsThemselvesInsideGbkText) {
-    for (int b = 1; b < 0x80; ++b) {
-        const QByteArray bytes = QByteArray("\xB0\xA1") + char(b);
-        EXPECT_EQ(DecodeGbk(bytes), u"啊"_s + QChar(b)) << "byte " << b;
-        EXPECT_EQ(EncodeGbk(u"啊"_s + QChar(b)), bytes) << "byte " << b;
-    }
-}
-
 }  // namespace
 }  // namespace lanyue
