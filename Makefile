@@ -4,7 +4,8 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYUE_WERROR=ON
 FUZZ_SECONDS ?= 60
 FUZZERS := fuzz_int_parse fuzz_float_parse fuzz_settings_file fuzz_calculation
 
-.PHONY: run test setup format build build-asan build-fuzz fuzz bench package clean
+.PHONY: run test setup format build build-asan build-fuzz fuzz bench package clean \
+	setup-windows windows windows-test
 
 setup:
 	@bash scripts/setup
@@ -54,5 +55,28 @@ bench: build
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+# The Windows build, cross-compiled with MinGW-w64 against a Qt for Windows
+# that scripts/setup-windows builds once into a cache folder (most of an hour
+# the first time): build-win/lanyue.exe, build-win/lanyue-cli.exe and the zip
+# build-win/lanyue-<version>-windows-x86_64.zip.
+WINDOWS_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DLANYUE_WERROR=ON
+
+setup-windows: setup
+	@bash scripts/setup-windows
+
+windows: setup-windows
+	cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_PREFIX_PATH="$$(bash scripts/setup-windows --prefix)" -DQT_HOST_PATH=/usr \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run -DLANYUE_BENCH=OFF $(WINDOWS_FLAGS)
+	cmake --build build-win -j $(JOBS)
+	cmake --build build-win --target windows_zip
+
+# The core, lanyue-cli and window tests built for Windows and run under Wine
+# (the window tests offscreen), then one start of the zip's lanyue.exe on a
+# virtual screen.
+windows-test: windows
+	cd build-win && ctest --output-on-failure -j $(JOBS)
+	bash tests/windows/start.sh build-win build-win/lanyue-*-windows-x86_64.zip
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-win

@@ -12,6 +12,14 @@
 #include <optional>
 #include <utility>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
+#endif
+
 #include "core/analysis_text.h"
 #include "core/breakdown.h"
 #include "core/character_calc.h"
@@ -386,11 +394,38 @@ int Durability(const QStringList& args) {
     return kCompleted;
 }
 
+QStringList Arguments(int argc, char** argv) {
+    QStringList args;
+#ifdef Q_OS_WIN
+    // argv is in the ANSI code page, which cannot hold every file name; the
+    // command line itself is UTF-16.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    for (int i = 1; i < count; ++i) args.append(QString::fromWCharArray(wide[i]));
+    ::LocalFree(wide);
+#else
+    for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+#endif
+    return args;
+}
+
+// Lines go out as UTF-8 with bare line feeds on every platform, so that
+// scripts see the same bytes; a Windows console is told to show UTF-8.
+void SetUpOutput() {
+#ifdef Q_OS_WIN
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    ::SetConsoleOutputCP(CP_UTF8);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+    SetUpOutput();
+    QStringList args = Arguments(argc, argv);
     if (args.contains(u"--help"_s)) {
         std::fputs(kUsage, stdout);
         return kCompleted;

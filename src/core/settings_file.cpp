@@ -1,7 +1,6 @@
 #include "core/settings_file.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <cstdint>
 
@@ -169,8 +168,6 @@ void SaveFormSettings(SettingsForm* form, const QString& path) {
     WriteSettingsFile(path, MergeSettingsEntries(oldLines, entries));
 }
 
-QString DefaultSettingsPath(const QString& fileName) {
-    return SettingsFolder() + QDir::separator() + fileName;
-}
+QString DefaultSettingsPath(const QString& fileName) { return SettingsFolder() + u'/' + fileName; }
 
 }  // namespace lanyue

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace lanyue {
 
@@ -17,10 +20,21 @@ std::function<bool(const QString&)>& ExecutableFolderTest() {
 
 }  // namespace
 
+#ifdef Q_OS_WIN
+// Windows decides by the folder's access control list, which the file's
+// attributes (all QFileInfo looks at) do not show: only a file actually
+// created there answers. Program Files refuses an ordinary user.
+bool IsWritableFolder(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) return false;
+    QTemporaryFile probe(QDir(folder).filePath(u"lanyue-write-test-XXXXXX.tmp"_s));
+    return probe.open();
+}
+#else
 bool IsWritableFolder(const QString& folder) {
     const QFileInfo info(folder);
     return info.isDir() && info.isWritable();
 }
+#endif
 
 QString ChooseSettingsFolder(const QString& executableFolder, const QString& userFolder,
                              const std::function<bool(const QString&)>& isWritable) {

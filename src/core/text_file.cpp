@@ -12,7 +12,9 @@
 #include "core/numeric.h"
 
 #ifdef Q_OS_WIN
-#include <QSaveFile>
+#include <windows.h>
+
+#include <QRandomGenerator>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,7 +59,27 @@ bool IsAscii(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-[[noreturn]] void FailNoCodec() { throw Error(u"The GBK text encoding is not available"_s); }
+// The file a save writes: a symbolic link keeps pointing where it did, as
+// the file behind it is replaced.
+QString ResolveSymbolicLinks(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth) {
+        info.setFile(info.symLinkTarget());
+    }
+    return info.isSymLink() ? path : info.filePath();
+}
+
+constexpr char kTemporaryInfix[] = ".lanyue-save-";
+constexpr char kTemporarySuffix[] = ".tmp";
+constexpr qsizetype kTemporaryRandom = 6;
+
+bool IsTemporaryOf(QByteArrayView entry, QByteArrayView name) {
+    const qsizetype length = name.size() + qsizetype(sizeof kTemporaryInfix - 1) +
+                             kTemporaryRandom + qsizetype(sizeof kTemporarySuffix - 1);
+    return entry.size() == length && entry.startsWith(name) &&
+           entry.sliced(name.size()).startsWith(kTemporaryInfix) &&
+           entry.endsWith(kTemporarySuffix);
+}
 
 }  // namespace
 
@@ -90,6 +112,83 @@ QByteArrayView CutGbk(QByteArrayView bytes, qsizetype limit) {
     return bytes.first(i > limit ? i - 2 : i);
 }
 
+#ifdef Q_OS_WIN
+
+// Code page 936 is Windows' own GBK; Qt built without ICU has no GBK codec
+// there. Its strict calls agree with the two-byte characters of the rules
+// above, so only a text they refuse, or one ending in a lead byte, is taken
+// apart: each character alone, an invalid lead byte as U+FFFD followed by the
+// byte after it, as ICU does on other platforms.
+constexpr UINT kGbkCodePage = 936;
+
+namespace {
+
+// Nullopt when the code page refuses the bytes.
+std::optional<QString> StrictDecode(QByteArrayView bytes) {
+    const int size = static_cast<int>(bytes.size());
+    const int length =
+        ::MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (length <= 0) return std::nullopt;
+    QString text(length, Qt::Uninitialized);
+    ::MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, bytes.data(), size,
+                          reinterpret_cast<wchar_t*>(text.data()), length);
+    return text;
+}
+
+QString DecodeCharacter(QByteArrayView character) {
+    if (character.size() == 1) {
+        const auto b = static_cast<std::uint8_t>(character[0]);
+        if (b < 0x80) return QString(QChar(b));
+        // The two single bytes above ASCII, as ICU's GBK has them.
+        if (b == 0x80) return QString(QChar(0x20AC));
+        if (b == 0xFF) return QString(QChar(0xF8F5));
+        return QString(QChar::ReplacementCharacter);  // a lead byte without its trail byte
+    }
+    return StrictDecode(character).value_or(QString(QChar::ReplacementCharacter));
+}
+
+}  // namespace
+
+QString DecodeGbk(QByteArrayView bytes) {
+    if (IsAscii(bytes)) return QString::fromLatin1(bytes);
+    if (!EndsWithDanglingLeadByte(bytes)) {
+        if (std::optional<QString> text = StrictDecode(bytes)) return *std::move(text);
+    }
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype length = CharLength(bytes, i);
+        text += DecodeCharacter(bytes.sliced(i, length));
+        i += length;
+    }
+    return text;
+}
+
+std::optional<QByteArray> EncodeGbk(QStringView text) {
+    if (IsAscii(text)) return text.toLatin1();
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+    const int size = static_cast<int>(text.size());
+    // No best fit: a character GBK lacks must be refused, never written as a
+    // look-alike or "?".
+    BOOL usedDefault = FALSE;
+    const int length = ::WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide, size,
+                                             nullptr, 0, nullptr, &usedDefault);
+    if (length <= 0 || usedDefault) return std::nullopt;
+    QByteArray bytes(length, Qt::Uninitialized);
+    ::WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide, size, bytes.data(), length,
+                          nullptr, &usedDefault);
+    if (usedDefault || DecodeGbk(bytes) != text) return std::nullopt;
+    return bytes;
+}
+
+#else
+
+namespace {
+
+[[noreturn]] void FailNoCodec() { throw Error(u"The GBK text encoding is not available"_s); }
+
+}  // namespace
+
 // Opening the codec is far dearer than converting a short value, so each
 // direction keeps one stateless converter for the whole run (the program has
 // one thread). Its error flag sticks once raised, so it is never consulted.
@@ -115,6 +214,8 @@ std::optional<QByteArray> EncodeGbk(QStringView text) {
     return bytes;
 }
 
+#endif
+
 QString CannotOpenFileMessage(const QString& path) {
     return u"Cannot open file "_s + QDir::toNativeSeparators(path);
 }
@@ -125,30 +226,147 @@ QString CannotCreateFileMessage(const QString& path) {
 
 #ifdef Q_OS_WIN
 
-// Windows has no FIFOs in its file system; a device name is not a file.
+namespace {
+
+std::wstring NativePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (valid()) ::CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+    // Closes now, so that an error the file system reports only at the close is seen.
+    bool close() {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return ::CloseHandle(handle) != 0;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+bool WriteAll(HANDLE file, QByteArrayView bytes) {
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<qsizetype>(left, 1 << 30));
+        DWORD written = 0;
+        if (!::WriteFile(file, data, chunk, &written, nullptr) || written == 0) return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// A save killed between creating its temporary file and renaming it leaves
+// the file behind; the next save of the same file clears them away.
+void RemoveLeftoverTemporaries(const QString& folder, const QString& name) {
+    const QByteArray utf8Name = name.toUtf8();
+    const QDir dir(folder);
+    for (const QString& entry :
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (IsTemporaryOf(entry.toUtf8(), utf8Name))
+            ::DeleteFileW(NativePath(dir.filePath(entry)).c_str());
+    }
+}
+
+QString RandomSuffix() {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (qsizetype i = 0; i < kTemporaryRandom; ++i)
+        suffix +=
+            QLatin1Char(kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))]);
+    return suffix;
+}
+
+}  // namespace
+
+// Only a file on a disk: a directory does not open without backup
+// semantics, and pipes, consoles and devices such as NUL are not disk files.
 QByteArray ReadTextFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxTextFileBytes) throw Error(CannotOpenFileMessage(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(CannotOpenFileMessage(path));
-    QByteArray bytes = file.read(kMaxTextFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxTextFileBytes) {
+    const Handle file(path.isEmpty()
+                          ? INVALID_HANDLE_VALUE
+                          : ::CreateFileW(NativePath(path).c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK ||
+        !::GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxTextFileBytes) {
         throw Error(CannotOpenFileMessage(path));
     }
+
+    // The file may grow while it is read: the cap holds for what is read.
+    QByteArray bytes(static_cast<qsizetype>(size.QuadPart) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > kMaxTextFileBytes) throw Error(CannotOpenFileMessage(path));
+            bytes.resize(std::min<qsizetype>(got * 2 + 4096, kMaxTextFileBytes + 1));
+        }
+        DWORD read = 0;
+        const auto want = static_cast<DWORD>(bytes.size() - got);
+        if (!::ReadFile(file.get(), bytes.data() + got, want, &read, nullptr)) {
+            throw Error(CannotOpenFileMessage(path));
+        }
+        if (read == 0) break;
+        got += read;
+    }
+    bytes.truncate(got);
     return bytes;
 }
 
-// Unbuffered, so that a failed write is seen here and not lost in a flush.
 void ReplaceTextFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        throw Error(CannotCreateFileMessage(path));
+    const auto fail = [&path] { throw Error(CannotCreateFileMessage(path)); };
+
+    const QFileInfo target(ResolveSymbolicLinks(path));
+    const QString folder = target.absolutePath();
+    const QString name = target.fileName();
+    if (path.isEmpty() || name.isEmpty()) fail();
+    const std::wstring targetName = NativePath(target.absoluteFilePath());
+
+    // A read-only file stays as it is, as the Windows file dialogs treat it.
+    const DWORD attributes = ::GetFileAttributesW(targetName.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND) fail();
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
+                                 FILE_ATTRIBUTE_DEVICE)) != 0) {
+        fail();
     }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw Error(CannotCreateFileMessage(path));
+
+    RemoveLeftoverTemporaries(folder, name);
+    std::wstring temporary;
+    HANDLE created = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = NativePath(folder + u'/' + name + QLatin1String(kTemporaryInfix) +
+                               RandomSuffix() + QLatin1String(kTemporarySuffix));
+        created = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    if (!file.commit()) throw Error(CannotCreateFileMessage(path));
+    Handle file(created);
+    if (!file.valid()) fail();
+    bool renamed = false;
+    const auto removeTemporary = qScopeGuard([&] {
+        if (!renamed) ::DeleteFileW(temporary.c_str());
+    });
+
+    if (!WriteAll(file.get(), bytes) || !::FlushFileBuffers(file.get()) || !file.close()) fail();
+    // Write-through: the call returns once the rename is on the disk.
+    if (!::MoveFileExW(temporary.c_str(), targetName.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        fail();
+    }
+    renamed = true;
 }
 
 #else
@@ -190,28 +408,6 @@ bool WriteAll(int fd, QByteArrayView bytes) {
         left -= written;
     }
     return true;
-}
-
-// The file a save writes: a symbolic link keeps pointing where it did, as
-// the file behind it is replaced.
-QString ResolveSymbolicLinks(const QString& path) {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth) {
-        info.setFile(info.symLinkTarget());
-    }
-    return info.isSymLink() ? path : info.filePath();
-}
-
-constexpr char kTemporaryInfix[] = ".lanyue-save-";
-constexpr char kTemporarySuffix[] = ".tmp";
-constexpr qsizetype kTemporaryRandom = 6;
-
-bool IsTemporaryOf(QByteArrayView entry, QByteArrayView name) {
-    const qsizetype length = name.size() + qsizetype(sizeof kTemporaryInfix - 1) +
-                             kTemporaryRandom + qsizetype(sizeof kTemporarySuffix - 1);
-    return entry.size() == length && entry.startsWith(name) &&
-           entry.sliced(name.size()).startsWith(kTemporaryInfix) &&
-           entry.endsWith(kTemporarySuffix);
 }
 
 // A save killed between creating its temporary file and renaming it leaves

@@ -4,6 +4,12 @@ set -u
 cli=$1
 dir=$2
 version=$3
+# CLI_RUNNER runs a cross-built lanyue-cli (Wine); with CLI_PATHS=windows the
+# messages name files with backslashes, as Windows writes them.
+read -r -a runner <<<"${CLI_RUNNER:-}"
+windows=false
+[ "${CLI_PATHS:-}" = windows ] && windows=true
+native() { if $windows; then printf '%s' "${1//\//\\}"; else printf '%s' "$1"; fi; }
 export LC_ALL=C.UTF-8
 failures=0
 out=$(mktemp) err=$(mktemp)
@@ -13,7 +19,7 @@ trap 'rm -f "$out" "$err"' EXIT
 check() {
   local name=$1 status=$2 want_out=$3 want_err=$4
   shift 5
-  "$cli" "$@" >"$out" 2>"$err"
+  "${runner[@]}" "$cli" "$@" >"$out" 2>"$err"
   local got=$?
   if [ "$got" != "$status" ]; then
     echo "FAIL $name: exit $got, expected $status"; cat "$err"; failures=$((failures + 1)); return
@@ -66,13 +72,15 @@ check calc-file 0 "*" "" -- calc "$dir/level99.txt"
 [ "$(sed -n 10p "$out")" = "负重:645" ] || { echo "FAIL calc-file: $(sed -n 10p "$out")"; failures=$((failures + 1)); }
 check calc-set-after-file 0 "*" "*" -- calc --set DJ=1 "$dir/level99.txt"
 [ "$(sed -n 10p "$out")" = "负重:155" ] || { echo "FAIL calc-set-after-file"; failures=$((failures + 1)); }
-check calc-missing-file 2 "" "Cannot open file $dir/missing.txt." -- calc "$dir/missing.txt"
+check calc-missing-file 2 "" "Cannot open file $(native "$dir/missing.txt")." -- calc "$dir/missing.txt"
 check calc-empty-file-name 2 "" "Cannot open file ." -- calc ""
-check calc-endless-file 2 "" "Cannot open file /dev/zero." -- calc /dev/zero
-fifo="$(mktemp -d)/fifo.txt"
-mkfifo "$fifo"
-check calc-fifo 2 "" "Cannot open file $fifo." -- calc "$fifo"
-rm -r "$(dirname "$fifo")"
+if ! $windows; then
+  check calc-endless-file 2 "" "Cannot open file /dev/zero." -- calc /dev/zero
+  fifo="$(mktemp -d)/fifo.txt"
+  mkfifo "$fifo"
+  check calc-fifo 2 "" "Cannot open file $fifo." -- calc "$fifo"
+  rm -r "$(dirname "$fifo")"
+fi
 check calc-unknown-key 2 "" "*" -- calc --set NOPE=1
 check calc-unknown-option 2 "" "*" -- calc --verbose
 check calc-two-files 2 "" "*" -- calc a.txt b.txt
@@ -150,7 +158,7 @@ DamageUpper	x	136	x" "A: 体魄值输入有误!" -- compare "$tmp/no-physique.tx
 printf 'FTK=0\r\nFKJ=0\r\nFXZ=0\r\nFYYD=0\r\nFYQT=0\r\n' >"$tmp/no-armour.txt"
 check compare-side-error 1 "*" "B: Floating point division by zero." -- compare "$dir/level99.txt" "$tmp/no-armour.txt"
 [ "$(grep '^Defence' "$out")" = "Defence	280	x	x" ] || { echo "FAIL compare-side-error: $(grep '^Defence' "$out")"; failures=$((failures + 1)); }
-check compare-missing-file 2 "" "Cannot open file $tmp/missing.txt." -- compare "$dir/level99.txt" "$tmp/missing.txt"
+check compare-missing-file 2 "" "Cannot open file $(native "$tmp/missing.txt")." -- compare "$dir/level99.txt" "$tmp/missing.txt"
 check compare-one-file 2 "" "*" -- compare "$dir/level99.txt"
 check compare-option 2 "" "*" -- compare --set DJ=1 "$dir/level99.txt"
 rm -r "$tmp"
@@ -218,7 +226,7 @@ check plan-objective-and-minimums 0 "*" "" -- plan --points 20 --objective life 
 # The lines after the first two are calc's for the split.
 check plan-then-calc 0 "*" "" -- plan --set DJ=99 --points 30 --objective attack
 split=$(head -1 "$out")
-calc_out=$("$cli" calc --set DJ=99 $(printf -- '--set %s ' $split) 2>/dev/null)
+calc_out=$("${runner[@]}" "$cli" calc --set DJ=99 $(printf -- '--set %s ' $split) 2>/dev/null)
 [ "$(tail -n +3 "$out")" = "$calc_out" ] || { echo "FAIL plan-then-calc: not calc's lines"; failures=$((failures + 1)); }
 check plan-zero-points 0 "*" "" -- plan --points 0 --objective load
 [ "$(head -2 "$out" | tr '\n' ' ')" = "TP=3 LL=4 JG=7 YS=4 load=155 " ] || { echo "FAIL plan-zero-points"; failures=$((failures + 1)); }

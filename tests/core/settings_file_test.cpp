@@ -477,7 +477,7 @@ TEST(SettingsDefaultPathTest, SitsBesideTheExecutable) {
     char* argv[] = {name, nullptr};
     std::optional<QCoreApplication> app;
     if (QCoreApplication::instance() == nullptr) app.emplace(argc, argv);
-    const QString exeDir = QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget()).path();
+    const QString exeDir = QFileInfo(QCoreApplication::applicationFilePath()).path();
     EXPECT_EQ(DefaultSettingsPath("config.txt"), exeDir + "/config.txt");
 }
 
