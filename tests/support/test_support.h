@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,6 +35,9 @@ struct RowName {
         return info.param.name;
     }
 };
+
+// A path as messages show it: with the platform's separators.
+inline QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The message of the Error that the action raises; empty when it raises none.
 inline QString ErrorOf(const std::function<void()>& action) {

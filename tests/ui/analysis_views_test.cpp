@@ -17,6 +17,7 @@
 #include "core/form_tables.h"
 #include "core/memory_form.h"
 #include "core/settings_file.h"
+#include "test_support.h"
 #include "ui/compare_view.h"
 #include "ui/explain_view.h"
 #include "ui/formMain.h"
@@ -24,11 +25,6 @@
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
-
-// Readable failure output for texts (found by argument-dependent lookup).
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -225,7 +221,7 @@ TEST_F(CompareViewTest, ComparesWithConfigTxtAndSaysWhenItIsMissing) {
     CompareView view(form);
     EXPECT_EQ(view.comparedFile(), ConfigPath());
     EXPECT_EQ(Find<QLabel>(&view, "lblStatus")->text(),
-              u"无法读取对比文件：Cannot open file %1."_s.arg(ConfigPath()));
+              u"无法读取对比文件：Cannot open file %1."_s.arg(lanyue::test::Native(ConfigPath())));
     EXPECT_EQ(Find<QTableWidget>(&view, "tblFigures")->rowCount(), 0);
 
     SaveSettings(ConfigPath(), {});

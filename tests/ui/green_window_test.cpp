@@ -128,7 +128,8 @@ QStringList DesignedCaptions() {
 
 TEST_F(GreenWindowTest, FirstOpeningReportsTheMissingFileAndKeepsTheDesignedValues) {
     Open(/*keepCreationDialogs=*/true);
-    EXPECT_EQ(dialogs_->errors, QStringList{"Cannot open file " + DefaultFile() + "."});
+    EXPECT_EQ(dialogs_->errors,
+              QStringList{"Cannot open file " + lanyue::test::Native(DefaultFile()) + "."});
     EXPECT_TRUE(dialogs_->messages.isEmpty());
 
     EXPECT_EQ(Type()->currentIndex(), -1);
@@ -510,9 +511,10 @@ TEST_F(GreenWindowTest, LoadCommandCancelledOrMissingFileChangesNothing) {
         Click("btnLoadConfig");
         EXPECT_EQ(AllEditTexts(), edits);
         EXPECT_TRUE(dialogs_->messages.isEmpty());
-        EXPECT_EQ(dialogs_->errors, answer.isEmpty()
-                                        ? QStringList()
-                                        : QStringList{"Cannot open file " + answer + "."});
+        EXPECT_EQ(dialogs_->errors,
+                  answer.isEmpty()
+                      ? QStringList()
+                      : QStringList{"Cannot open file " + lanyue::test::Native(answer) + "."});
         EXPECT_FALSE(QFile::exists(DefaultFile()));
     }
 }

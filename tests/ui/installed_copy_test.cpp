@@ -79,9 +79,10 @@ protected:
 
 TEST_F(InstalledCopyTest, FirstStartCreatesTheUserFolderAndNamesItsFiles) {
     Start();
-    EXPECT_EQ(dialogs_->errors,
-              (QStringList{u"Cannot open file %1/GreenConfig.txt."_s.arg(userFolder_),
-                           u"Cannot open file %1/config.txt."_s.arg(userFolder_)}));
+    EXPECT_EQ(dialogs_->errors, (QStringList{u"Cannot open file %1."_s.arg(lanyue::test::Native(
+                                                 userFolder_ + u"/GreenConfig.txt"_s)),
+                                             u"Cannot open file %1."_s.arg(lanyue::test::Native(
+                                                 userFolder_ + u"/config.txt"_s))}));
     EXPECT_TRUE(QDir(userFolder_).exists());
 }
 

@@ -632,7 +632,8 @@ TEST_F(MainWindowTest, HiddenFieldFromAFileEndsTheCalculationWithAnError) {
 
 TEST_F(MainWindowTest, FirstShowWithoutConfigReportsItAndKeepsTheDefaults) {
     Show(true);
-    EXPECT_EQ(dialogs_->errors, QStringList{u"Cannot open file %1."_s.arg(ConfigPath())});
+    EXPECT_EQ(dialogs_->errors,
+              QStringList{u"Cannot open file %1."_s.arg(lanyue::test::Native(ConfigPath()))});
     EXPECT_EQ(dialogs_->titles, QStringList{lanyue::ui::ApplicationTitle()});
     EXPECT_TRUE(dialogs_->messages.isEmpty());
     EXPECT_TRUE(window_->isVisible());
@@ -742,7 +743,8 @@ TEST_F(MainWindowTest, GreenWeaponButtonOpensAFreshModalWindowAndDestroysIt) {
     ASSERT_NE(seen, nullptr);
     EXPECT_TRUE(modal);
     EXPECT_TRUE(window_->findChildren<TfrmGreen*>().isEmpty());
-    EXPECT_EQ(dialogs_->errors.constLast(), u"Cannot open file %1."_s.arg(GreenConfigPath()));
+    EXPECT_EQ(dialogs_->errors.constLast(),
+              u"Cannot open file %1."_s.arg(lanyue::test::Native(GreenConfigPath())));
 }
 
 TEST_F(MainWindowTest, SaveCommandSuggestsLevelAndSetBesideTheExecutable) {
@@ -778,8 +780,9 @@ TEST_F(MainWindowTest, SaveCommandReportsAFileThatCannotBeCreated) {
     Show();
     dialogs_->nextSavePath = WorkFile(u"no/such/dir/x.txt"_s);
     Click("btnSaveConfig");
-    EXPECT_EQ(dialogs_->errors,
-              QStringList{u"Cannot create file %1."_s.arg(dialogs_->nextSavePath)});
+    EXPECT_EQ(
+        dialogs_->errors,
+        QStringList{u"Cannot create file %1."_s.arg(lanyue::test::Native(dialogs_->nextSavePath))});
 }
 
 TEST_F(MainWindowTest, LoadCommandCancelledChangesNothing) {
@@ -821,7 +824,9 @@ TEST_F(MainWindowTest, LoadCommandWithAMissingFileReportsItAndCalculatesNothing)
     Show();
     dialogs_->nextOpenPath = WorkFile(u"missing.txt"_s);
     Click("btnLoadConfig");
-    EXPECT_EQ(dialogs_->errors, QStringList{u"Cannot open file %1."_s.arg(dialogs_->nextOpenPath)});
+    EXPECT_EQ(
+        dialogs_->errors,
+        QStringList{u"Cannot open file %1."_s.arg(lanyue::test::Native(dialogs_->nextOpenPath))});
     EXPECT_TRUE(LogLines().isEmpty());
     EXPECT_FALSE(QFile::exists(ConfigPath()));
 }
