@@ -1,8 +1,6 @@
 #include "core/settings_location.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +8,11 @@
 #include <QTemporaryDir>
 #include <ostream>
 #include <string>
+
+#ifndef Q_OS_WIN
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 [[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -97,6 +100,9 @@ TEST(SettingsFolderWritableTest, TellsFoldersTheUserCanWriteFromOthers) {
     EXPECT_FALSE(IsWritableFolder(file.fileName()));
 }
 
+// Permission bits and users are POSIX's; Windows decides by access control
+// lists, which IsWritableFolder answers by creating a file.
+#ifndef Q_OS_WIN
 // IsWritableFolder as an ordinary user sees it. Root writes through any
 // permission bits, so as root the question is asked in a child process that
 // has become "nobody".
@@ -146,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsFolderPermissionTest,
                                            // /usr/bin as an ordinary user sees it.
                                            PermissionCase{"ReadOnly", kReadAndEnter, false}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+#endif
 
 }  // namespace
 }  // namespace lanyue
