@@ -66,7 +66,7 @@ setup-windows: setup
 
 windows: setup-windows
 	cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_PREFIX_PATH="$$(bash scripts/setup-windows --prefix)" -DQT_HOST_PATH=/usr \
+	  -DCMAKE_FIND_ROOT_PATH="$$(bash scripts/setup-windows --prefix)" -DQT_HOST_PATH=/usr \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run -DLANYUE_BENCH=OFF $(WINDOWS_FLAGS)
 	cmake --build build-win -j $(JOBS)
 	cmake --build build-win --target windows_zip

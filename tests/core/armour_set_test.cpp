@@ -87,7 +87,7 @@ TEST(ArmourSetListTest, UnreadableFileNamesThePathAsGiven) {
         ReadArmourSetList(path);
         FAIL() << "no error";
     } catch (const Error& error) {
-        EXPECT_EQ(error.message(), "Cannot open file " + path);
+        EXPECT_EQ(error.message(), "Cannot open file " + test::Native(path));
     }
 }
 

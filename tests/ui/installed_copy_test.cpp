@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
 #include <ostream>
@@ -26,9 +27,17 @@ class InstalledCopyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
+#ifdef Q_OS_WIN
+        // Windows asks the shell for the user's folder: test mode moves it
+        // to a folder of the tests' own.
+        QStandardPaths::setTestModeEnabled(true);
+        userFolder_ = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir(userFolder_).removeRecursively();
+#else
         previousDataHome_ = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", home_.filePath(".local/share").toLocal8Bit());
         userFolder_ = home_.filePath(".local/share/") + QCoreApplication::applicationName();
+#endif
         lanyue::SetExecutableFolderTest([](const QString&) { return false; });
         RemoveFilesBesideExecutable();
         previousDirectory_ = QDir::currentPath();
@@ -43,7 +52,12 @@ protected:
         frmGreen = nullptr;
         QDir::setCurrent(previousDirectory_);
         lanyue::SetExecutableFolderTest({});
+#ifdef Q_OS_WIN
+        QDir(userFolder_).removeRecursively();
+        QStandardPaths::setTestModeEnabled(false);
+#else
         qputenv("XDG_DATA_HOME", previousDataHome_);
+#endif
         RemoveFilesBesideExecutable();
     }
 

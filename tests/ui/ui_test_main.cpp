@@ -35,6 +35,13 @@ CapturedDialogs& CaptureDialogs() {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+    // There offscreen Qt reads fonts from one folder only, by default one
+    // beside Qt's libraries: the CJK fonts' folder when the run names it,
+    // else Windows' own.
+    const QByteArray fonts = qgetenv("LANYUE_TEST_FONTS");
+    qputenv("QT_QPA_FONTDIR", fonts.isEmpty() ? qgetenv("WINDIR") + "/Fonts" : fonts);
+#endif
     QLocale::setDefault(QLocale::c());
     lanyue::ui::LanyueApplication app(argc, argv);
     lanyue::SetDecimalSeparator(QLatin1Char('.'));
