@@ -72,6 +72,15 @@ TEST_F(TextFileTest, ReadsOnlyRegularFilesOfSaneSize) {
     }
 }
 
+#ifdef Q_OS_WIN
+// A device name opens anywhere on Windows; NUL would read as an empty file.
+TEST_F(TextFileTest, RefusesDeviceNames) {
+    for (const QString& path : {QString("NUL"), dir_.filePath("NUL")}) {
+        EXPECT_EQ(ErrorOf([&] { ReadTextFile(path); }), CannotOpen(path));
+    }
+}
+#endif
+
 TEST_F(TextFileTest, ReadsWholeFile) {
     Write(path_, kOld);
     EXPECT_EQ(ReadTextFile(path_), kOld);
