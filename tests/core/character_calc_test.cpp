@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iostream>
 #include <utility>
 #include <vector>
 
 #include "core/form_tables.h"
 #include "core/memory_form.h"
 #include "test_support.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -326,7 +331,13 @@ const std::vector<RoundingCase> kRoundingCases = {
                      "DJ=16777316 BGX=49500004 BGS=100000000",
                      {"对99级普防450元防95%造成的伤害为(等级修正：16777317.2%)：",
                       "普伤：815505-2922598；实际普伤：815490-2922583(普伤+附伤-对方伤害减免)",
-                      "元伤：311079200-628442816", "总伤：311894690-631365399(输出总伤害)"}}};
+                      "元伤：311079200-628442816", "总伤：311894690-631365399(输出总伤害)"}},
+        // Computed at double precision (53 bits, as a thread Windows starts
+        // computes) these extended intermediates lose 11 units of element damage.
+        RoundingCase{"ExtendedElementDamage",
+                     "Damage element extended, not double",
+                     "YS=123 HFS=285 BGS=305 HGS=10",
+                     {"元伤：221-7926", "总伤：221-7952(输出总伤害)"}}};
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoundingSteps, ::testing::ValuesIn(kRoundingCases),
@@ -357,6 +368,35 @@ INSTANTIATE_TEST_SUITE_P(
         return "Word" +
                QString::number(row.param, 16).rightJustified(4, u'0').toUpper().toStdString();
     });
+
+#ifdef Q_OS_WIN
+// A thread that Windows starts itself, not through MinGW's runtime, begins
+// at 53-bit precision; the presses in it give the same lines.
+TEST(CallerFloatingPoint, HoldsInAThreadWindowsStarted) {
+    struct Run {
+        std::uint16_t word = 0;
+        std::vector<QStringList> logs;
+    } run;
+    const HANDLE thread = ::CreateThread(
+        nullptr, 0,
+        [](LPVOID context) -> DWORD {
+            auto* r = static_cast<Run*>(context);
+            r->word = StandardFloatingPoint::ControlWord();
+            for (const RoundingCase& c : kRoundingCases) r->logs.push_back(PressLog(c.overrides));
+            return 0;
+        },
+        &run, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ::WaitForSingleObject(thread, INFINITE);
+    ::CloseHandle(thread);
+    std::cout << "control word at the thread's start: " << std::hex << run.word << std::dec << "\n";
+    ASSERT_EQ(run.logs.size(), kRoundingCases.size());
+    for (std::size_t i = 0; i < kRoundingCases.size(); ++i)
+        for (const char* line : kRoundingCases[i].lines)
+            EXPECT_TRUE(run.logs[i].contains(QString::fromUtf8(line)))
+                << kRoundingCases[i].name << " missing: " << line;
+}
+#endif
 
 TEST(DamageEstimate, StrongCharacterAgainstTheDefaultOpponent) {
     // Estimate bounds from the window: k = 2, HFX 50, HFS 80, BGX 100, BGS 200.

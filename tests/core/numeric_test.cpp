@@ -234,6 +234,27 @@ TEST(Single, RoundsOnceToNearest) {
     EXPECT_EQ(ToSingle(1e-50L), 0.0f);
 }
 
+// Whatever word the caller leaves (53 bits, as a thread Windows starts has
+// it), a quotient inside the guard has the full 64-bit significand, and the
+// caller's word comes back after it.
+TEST(StandardFloatingPoint, GivesFullPrecisionAndRestoresTheCaller) {
+    volatile Extended one = 1;
+    volatile Extended three = 3;
+    StandardFloatingPoint::SetControlWord(0x027F);
+    const Extended caller = one / three;
+    Extended inside = 0;
+    {
+        const StandardFloatingPoint standard;
+        EXPECT_EQ(StandardFloatingPoint::ControlWord(), StandardFloatingPoint::kControlWord);
+        inside = one / three;
+    }
+    const std::uint16_t after = StandardFloatingPoint::ControlWord();
+    StandardFloatingPoint::SetControlWord(StandardFloatingPoint::kControlWord);
+    EXPECT_EQ(after, 0x027F);
+    EXPECT_EQ(inside, 1.0L / 3.0L);
+    EXPECT_NE(caller, inside);  // the caller's word does take effect
+}
+
 TEST(IntegerText, DecimalWithMinus) {
     EXPECT_EQ(IntToStr(0), u"0"_s);
     EXPECT_EQ(IntToStr(-5), u"-5"_s);
