@@ -19,6 +19,8 @@ cp "$root/tests/cli/level99.txt" "$folder/config.txt"
 : >"$folder/GreenConfig.txt"
 
 export LANYUE_SHOT="$build/lanyue-wine.png" LANYUE_EXE="$folder/lanyue.exe" LANYUE_ROOT="$root"
+# The tests' Wine session has no display; the calculator needs a new one.
+"$root/scripts/wine-run" --stop
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
   set -u
   "$LANYUE_ROOT/scripts/wine-run" "$LANYUE_EXE" &
@@ -28,14 +30,14 @@ xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
   done
   if ! xwininfo -root -tree 2>/dev/null | grep -q "澜岳属性计算"; then
     echo "FAIL lanyue.exe: no main window within 60 s" >&2
+    "$LANYUE_ROOT/scripts/wine-run" --stop
     exit 1
   fi
   sleep 3  # the first paint
   import -window root "$LANYUE_SHOT"
   alive=true
   kill -0 $! 2>/dev/null || alive=false
-  WINEPREFIX=${LANYUE_WINEPREFIX:-${LANYUE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lanyue-windows}/wineprefix} \
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
+  "$LANYUE_ROOT/scripts/wine-run" --stop
   $alive || { echo "FAIL lanyue.exe: exited after showing its window" >&2; exit 1; }
   echo "ok   lanyue.exe: main window shown, screenshot $LANYUE_SHOT"
 '
