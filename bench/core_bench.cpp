@@ -10,7 +10,7 @@
 
 #include "core/breakdown.h"
 #include "core/character_calc.h"
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "core/green_calc.h"
 #include "core/memory_form.h"
 #include "core/point_analysis.h"
@@ -22,7 +22,7 @@ namespace {
 
 // The main window's values at level 99, so that no level warning is shown.
 lanyue::MemoryForm Level99Form() {
-    lanyue::MemoryForm form(lanyue::kMainSettingsControls);
+    lanyue::MemoryForm form(lanyue::kMainFields);
     form.setEditText(u"edDJ"_s, u"99"_s);
     return form;
 }
@@ -129,7 +129,7 @@ void SheetExplanation(benchmark::State& state) {
 BENCHMARK(SheetExplanation);
 
 void GrowthProjection(benchmark::State& state) {
-    lanyue::MemoryForm form(lanyue::kGreenSettingsControls);
+    lanyue::MemoryForm form(lanyue::kGreenFields);
     form.setComboIndex(u"cmbType"_s, 0);
     for (auto _ : state) {
         const lanyue::GreenWeaponSheet sheet = lanyue::ReadGreenSheet(form);
@@ -143,7 +143,7 @@ BENCHMARK(GrowthProjection);
 struct SettingsFixture {
     QTemporaryDir dir;
     QString path = dir.filePath(u"config.txt"_s);
-    lanyue::MemoryForm form{lanyue::kMainSettingsControls};
+    lanyue::MemoryForm form{lanyue::kMainFields};
     SettingsFixture() { lanyue::SaveFormSettings(&form, path); }  // the 45-line file
 };
 

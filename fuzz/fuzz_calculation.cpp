@@ -11,14 +11,14 @@
 
 #include "core/breakdown.h"
 #include "core/character_calc.h"
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "core/memory_form.h"
 
 using namespace Qt::StringLiterals;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     lanyue::SetDecimalSeparator(QLatin1Char('.'));
-    lanyue::MemoryForm form(lanyue::kMainSettingsControls);
+    lanyue::MemoryForm form(lanyue::kMainFields);
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QList<QByteArray> lines = bytes.split('\n');
     qsizetype next = 0;
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             form.setEditText(control.name, QString::fromUtf8(lines[next++]));
     }
     if (size > 0) {
-        form.setChecked(u"chkWQCY"_s, (data[0] & 1) != 0);
-        form.setChecked(u"chkXZ"_s, (data[0] & 2) != 0);
+        form.setChecked(lanyue::main_field::WQCY.controlName(), (data[0] & 1) != 0);
+        form.setChecked(lanyue::main_field::XZ.controlName(), (data[0] & 2) != 0);
     }
     lanyue::RecordedOutput output;
     try {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <utility>
 
 #ifdef Q_OS_WIN
@@ -23,7 +24,7 @@
 #include "core/analysis_text.h"
 #include "core/breakdown.h"
 #include "core/character_calc.h"
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "core/green_calc.h"
 #include "core/memory_form.h"
 #include "core/numeric.h"
@@ -96,9 +97,11 @@ void Print(std::FILE* stream, const QString& line) {
     std::fputc('\n', stream);
 }
 
+const std::string& UsageText();
+
 int Usage(const QString& problem) {
     if (!problem.isEmpty()) Print(stderr, u"lanyue-cli: "_s + problem);
-    std::fputs(kUsage, stderr);
+    std::fputs(UsageText().c_str(), stderr);
     return kUsageError;
 }
 
@@ -129,11 +132,12 @@ std::optional<QString> ParseFormArguments(const QStringList& args, FormArguments
 }
 
 // Loads the file and applies the overrides; a usage status on failure.
-std::optional<int> PrepareForm(MemoryForm& form, const QStringList& args) {
+std::optional<int> PrepareForm(MemoryForm& form, lanyue::FieldTable fields,
+                               const QStringList& args) {
     FormArguments parsed;
     if (auto problem = ParseFormArguments(args, parsed)) return Usage(*problem);
     for (const auto& [key, value] : parsed.overrides)
-        if (!form.controlForKey(key)) return Usage(u"unknown key %1"_s.arg(key));
+        if (!lanyue::FieldForKey(fields, key)) return Usage(u"unknown key %1"_s.arg(key));
     if (parsed.file) {
         try {
             lanyue::LoadFormSettings(&form, *parsed.file);
@@ -143,13 +147,13 @@ std::optional<int> PrepareForm(MemoryForm& form, const QStringList& args) {
         }
     }
     for (const auto& [key, value] : parsed.overrides)
-        form.setValue(*form.controlForKey(key), value);
+        form.setValue(*lanyue::FieldForKey(fields, key), value);
     return std::nullopt;
 }
 
-int Calc(const QStringList& args) {
-    MemoryForm form(lanyue::kMainSettingsControls);
-    if (auto status = PrepareForm(form, args)) return *status;
+int Calc(QStringList args) {
+    MemoryForm form(lanyue::kMainFields);
+    if (auto status = PrepareForm(form, lanyue::kMainFields, args)) return *status;
     lanyue::RecordedOutput output;
     lanyue::CalcOutcome outcome = lanyue::CalcOutcome::Stopped;
     std::optional<QString> error;
@@ -196,14 +200,6 @@ std::optional<std::int32_t> WholeNumber(const QString& text) {
     return value;
 }
 
-// The stop of an evaluation as the calculation shows it: a check's message as
-// it stands, an error as the error box words it.
-QString StopText(const lanyue::SheetEvaluation& evaluation) {
-    return evaluation.end == lanyue::SheetEvaluation::End::Error
-               ? lanyue::ErrorBoxText(evaluation.stopText)
-               : evaluation.stopText;
-}
-
 int Points(QStringList args) {
     QList<std::pair<QString, QString>> options;
     if (auto problem = TakeOptions(args, {u"--by"_s}, options)) return Usage(*problem);
@@ -213,15 +209,15 @@ int Points(QStringList args) {
         if (!number) return Usage(u"--by needs a whole number, got \"%1\""_s.arg(value));
         by = *number;
     }
-    MemoryForm form(lanyue::kMainSettingsControls);
-    if (auto status = PrepareForm(form, args)) return *status;
+    MemoryForm form(lanyue::kMainFields);
+    if (auto status = PrepareForm(form, lanyue::kMainFields, args)) return *status;
     const lanyue::PointValues values = lanyue::ComputePointValues(form, by);
     if (!values.current.completed()) {
-        Print(stderr, StopText(values.current));
+        Print(stderr, lanyue::StopText(values.current));
         return kStopped;
     }
     for (lanyue::Attribute attribute : lanyue::kAttributes) {
-        QString line = lanyue::AttributeKey(attribute);
+        QString line = lanyue::AttributeField(attribute).keyText();
         for (const auto& change : values.raises[static_cast<std::size_t>(attribute)].change) {
             line += QLatin1Char('\t');
             if (!change)
@@ -264,8 +260,8 @@ int Plan(QStringList args) {
             request.minimums.push_back({*figure, *minimum});
         }
     }
-    MemoryForm form(lanyue::kMainSettingsControls);
-    if (auto status = PrepareForm(form, args)) return *status;
+    MemoryForm form(lanyue::kMainFields);
+    if (auto status = PrepareForm(form, lanyue::kMainFields, args)) return *status;
     request.points = points.value_or(lanyue::FreePoints(form));
     if (!points && request.points < 0) {
         Print(stderr, u"lanyue-cli: the free points are negative (%1)"_s.arg(request.points));
@@ -287,14 +283,15 @@ int Plan(QStringList args) {
                           request.points));
         // What stops the current sheet, as calc shows it, says why more often than not.
         const lanyue::SheetEvaluation now = lanyue::EvaluateSheet(form);
-        if (!now.completed()) Print(stderr, StopText(now));
+        if (!now.completed()) Print(stderr, lanyue::StopText(now));
         return kStopped;
     }
     QStringList split;
     for (lanyue::Attribute attribute : lanyue::kAttributes) {
         const std::int64_t value = plan.values[static_cast<std::size_t>(attribute)];
-        split << lanyue::AttributeKey(attribute) + QLatin1Char('=') + lanyue::IntToStr(value);
-        form.setEditText(lanyue::AttributeEdit(attribute), lanyue::IntToStr(value));
+        split << lanyue::AttributeField(attribute).keyText() + QLatin1Char('=') +
+                     lanyue::IntToStr(value);
+        form.setEditText(lanyue::AttributeField(attribute).controlName(), lanyue::IntToStr(value));
     }
     Print(stdout, split.join(QLatin1Char(' ')));
     Print(stdout, lanyue::ObjectiveName(request.objective) + QLatin1Char('=') +
@@ -307,25 +304,22 @@ int Plan(QStringList args) {
     return kCompleted;
 }
 
-int Green(const QStringList& args) {
-    MemoryForm form(lanyue::kGreenSettingsControls);
-    if (auto status = PrepareForm(form, args)) return *status;
+int Green(QStringList args) {
+    MemoryForm form(lanyue::kGreenFields);
+    if (auto status = PrepareForm(form, lanyue::kGreenFields, args)) return *status;
     const lanyue::GreenWeaponSheet sheet = lanyue::ReadGreenSheet(form);
-    if (const char16_t* failing = lanyue::FirstFailingGreenCheck(sheet)) {
-        Print(stderr, QString::fromUtf16(lanyue::kGreenInputError));
-        Print(stderr, u"(%1)"_s.arg(QString::fromUtf16(failing)));
+    if (const lanyue::Field* failing = lanyue::FirstFailingGreenCheck(sheet)) {
+        Print(stderr, failing->checkText());
+        Print(stderr, u"(%1)"_s.arg(failing->controlName()));
         return kStopped;
     }
     const lanyue::GreenProjection projection = lanyue::ProjectGreenGrowth(sheet);
-    for (std::size_t i = 0; i < projection.size(); ++i) {
-        // The result edit's settings key: its name less "ed".
-        Print(stdout, QString::fromUtf16(lanyue::kGreenResultEdits[i] + 2) + QLatin1Char('=') +
-                          projection[i]);
-    }
+    for (std::size_t i = 0; i < projection.size(); ++i)
+        Print(stdout, lanyue::kGreenResultFields[i]->keyText() + QLatin1Char('=') + projection[i]);
     return kCompleted;
 }
 
-int Experience(const QStringList& args) {
+int Experience(QStringList args) {
     if (args.isEmpty() || args.size() > 2) return Usage(u"exp needs LEVEL [PHOENIX]"_s);
     for (const QString& arg : args)
         if (arg.startsWith(u"--")) return Usage(u"unknown option %1"_s.arg(arg));
@@ -336,9 +330,9 @@ int Experience(const QStringList& args) {
     return kCompleted;
 }
 
-int Explain(const QStringList& args) {
-    MemoryForm form(lanyue::kMainSettingsControls);
-    if (auto status = PrepareForm(form, args)) return *status;
+int Explain(QStringList args) {
+    MemoryForm form(lanyue::kMainFields);
+    if (auto status = PrepareForm(form, lanyue::kMainFields, args)) return *status;
     lanyue::Breakdown breakdown;
     const lanyue::SheetEvaluation evaluation = lanyue::ExplainSheet(form, breakdown);
     for (int i = 0; i < evaluation.figuresReached; ++i) {
@@ -350,16 +344,16 @@ int Explain(const QStringList& args) {
             Print(stdout, u"  "_s + lanyue::BreakdownLine(row));
     }
     if (evaluation.completed()) return kCompleted;
-    Print(stderr, StopText(evaluation));
+    Print(stderr, lanyue::StopText(evaluation));
     return kStopped;
 }
 
-int Compare(const QStringList& args) {
+int Compare(QStringList args) {
     for (const QString& arg : args)
         if (arg.startsWith(u"--")) return Usage(u"unknown option %1"_s.arg(arg));
     if (args.size() != 2) return Usage(u"compare needs A B"_s);
-    MemoryForm first(lanyue::kMainSettingsControls);
-    MemoryForm second(lanyue::kMainSettingsControls);
+    MemoryForm first(lanyue::kMainFields);
+    MemoryForm second(lanyue::kMainFields);
     try {
         lanyue::LoadFormSettings(&first, args[0]);
         lanyue::LoadFormSettings(&second, args[1]);
@@ -383,15 +377,98 @@ int Compare(const QStringList& args) {
                           (b.completed() ? lanyue::IntToStr(b[figure]) : none) + tab +
                           (both ? lanyue::SignedChange(b[figure] - a[figure]) : none));
     }
-    if (!a.completed()) Print(stderr, u"A: "_s + StopText(a));
-    if (!b.completed()) Print(stderr, u"B: "_s + StopText(b));
+    if (!a.completed()) Print(stderr, u"A: "_s + lanyue::StopText(a));
+    if (!b.completed()) Print(stderr, u"B: "_s + lanyue::StopText(b));
     return a.completed() && b.completed() ? kCompleted : kStopped;
 }
 
-int Durability(const QStringList& args) {
+int Durability(QStringList args) {
     if (!args.isEmpty()) return Usage(u"durability takes no arguments"_s);
     Print(stdout, lanyue::FormatFloat(u"0.00", lanyue::TotalDurability()));
     return kCompleted;
+}
+
+// One command: its name, its synopsis after the name, its description, and
+// what it runs. The usage text is made from these, in this order.
+struct Command {
+    const char* name;
+    const char* synopsis;     // empty for none; a second line continues it
+    const char* description;  // lines indented by six spaces
+    int (*run)(QStringList args);
+};
+
+// clang-format off
+constexpr Command kCommands[] = {
+    {"calc", "[--set KEY=VALUE]... [FILE]",
+     "      One press of the main window's calculation. Starts from the built-in\n"
+     "      values, loads FILE (a settings file) when given, applies each --set\n"
+     "      (KEY a main-window settings key such as DJ, TP or XZ), and prints the\n"
+     "      result log lines. Message boxes and errors go to stderr.\n",
+     Calc},
+    {"green", "[--set KEY=VALUE]... [FILE]",
+     "      The green weapon projection: prints PGXEnd=... to XiEnd=....\n"
+     "      Keys are the green window's (Type, LevelInit, PGX, ...).\n",
+     Green},
+    {"points", "[--by N] [--set KEY=VALUE]... [FILE]",
+     "      What one attribute alone raised by N (default 1) changes: four lines,\n"
+     "      TP, LL, JG and YS, each the key and then, tab-separated, the change of\n"
+     "      PGLower PGUpper YGLower YGUpper Attack Life Spirit Stamina Load\n"
+     "      Defence DamageLower DamageUpper, with its sign (+3, 0, -1), or x where\n"
+     "      the raised sheet's calculation does not complete. Exit 1 with the\n"
+     "      message or error on stderr when the sheet itself does not complete.\n",
+     Points},
+    {"plan", "[--points P] [--objective NAME] [--min NAME=VALUE]...\n"
+             "                  [--set KEY=VALUE]... [FILE]",
+     "      The best split of P points (default: the free points 属性点) among TP,\n"
+     "      LL, JG and YS on top of their values. NAME is damage (the two totals\n"
+     "      of 总伤 added), attack, life, spirit, stamina, load or defence; the\n"
+     "      objective defaults to damage; each --min asks the split's NAME to be\n"
+     "      at least VALUE. Prints TP=a LL=b JG=c YS=d (the values after the\n"
+     "      split), NAME=V (the objective's value), then the calc output of that\n"
+     "      sheet. Among equally good splits the one with the fewest points on TP,\n"
+     "      then LL, then JG wins. P is at most 2000. Exit 1 when no split\n"
+     "      completes and meets the minimums, or the free points are negative.\n",
+     Plan},
+    {"exp", "LEVEL [PHOENIX]",
+     "      Experience of one durability point at LEVEL, with the phoenix\n"
+     "      feather percentage PHOENIX when given.\n",
+     Experience},
+    {"durability", "",
+     "      Durability spent from level 9 to 99.\n",
+     Durability},
+    {"explain", "[--set KEY=VALUE]... [FILE]",
+     "      How each of the twelve figures of calc comes about: one block per\n"
+     "      figure, \"NAME = VALUE\", then its inputs and every step indented by\n"
+     "      two spaces (\"q = JG ÷ d = 0.05 → single 0.05000000075\"),\n"
+     "      naming each rounding: single, trunc, round half to even, div.\n"
+     "      Where the calculation stops: the blocks so far, the message on stderr.\n",
+     Explain},
+    {"compare", "A B",
+     "      Two settings files of the main window: \"KEY<tab>A<tab>B\" for each\n"
+     "      value that differs, a line \"--\", then \"NAME<tab>A<tab>B<tab>B-A\"\n"
+     "      for the twelve figures (x for a side that does not complete; its\n"
+     "      message on stderr after \"A: \" or \"B: \").\n",
+     Compare},
+};
+// clang-format on
+
+const std::string& UsageText() {
+    static const std::string text = [] {
+        std::string usage = "Usage:\n";
+        for (const Command& command : kCommands) {
+            usage += std::string("  lanyue-cli ") + command.name;
+            if (*command.synopsis != 0) usage += std::string(" ") + command.synopsis;
+            usage += std::string("\n") + command.description;
+        }
+        usage +=
+            "  lanyue-cli --help\n"
+            "  lanyue-cli --version\n"
+            "\n"
+            "Exit status: 0 done, 1 a check or an error ended the computation,\n"
+            "2 an unreadable file or bad arguments.\n";
+        return usage;
+    }();
+    return text;
 }
 
 QStringList Arguments(int argc, char** argv) {
@@ -427,7 +504,7 @@ int main(int argc, char** argv) {
     SetUpOutput();
     QStringList args = Arguments(argc, argv);
     if (args.contains(u"--help"_s)) {
-        std::fputs(kUsage, stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return kCompleted;
     }
     if (args.contains(u"--version"_s)) {
@@ -437,14 +514,8 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) return Usage(QString());
     const QString command = args.takeFirst();
     try {
-        if (command == u"calc") return Calc(args);
-        if (command == u"green") return Green(args);
-        if (command == u"points") return Points(args);
-        if (command == u"plan") return Plan(args);
-        if (command == u"exp") return Experience(args);
-        if (command == u"durability") return Durability(args);
-        if (command == u"explain") return Explain(args);
-        if (command == u"compare") return Compare(args);
+        for (const Command& known : kCommands)
+            if (command == QLatin1StringView(known.name)) return known.run(args);
     } catch (const lanyue::Error& error) {
         Print(stderr, lanyue::ErrorBoxText(error.message()));
         return kStopped;

@@ -9,12 +9,19 @@ using namespace Qt::StringLiterals;
 
 namespace lanyue {
 
-void Breakdown::input(FigureSet figures, const char16_t* key, Extended value, bool whole) {
+void Breakdown::input(FigureSet figures, const Field& field, Extended value) {
     BreakdownStep& step = steps_.emplace_back();
     step.figures = figures;
     step.kind = BreakdownStep::Kind::Input;
-    step.wholeValue = whole;
-    step.symbol = key;
+    step.field = &field;
+    step.value = step.rounded = value;
+}
+
+void Breakdown::input(FigureSet figures, Figure figure, Extended value) {
+    BreakdownStep& step = steps_.emplace_back();
+    step.figures = figures;
+    step.kind = BreakdownStep::Kind::Input;
+    step.inputFigure = figure;
     step.value = step.rounded = value;
 }
 
@@ -95,13 +102,17 @@ QString RoundingWord(Rounding rounding, const Words& words) {
     return QString();
 }
 
-// An input's name: the key, or the caption and the key.
-QString InputName(const char16_t* key, BreakdownLanguage language) {
-    const QString name = QString::fromUtf16(key);
+// An input's key or figure name, and in Chinese its caption before it.
+QString InputName(const BreakdownStep& step, BreakdownLanguage language) {
+    const QString name = step.field ? step.field->keyText() : FigureName(step.inputFigure);
     if (language == BreakdownLanguage::English) return name;
-    const std::optional<Figure> figure = FigureNamed(name);
-    const QString label = figure ? FigureLabel(*figure) : InputLabel(name);
-    return label == name ? name : label + QLatin1Char(' ') + name;
+    const QString label = step.field ? step.field->captionText() : FigureLabel(step.inputFigure);
+    return label + QLatin1Char(' ') + name;
+}
+
+// A real read from a field shows as a real; whole numbers, ticks and figures as whole.
+bool IsWholeInput(const BreakdownStep& step) {
+    return step.field == nullptr || step.field->parse != ParseRule::Real;
 }
 
 }  // namespace
@@ -125,14 +136,14 @@ QList<BreakdownRow> BreakdownRows(const Breakdown& breakdown, Figure figure,
         if ((step.figures & mine) == 0) continue;
         if (step.kind == BreakdownStep::Kind::Input) {
             // An input read twice (元神 by the estimate and the damage) is listed once.
-            const QString key = QString::fromUtf16(step.symbol);
+            const QString key = InputName(step, BreakdownLanguage::English);
             if (inputKeys.contains(key)) continue;
             inputKeys.append(key);
             if (!inputs.formula.isEmpty())
                 inputs.formula += QString::fromUtf16(words.inputSeparator);
             inputs.formula +=
-                InputName(step.symbol, language) + u" = "_s +
-                (step.wholeValue ? WholeText(step.value) : BreakdownNumber(step.value));
+                InputName(step, language) + u" = "_s +
+                (IsWholeInput(step) ? WholeText(step.value) : BreakdownNumber(step.value));
             continue;
         }
         BreakdownRow row;

@@ -14,35 +14,24 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <type_traits>
 
-#include "core/character_calc.h"
+#include "core/fields.h"
+#include "core/figure.h"
 #include "core/numeric.h"
 
 namespace lanyue {
-
-using FigureSet = std::uint16_t;
-constexpr FigureSet FiguresOf(Figure figure) {
-    return FigureSet(1u << static_cast<unsigned>(figure));
-}
-constexpr FigureSet FiguresOf(Figure a, Figure b) { return FiguresOf(a) | FiguresOf(b); }
-
-// The rounding that ends a real step.
-enum class Rounding : std::uint8_t {
-    None,           // kept at extended precision
-    Single,         // to IEEE single, nearest even
-    Trunc,          // to a whole number toward zero
-    RoundHalfEven,  // RoundTo(x, 0): to double, then nearest, halves to even
-};
 
 struct BreakdownStep {
     enum class Kind : std::uint8_t { Input, Whole, Real };
     FigureSet figures = 0;
     Kind kind = Kind::Whole;
     Rounding rounding = Rounding::None;
-    bool wholeValue = true;            // an input: a whole number, not a real
-    int shownDecimals = -1;            // the log writes the result with this many decimals
-    const char16_t* symbol = nullptr;  // a settings key for an input
-    const char16_t* label = nullptr;   // Chinese; none for an input
+    int shownDecimals = -1;                // the log writes the result with this many decimals
+    const Field* field = nullptr;          // an input read from a field
+    Figure inputFigure = Figure::PGLower;  // an input that is an earlier figure
+    const char16_t* symbol = nullptr;      // none for an input
+    const char16_t* label = nullptr;       // Chinese; none for an input
     const char16_t* formula = nullptr;
     Extended value = 0;    // before the rounding
     Extended rounded = 0;  // after it
@@ -50,8 +39,10 @@ struct BreakdownStep {
 
 class Breakdown {
 public:
-    // An input as the step read it (a check box as 1 or 0).
-    void input(FigureSet figures, const char16_t* key, Extended value, bool whole = true);
+    // An input as the step read it (a check box as 1 or 0), from a field or
+    // an earlier figure.
+    void input(FigureSet figures, const Field& field, Extended value);
+    void input(FigureSet figures, Figure figure, Extended value);
     // An exact whole-number step (sums, products, div).
     void whole(FigureSet figures, const char16_t* symbol, const char16_t* label,
                const char16_t* formula, std::int64_t value);
@@ -66,6 +57,54 @@ public:
 private:
     QList<BreakdownStep> steps_;
 };
+
+// The recorder of the ordinary runs: every call is empty and inline, so the
+// steps compile to the plain calculation.
+struct NoRecording {
+    void input(FigureSet, const Field&, Extended) {}
+    void input(FigureSet, Figure, Extended) {}
+    void whole(FigureSet, const char16_t*, const char16_t*, const char16_t*, std::int64_t) {}
+    void real(FigureSet, const char16_t*, const char16_t*, const char16_t*, Extended, Rounding,
+              Extended) {}
+    void shownWith(int) {}
+};
+
+// A step's result type after its rounding.
+template <Rounding R>
+using Rounded = std::conditional_t<R == Rounding::None, Extended,
+                                   std::conditional_t<R == Rounding::Single, float, std::int64_t>>;
+
+// Performs a rounding: the one place where each rounding of a step is done.
+template <Rounding R>
+Rounded<R> ApplyRounding(Extended value) {
+    if constexpr (R == Rounding::None)
+        return value;
+    else if constexpr (R == Rounding::Single)
+        return ToSingle(value);
+    else if constexpr (R == Rounding::Trunc)
+        return Trunc(value);
+    else
+        return Round(value);
+}
+
+// A real step of a calculation: rounds `value` as R says and records both
+// values under the step's symbol, Chinese label and formula, so what is
+// computed and what is explained cannot differ.
+template <Rounding R, class Recorder>
+Rounded<R> RealStep(Recorder& rec, FigureSet figures, const char16_t* symbol, const char16_t* label,
+                    const char16_t* formula, Extended value) {
+    const Rounded<R> result = ApplyRounding<R>(value);
+    rec.real(figures, symbol, label, formula, value, R, static_cast<Extended>(result));
+    return result;
+}
+
+// An exact whole-number step (sums, products, div), recorded as it is.
+template <class Recorder>
+std::int64_t WholeStep(Recorder& rec, FigureSet figures, const char16_t* symbol,
+                       const char16_t* label, const char16_t* formula, std::int64_t value) {
+    rec.whole(figures, symbol, label, formula, value);
+    return value;
+}
 
 // A real as the breakdown shows it: 10 significant digits, more when 10
 // would show a whole or half number that the value is not (so a value just

@@ -14,6 +14,9 @@ namespace lanyue {
 
 namespace {
 
+namespace F = main_field;
+using R = Rounding;
+
 // Constants at their stated precision: 0.1, 0.2, 0.01 and 0.0025 are the
 // nearest extended values, 1.02 and 0.005 the nearest doubles widened.
 constexpr Extended kTenth = 0.1L;
@@ -40,41 +43,26 @@ constexpr FigureSet kDamageLower = FiguresOf(Figure::DamageLower);
 constexpr FigureSet kDamageUpper = FiguresOf(Figure::DamageUpper);
 constexpr FigureSet kDamage = kDamageLower | kDamageUpper;
 
-// The recorder of the ordinary runs: every call is empty and inline, so the
-// steps compile to the plain calculation. ExplainSheet records into a
-// Breakdown, which has the same members.
-struct NoRecording {
-    void input(FigureSet, const char16_t*, Extended, bool = true) {}
-    void whole(FigureSet, const char16_t*, const char16_t*, const char16_t*, std::int64_t) {}
-    void real(FigureSet, const char16_t*, const char16_t*, const char16_t*, Extended, Rounding,
-              Extended) {}
-    void shownWith(int) {}
-};
-
 Extended X(std::int64_t value) { return static_cast<Extended>(value); }
 
 // 1 + A / (2 × level + 100), both steps rounded to single.
 template <class Rec>
 float AttributeMultiplier(std::int64_t attribute, std::int64_t level, Rec& rec, FigureSet figures,
                           const char16_t* quotientFormula) {
-    const std::int64_t levelDivisor = Add(Mul(2, level), 100);
-    rec.whole(figures, u"LevelDivisor", u"等级除数", u"2 × DJ + 100", levelDivisor);
-    const Extended quotient = Divide(X(attribute), X(levelDivisor));
-    const float q = ToSingle(quotient);
-    rec.real(figures, u"q", u"商", quotientFormula, quotient, Rounding::Single, q);
-    const Extended sum = static_cast<Extended>(q) + 1;
-    const float m = ToSingle(sum);
-    rec.real(figures, u"m", u"属性倍率", u"q + 1", sum, Rounding::Single, m);
-    return m;
+    const std::int64_t levelDivisor = WholeStep(rec, figures, u"LevelDivisor", u"等级除数",
+                                                u"2 × DJ + 100", Add(Mul(2, level), 100));
+    const float q = RealStep<R::Single>(rec, figures, u"q", u"商", quotientFormula,
+                                        Divide(X(attribute), X(levelDivisor)));
+    return RealStep<R::Single>(rec, figures, u"m", u"属性倍率", u"q + 1",
+                               static_cast<Extended>(q) + 1);
 }
 
 // The ratio after "F6显示", written with two decimals.
 template <class Rec>
 float Ratio(std::int64_t bound, std::int64_t sum, Rec& rec, FigureSet figures,
             const char16_t* formula) {
-    const Extended quotient = Divide(X(bound), X(sum));
-    const float ratio = ToSingle(quotient);
-    rec.real(figures, u"ratio", u"比率", formula, quotient, Rounding::Single, ratio);
+    const float ratio =
+        RealStep<R::Single>(rec, figures, u"ratio", u"比率", formula, Divide(X(bound), X(sum)));
     rec.shownWith(2);
     return ratio;
 }
@@ -89,38 +77,30 @@ QString RatioText(float ratio) { return FormatFixed(ratio, 2); }
 
 template <class Rec>
 AttackBounds ComputePG(const CharacterSheet& s, Rec& rec) {
-    rec.input(kPG, u"LL", X(s.LL));
-    rec.input(kPG, u"DJ", X(s.DJ));
-    rec.input(kPGLower, u"HFX", X(s.HFX));
-    rec.input(kPGLower, u"WQX", X(s.WQX));
-    rec.input(kPGUpper, u"HFS", X(s.HFS));
-    rec.input(kPGUpper, u"WQS", X(s.WQS));
+    rec.input(kPG, F::LL, X(s.LL));
+    rec.input(kPG, F::DJ, X(s.DJ));
+    rec.input(kPGLower, F::HFX, X(s.HFX));
+    rec.input(kPGLower, F::WQX, X(s.WQX));
+    rec.input(kPGUpper, F::HFS, X(s.HFS));
+    rec.input(kPGUpper, F::WQS, X(s.WQS));
     const float m = AttributeMultiplier(s.LL, s.DJ, rec, kPG, u"LL ÷ LevelDivisor");
-    const std::int64_t lowerSum = Add(s.HFX, s.WQX);
-    rec.whole(kPGLower, u"lowerSum", u"下限和", u"HFX + WQX", lowerSum);
-    const std::int64_t upperSum = Add(s.HFS, s.WQS);
-    rec.whole(kPGUpper, u"upperSum", u"上限和", u"HFS + WQS", upperSum);
+    const std::int64_t lowerSum =
+        WholeStep(rec, kPGLower, u"lowerSum", u"下限和", u"HFX + WQX", Add(s.HFX, s.WQX));
+    const std::int64_t upperSum =
+        WholeStep(rec, kPGUpper, u"upperSum", u"上限和", u"HFS + WQS", Add(s.HFS, s.WQS));
     AttackBounds pg;
-    const Extended lowerProduct = X(lowerSum) * m;
-    const std::int64_t a = Trunc(lowerProduct);
-    rec.real(kPGLower, u"a", u"装备部分", u"lowerSum × m", lowerProduct, Rounding::Trunc, X(a));
-    const Extended lowerBonusValue = X(s.LL) * kTenth;
-    const float lowerBonus = ToSingle(lowerBonusValue);
-    rec.real(kPGLower, u"s", u"力量加成", u"LL × 0.1", lowerBonusValue, Rounding::Single,
-             lowerBonus);
-    const Extended lower = X(a) + lowerBonus;
-    pg.lower = Trunc(lower);
-    rec.real(kPGLower, u"PGLower", u"PG下限", u"a + s", lower, Rounding::Trunc, X(pg.lower));
-    const Extended upperProduct = X(upperSum) * m;
-    const std::int64_t b = Trunc(upperProduct);
-    rec.real(kPGUpper, u"b", u"装备部分", u"upperSum × m", upperProduct, Rounding::Trunc, X(b));
-    const Extended upperBonusValue = X(s.LL) * kFifth;
-    const float upperBonus = ToSingle(upperBonusValue);
-    rec.real(kPGUpper, u"t", u"力量加成", u"LL × 0.2", upperBonusValue, Rounding::Single,
-             upperBonus);
-    const Extended upper = X(b) + upperBonus;
-    pg.upper = Trunc(upper);
-    rec.real(kPGUpper, u"PGUpper", u"PG上限", u"b + t", upper, Rounding::Trunc, X(pg.upper));
+    const std::int64_t a =
+        RealStep<R::Trunc>(rec, kPGLower, u"a", u"装备部分", u"lowerSum × m", X(lowerSum) * m);
+    const float lowerBonus =
+        RealStep<R::Single>(rec, kPGLower, u"s", u"力量加成", u"LL × 0.1", X(s.LL) * kTenth);
+    pg.lower =
+        RealStep<R::Trunc>(rec, kPGLower, u"PGLower", u"PG下限", u"a + s", X(a) + lowerBonus);
+    const std::int64_t b =
+        RealStep<R::Trunc>(rec, kPGUpper, u"b", u"装备部分", u"upperSum × m", X(upperSum) * m);
+    const float upperBonus =
+        RealStep<R::Single>(rec, kPGUpper, u"t", u"力量加成", u"LL × 0.2", X(s.LL) * kFifth);
+    pg.upper =
+        RealStep<R::Trunc>(rec, kPGUpper, u"PGUpper", u"PG上限", u"b + t", X(b) + upperBonus);
     pg.lowerRatio = Ratio(pg.lower, lowerSum, rec, kPGLower, u"PGLower ÷ lowerSum");
     pg.upperRatio = Ratio(pg.upper, upperSum, rec, kPGUpper, u"PGUpper ÷ upperSum");
     return pg;
@@ -128,36 +108,31 @@ AttackBounds ComputePG(const CharacterSheet& s, Rec& rec) {
 
 template <class Rec>
 AttackBounds ComputeYG(const CharacterSheet& s, Rec& rec) {
-    rec.input(kYG, u"YS", X(s.YS));
-    rec.input(kYG, u"DJ", X(s.DJ));
-    rec.input(kYGLower, u"BGX", X(s.BGX));
-    rec.input(kYGLower, u"HGX", X(s.HGX));
-    rec.input(kYGLower, u"DGX", X(s.DGX));
-    rec.input(kYGUpper, u"BGS", X(s.BGS));
-    rec.input(kYGUpper, u"HGS", X(s.HGS));
-    rec.input(kYGUpper, u"DGS", X(s.DGS));
+    rec.input(kYG, F::YS, X(s.YS));
+    rec.input(kYG, F::DJ, X(s.DJ));
+    rec.input(kYGLower, F::BGX, X(s.BGX));
+    rec.input(kYGLower, F::HGX, X(s.HGX));
+    rec.input(kYGLower, F::DGX, X(s.DGX));
+    rec.input(kYGUpper, F::BGS, X(s.BGS));
+    rec.input(kYGUpper, F::HGS, X(s.HGS));
+    rec.input(kYGUpper, F::DGS, X(s.DGS));
     const float m = AttributeMultiplier(s.YS, s.DJ, rec, kYG, u"YS ÷ LevelDivisor");
-    const std::int64_t lowerSum = Sum({s.BGX, s.HGX, s.DGX});
-    rec.whole(kYGLower, u"lowerSum", u"下限和", u"BGX + HGX + DGX", lowerSum);
-    const std::int64_t upperSum = Sum({s.BGS, s.HGS, s.DGS});
-    rec.whole(kYGUpper, u"upperSum", u"上限和", u"BGS + HGS + DGS", upperSum);
+    const std::int64_t lowerSum = WholeStep(rec, kYGLower, u"lowerSum", u"下限和",
+                                            u"BGX + HGX + DGX", Sum({s.BGX, s.HGX, s.DGX}));
+    const std::int64_t upperSum = WholeStep(rec, kYGUpper, u"upperSum", u"上限和",
+                                            u"BGS + HGS + DGS", Sum({s.BGS, s.HGS, s.DGS}));
     AttackBounds yg;
     // Each bound: round(sum × m) + round(u), u the single soul bonus.
     auto bound = [&](std::int64_t sum, Extended bonusFactor, FigureSet figures,
                      const std::array<const char16_t*, 4>& texts) {
-        const Extended product = X(sum) * m;
-        const std::int64_t element = Round(product);
-        rec.real(figures, u"a", u"装备部分", texts[0], product, Rounding::RoundHalfEven,
-                 X(element));
-        const Extended bonusValue = X(s.YS) * bonusFactor;
-        const float bonus = ToSingle(bonusValue);
-        rec.real(figures, u"u", u"元神加成", texts[1], bonusValue, Rounding::Single, bonus);
-        const std::int64_t roundedBonus = Round(bonus);
-        rec.real(figures, u"round(u)", u"元神加成", nullptr, bonus, Rounding::RoundHalfEven,
-                 X(roundedBonus));
-        const std::int64_t total = Add(element, roundedBonus);
-        rec.whole(figures, texts[2], texts[3], u"a + round(u)", total);
-        return total;
+        const std::int64_t element =
+            RealStep<R::RoundHalfEven>(rec, figures, u"a", u"装备部分", texts[0], X(sum) * m);
+        const float bonus =
+            RealStep<R::Single>(rec, figures, u"u", u"元神加成", texts[1], X(s.YS) * bonusFactor);
+        const std::int64_t roundedBonus =
+            RealStep<R::RoundHalfEven>(rec, figures, u"round(u)", u"元神加成", nullptr, bonus);
+        return WholeStep(rec, figures, texts[2], texts[3], u"a + round(u)",
+                         Add(element, roundedBonus));
     };
     // The texts are static so that a run without recording builds nothing.
     static constexpr std::array<const char16_t*, 4> kLowerTexts = {u"lowerSum × m", u"YS × 0.1",
@@ -176,110 +151,109 @@ template <class Rec>
 std::int64_t WithBonus(std::int64_t base, Extended percent, Rec& rec, FigureSet figure,
                        const char16_t* fractionFormula, const char16_t* name,
                        const char16_t* label) {
-    const Extended fraction = percent * kHundredth;
-    const float f = ToSingle(fraction);
-    rec.real(figure, u"f", u"比例", fractionFormula, fraction, Rounding::Single, f);
-    const Extended product = X(base) * (1 + static_cast<Extended>(f));
-    const std::int64_t value = Trunc(product);
-    rec.real(figure, name, label, u"base × (1 + f)", product, Rounding::Trunc, X(value));
-    return value;
+    const float f =
+        RealStep<R::Single>(rec, figure, u"f", u"比例", fractionFormula, percent * kHundredth);
+    return RealStep<R::Trunc>(rec, figure, name, label, u"base × (1 + f)",
+                              X(base) * (1 + static_cast<Extended>(f)));
+}
+
+// The weighted part of a vital's base: weight × attribute for each of the four.
+struct WeightedTerms {
+    std::int64_t TP, LL, JG, YS;
+};
+WeightedTerms Weighted(const CharacterSheet& s, const AttributeWeights& w) {
+    return {Mul(w.TP, s.TP), Mul(w.LL, s.LL), Mul(w.JG, s.JG), Mul(w.YS, s.YS)};
 }
 
 template <class Rec>
 Vitals ComputeVitals(const CharacterSheet& s, Rec& rec) {
     constexpr FigureSet kAttributes = kLife | kSpirit | kStamina;
-    rec.input(kAttributes, u"TP", X(s.TP));
-    rec.input(kAttributes, u"LL", X(s.LL));
-    rec.input(kAttributes, u"JG", X(s.JG));
-    rec.input(kAttributes, u"YS", X(s.YS));
-    rec.input(kLife | kLoad, u"DJ", X(s.DJ));
-    rec.input(kLife, u"SMS", X(s.SMS));
-    rec.input(kLife, u"SMB", s.SMB, false);
-    rec.input(kLife, u"WQCY", s.WQCY ? 1 : 0);
-    rec.input(kSpirit, u"JQS", X(s.JQS));
-    rec.input(kSpirit, u"JQB", s.JQB, false);
-    rec.input(kStamina, u"TLS", X(s.TLS));
-    rec.input(kStamina, u"TLB", s.TLB, false);
+    rec.input(kAttributes, F::TP, X(s.TP));
+    rec.input(kAttributes, F::LL, X(s.LL));
+    rec.input(kAttributes, F::JG, X(s.JG));
+    rec.input(kAttributes, F::YS, X(s.YS));
+    rec.input(kLife | kLoad, F::DJ, X(s.DJ));
+    rec.input(kLife, F::SMS, X(s.SMS));
+    rec.input(kLife, F::SMB, s.SMB);
+    rec.input(kLife, F::WQCY, s.WQCY ? 1 : 0);
+    rec.input(kSpirit, F::JQS, X(s.JQS));
+    rec.input(kSpirit, F::JQB, s.JQB);
+    rec.input(kStamina, F::TLS, X(s.TLS));
+    rec.input(kStamina, F::TLB, s.TLB);
     Vitals v;
+    // Each base adds its terms in the order written, so that an overflow
+    // shows where the game's sum would first leave its range.
+    const WeightedTerms life = Weighted(s, kLifeWeights);
     const std::int64_t lifeBase =
-        Sum({Mul(8, s.TP), Mul(2, s.DJ), Mul(3, s.LL), Mul(3, s.JG), s.YS, s.SMS});
-    rec.whole(kLife, u"base", u"基数", u"8 × TP + 2 × DJ + 3 × LL + 3 × JG + YS + SMS", lifeBase);
+        WholeStep(rec, kLife, u"base", u"基数", u"8 × TP + 2 × DJ + 3 × LL + 3 × JG + YS + SMS",
+                  Sum({life.TP, Mul(2, s.DJ), life.LL, life.JG, life.YS, s.SMS}));
     v.life = WithBonus(lifeBase, s.SMB, rec, kLife, u"SMB × 0.01", u"Life", u"生命");
-    if (s.WQCY) {
-        v.life = Add(v.life, s.YS);  // after the truncation
-        rec.whole(kLife, u"Life", u"生命", u"Life + YS", v.life);
-    }
-    const std::int64_t spiritBase = Sum({s.JQS, Mul(2, s.LL), s.TP, Mul(2, s.JG), Mul(8, s.YS)});
-    rec.whole(kSpirit, u"base", u"基数", u"JQS + 2 × LL + TP + 2 × JG + 8 × YS", spiritBase);
+    if (s.WQCY)  // after the truncation
+        v.life = WholeStep(rec, kLife, u"Life", u"生命", u"Life + YS", Add(v.life, s.YS));
+    const WeightedTerms spirit = Weighted(s, kSpiritWeights);
+    const std::int64_t spiritBase =
+        WholeStep(rec, kSpirit, u"base", u"基数", u"JQS + 2 × LL + TP + 2 × JG + 8 × YS",
+                  Sum({s.JQS, spirit.LL, spirit.TP, spirit.JG, spirit.YS}));
     v.spirit = WithBonus(spiritBase, s.JQB, rec, kSpirit, u"JQB × 0.01", u"Spirit", u"精气");
-    const std::int64_t staminaBase = Sum({s.TLS, Mul(4, s.TP), Mul(2, s.LL), Mul(3, s.JG), s.YS});
-    rec.whole(kStamina, u"base", u"基数", u"TLS + 4 × TP + 2 × LL + 3 × JG + YS", staminaBase);
+    const WeightedTerms stamina = Weighted(s, kStaminaWeights);
+    const std::int64_t staminaBase =
+        WholeStep(rec, kStamina, u"base", u"基数", u"TLS + 4 × TP + 2 × LL + 3 × JG + YS",
+                  Sum({s.TLS, stamina.TP, stamina.LL, stamina.JG, stamina.YS}));
     v.stamina = WithBonus(staminaBase, s.TLB, rec, kStamina, u"TLB × 0.01", u"Stamina", u"体力");
-    v.load = Add(Mul(5, s.DJ), 150);
-    rec.whole(kLoad, u"Load", u"负重", u"5 × DJ + 150", v.load);
+    v.load = WholeStep(rec, kLoad, u"Load", u"负重", u"5 × DJ + 150", Add(Mul(5, s.DJ), 150));
     return v;
 }
 
 template <class Rec>
 Defence ComputeDefence(const CharacterSheet& s, Rec& rec) {
-    rec.input(kDefence, u"JG", X(s.JG));
-    rec.input(kDefence, u"FTK", X(s.FTK));
-    rec.input(kDefence, u"FKJ", X(s.FKJ));
-    rec.input(kDefence, u"FXZ", X(s.FXZ));
-    rec.input(kDefence, u"FYYD", X(s.FYYD));
-    rec.input(kDefence, u"FYQT", X(s.FYQT));
-    rec.input(kDefence, u"XZ", s.XZ ? 1 : 0);
-    const std::int64_t armourTotal = Sum({s.FTK, s.FKJ, s.FXZ, s.FYYD, s.FYQT});
-    rec.whole(kDefence, u"armourTotal", u"装备防御和", u"FTK + FKJ + FXZ + FYYD + FYQT",
-              armourTotal);
-    const std::int64_t d = s.XZ ? 180 : 200;
-    rec.whole(kDefence, u"d", u"除数", u"XZ ? 180 : 200", d);
-    const Extended quotient = Divide(X(s.JG), X(d));
-    const float q = ToSingle(quotient);
-    rec.real(kDefence, u"q", u"商", u"JG ÷ d", quotient, Rounding::Single, q);
-    const Extended sum = static_cast<Extended>(q) + 1;
-    const float m = ToSingle(sum);
-    rec.real(kDefence, u"m", u"筋骨倍率", u"q + 1", sum, Rounding::Single, m);
-    const Extended product = X(armourTotal) * m;
-    const float p = ToSingle(product);
-    rec.real(kDefence, u"p", u"装备部分", u"armourTotal × m", product, Rounding::Single, p);
-    const std::int64_t r = Div(s.JG, 3);
-    rec.whole(kDefence, u"r", u"筋骨加成", u"JG div 3", r);
+    rec.input(kDefence, F::JG, X(s.JG));
+    rec.input(kDefence, F::FTK, X(s.FTK));
+    rec.input(kDefence, F::FKJ, X(s.FKJ));
+    rec.input(kDefence, F::FXZ, X(s.FXZ));
+    rec.input(kDefence, F::FYYD, X(s.FYYD));
+    rec.input(kDefence, F::FYQT, X(s.FYQT));
+    rec.input(kDefence, F::XZ, s.XZ ? 1 : 0);
+    const std::int64_t armourTotal =
+        WholeStep(rec, kDefence, u"armourTotal", u"装备防御和", u"FTK + FKJ + FXZ + FYYD + FYQT",
+                  Sum({s.FTK, s.FKJ, s.FXZ, s.FYYD, s.FYQT}));
+    const std::int64_t d =
+        WholeStep(rec, kDefence, u"d", u"除数", u"XZ ? 180 : 200", s.XZ ? 180 : 200);
+    const float q =
+        RealStep<R::Single>(rec, kDefence, u"q", u"商", u"JG ÷ d", Divide(X(s.JG), X(d)));
+    const float m = RealStep<R::Single>(rec, kDefence, u"m", u"筋骨倍率", u"q + 1",
+                                        static_cast<Extended>(q) + 1);
+    const float p = RealStep<R::Single>(rec, kDefence, u"p", u"装备部分", u"armourTotal × m",
+                                        X(armourTotal) * m);
+    const std::int64_t r = WholeStep(rec, kDefence, u"r", u"筋骨加成", u"JG div 3", Div(s.JG, 3));
     Defence result;
-    const Extended total = static_cast<Extended>(p) + X(r);
-    result.defence = Round(total);
-    rec.real(kDefence, u"Defence", u"防御", u"p + r", total, Rounding::RoundHalfEven,
-             X(result.defence));
+    result.defence = RealStep<R::RoundHalfEven>(rec, kDefence, u"Defence", u"防御", u"p + r",
+                                                static_cast<Extended>(p) + X(r));
     result.ratio = Ratio(result.defence, armourTotal, rec, kDefence, u"Defence ÷ armourTotal");
     return result;
 }
 
 template <class Rec>
-EstimateBounds ComputeEstimateYG(const FormValues& form, CharacterSheet& s, Rec& rec) {
-    rec.input(kDamage, u"YS", X(s.YS));
-    rec.input(kDamageLower, u"HFX", X(s.HFX));
-    rec.input(kDamageUpper, u"HFS", X(s.HFS));
-    const Extended k = X(s.YS) * kEstimatePerSoul + 1;
-    rec.real(kDamage, u"k", u"元神系数", u"YS × 0.005 + 1", k, Rounding::None, k);
-    using Field = std::pair<const char16_t*, std::int64_t CharacterSheet::*>;
+EstimateBounds ComputeEstimateYG(const CharacterSheet& s, Rec& rec) {
+    rec.input(kDamage, F::YS, X(s.YS));
+    rec.input(kDamageLower, F::HFX, X(s.HFX));
+    rec.input(kDamageUpper, F::HFS, X(s.HFS));
+    const Extended k = RealStep<R::None>(rec, kDamage, u"k", u"元神系数", u"YS × 0.005 + 1",
+                                         X(s.YS) * kEstimatePerSoul + 1);
+    using Term = std::pair<const Field*, std::int64_t CharacterSheet::*>;
     using Texts = std::array<const char16_t*, 9>;  // the soul bonus, the six sums, the bound
-    // s = first × k + (amulet × k + soul bonus), then each further term in
-    // turn; every edit is parsed right before its term is added.
-    auto bound = [&](std::int64_t amulet, std::int64_t soulBonus,
-                     const std::array<Field, 6>& fields, FigureSet figure, const Texts& texts) {
-        rec.whole(figure, u"soulBonus", u"元神加成", texts[0], soulBonus);
+    // s = first × k + (amulet × k + soul bonus), then each further term in turn.
+    auto bound = [&](std::int64_t amulet, std::int64_t soulBonus, const std::array<Term, 6>& terms,
+                     FigureSet figure, const Texts& texts) {
+        WholeStep(rec, figure, u"soulBonus", u"元神加成", texts[0], soulBonus);
         Extended sum = 0;
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            const auto& [edit, field] = fields[i];
-            s.*field = StrToInt(form.editText(edit));
-            rec.input(figure, edit + 2, X(s.*field));  // the key: the edit's name less "ed"
-            const Extended term = X(s.*field) * k;
-            sum = i == 0 ? term + (X(amulet) * k + X(soulBonus)) : sum + term;
-            rec.real(figure, u"s", u"累加", texts[i + 1], sum, Rounding::None, sum);
+        for (std::size_t i = 0; i < terms.size(); ++i) {
+            const auto& [field, value] = terms[i];
+            rec.input(figure, *field, X(s.*value));
+            const Extended term = X(s.*value) * k;
+            sum = RealStep<R::None>(rec, figure, u"s", u"累加", texts[i + 1],
+                                    i == 0 ? term + (X(amulet) * k + X(soulBonus)) : sum + term);
         }
-        const std::int64_t result = Trunc(sum);
-        rec.real(figure, texts[7], texts[8], u"s", sum, Rounding::Trunc, X(result));
-        return result;
+        return RealStep<R::Trunc>(rec, figure, texts[7], texts[8], u"s", sum);
     };
     static constexpr Texts kLowerTexts = {u"YS div 10",    u"BGFX × k + (HFX × k + soulBonus)",
                                           u"s + HGFX × k", u"s + DGFX × k",
@@ -293,20 +267,20 @@ EstimateBounds ComputeEstimateYG(const FormValues& form, CharacterSheet& s, Rec&
                                           u"伤害元攻上限"};
     EstimateBounds bounds;
     bounds.lower = bound(s.HFX, Div(s.YS, 10),
-                         {{{u"edBGFX", &CharacterSheet::BGFX},
-                           {u"edHGFX", &CharacterSheet::HGFX},
-                           {u"edDGFX", &CharacterSheet::DGFX},
-                           {u"edBGX", &CharacterSheet::BGX},
-                           {u"edHGX", &CharacterSheet::HGX},
-                           {u"edDGX", &CharacterSheet::DGX}}},
+                         {{{&F::BGFX, &CharacterSheet::BGFX},
+                           {&F::HGFX, &CharacterSheet::HGFX},
+                           {&F::DGFX, &CharacterSheet::DGFX},
+                           {&F::BGX, &CharacterSheet::BGX},
+                           {&F::HGX, &CharacterSheet::HGX},
+                           {&F::DGX, &CharacterSheet::DGX}}},
                          kDamageLower, kLowerTexts);
     bounds.upper = bound(s.HFS, Div(s.YS, 5),
-                         {{{u"edBGFS", &CharacterSheet::BGFS},
-                           {u"edHGFS", &CharacterSheet::HGFS},
-                           {u"edDGFS", &CharacterSheet::DGFS},
-                           {u"edBGS", &CharacterSheet::BGS},
-                           {u"edHGS", &CharacterSheet::HGS},
-                           {u"edDGS", &CharacterSheet::DGS}}},
+                         {{{&F::BGFS, &CharacterSheet::BGFS},
+                           {&F::HGFS, &CharacterSheet::HGFS},
+                           {&F::DGFS, &CharacterSheet::DGFS},
+                           {&F::BGS, &CharacterSheet::BGS},
+                           {&F::HGS, &CharacterSheet::HGS},
+                           {&F::DGS, &CharacterSheet::DGS}}},
                          kDamageUpper, kUpperTexts);
     return bounds;
 }
@@ -315,54 +289,43 @@ template <class Rec>
 DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGLower,
                               std::int64_t PGUpper, const EstimateBounds& estimate,
                               const OpponentSheet& opponent, Rec& rec) {
-    rec.input(kDamage, u"DJ", X(DJ));
-    rec.input(kDamageLower, u"PGLower", X(PGLower));
-    rec.input(kDamageUpper, u"PGUpper", X(PGUpper));
-    rec.input(kDamage, u"DFFY", X(opponent.DFFY));
-    rec.input(kDamage, u"DFDJ", X(opponent.DFDJ));
-    rec.input(kDamage, u"JNGJ", opponent.JNGJ, false);
-    rec.input(kDamage, u"Hit", X(opponent.Hit));
-    rec.input(kDamage, u"DFYF", opponent.DFYF, false);
+    rec.input(kDamage, F::DJ, X(DJ));
+    rec.input(kDamageLower, Figure::PGLower, X(PGLower));
+    rec.input(kDamageUpper, Figure::PGUpper, X(PGUpper));
+    rec.input(kDamage, F::DFFY, X(opponent.DFFY));
+    rec.input(kDamage, F::DFDJ, X(opponent.DFDJ));
+    rec.input(kDamage, F::JNGJ, opponent.JNGJ);
+    rec.input(kDamage, F::Hit, X(opponent.Hit));
+    rec.input(kDamage, F::DFYF, opponent.DFYF);
     DamageCore core;
-    const Extended difference = X(Sub(DJ, opponent.DFDJ));
-    const float levelDifference = ToSingle(difference);
-    rec.real(kDamage, u"d", u"等级差", u"DJ − DFDJ", difference, Rounding::Single, levelDifference);
-    const Extended scaled = kHundredth * levelDifference;
-    const float scaledDifference = ToSingle(scaled);
-    rec.real(kDamage, u"d", u"等级差", u"0.01 × d", scaled, Rounding::Single, scaledDifference);
-    const Extended correction = kBaseLevelCorrection + scaledDifference;
-    core.levelCorrection = ToSingle(correction);
-    rec.real(kDamage, u"LevelCorrection", u"等级修正", u"1.02 + d", correction, Rounding::Single,
-             core.levelCorrection);
-    rec.real(kDamage, u"LevelCorrection%", u"等级修正%", u"LevelCorrection × 100",
-             static_cast<Extended>(core.levelCorrection) * 100, Rounding::None,
-             static_cast<Extended>(core.levelCorrection) * 100);
+    const float levelDifference =
+        RealStep<R::Single>(rec, kDamage, u"d", u"等级差", u"DJ − DFDJ", X(Sub(DJ, opponent.DFDJ)));
+    const float scaledDifference = RealStep<R::Single>(rec, kDamage, u"d", u"等级差", u"0.01 × d",
+                                                       kHundredth * levelDifference);
+    core.levelCorrection =
+        RealStep<R::Single>(rec, kDamage, u"LevelCorrection", u"等级修正", u"1.02 + d",
+                            kBaseLevelCorrection + scaledDifference);
+    RealStep<R::None>(rec, kDamage, u"LevelCorrection%", u"等级修正%", u"LevelCorrection × 100",
+                      static_cast<Extended>(core.levelCorrection) * 100);
     rec.shownWith(1);
-    const Extended skill = kHundredth * opponent.JNGJ;
-    const float skillFactor = ToSingle(skill);
-    rec.real(kDamage, u"SkillFactor", u"技能系数", u"0.01 × JNGJ", skill, Rounding::Single,
-             skillFactor);
-    const Extended elementDefence = kQuarterPercent * opponent.DFYF;
-    const float elementDefenceFactor = ToSingle(elementDefence);
-    rec.real(kDamage, u"ElementDefenceFactor", u"元防系数", u"0.0025 × DFYF", elementDefence,
-             Rounding::Single, elementDefenceFactor);
+    const float skillFactor = RealStep<R::Single>(rec, kDamage, u"SkillFactor", u"技能系数",
+                                                  u"0.01 × JNGJ", kHundredth * opponent.JNGJ);
+    const float elementDefenceFactor =
+        RealStep<R::Single>(rec, kDamage, u"ElementDefenceFactor", u"元防系数", u"0.0025 × DFYF",
+                            kQuarterPercent * opponent.DFYF);
 
     const Extended hits = X(opponent.Hit);
     using Texts = std::array<const char16_t*, 4>;
     auto normal = [&](std::int64_t P, FigureSet figure, const Texts& texts) {
-        const std::int64_t q = Mul(P, P);
-        rec.whole(figure, u"q", u"平方", texts[0], q);
-        const Extended divisor = X(opponent.DFFY) * kTwoThirds + X(P);
-        rec.real(figure, u"divisor", u"除数", texts[1], divisor, Rounding::None, divisor);
-        const Extended quotient = Divide(X(q), divisor);
-        rec.real(figure, u"q ÷ divisor", u"商", nullptr, quotient, Rounding::None, quotient);
-        const Extended v = quotient * core.levelCorrection * skillFactor * hits;
-        const float single = ToSingle(v);
-        rec.real(figure, u"v", u"普伤", u"q ÷ divisor × LevelCorrection × SkillFactor × Hit", v,
-                 Rounding::Single, single);
-        const std::int64_t damage = Trunc(single);
-        rec.real(figure, texts[2], texts[3], u"v", single, Rounding::Trunc, X(damage));
-        return damage;
+        const std::int64_t q = WholeStep(rec, figure, u"q", u"平方", texts[0], Mul(P, P));
+        const Extended divisor = RealStep<R::None>(rec, figure, u"divisor", u"除数", texts[1],
+                                                   X(opponent.DFFY) * kTwoThirds + X(P));
+        const Extended quotient =
+            RealStep<R::None>(rec, figure, u"q ÷ divisor", u"商", nullptr, Divide(X(q), divisor));
+        const float v = RealStep<R::Single>(rec, figure, u"v", u"普伤",
+                                            u"q ÷ divisor × LevelCorrection × SkillFactor × Hit",
+                                            quotient * core.levelCorrection * skillFactor * hits);
+        return RealStep<R::Trunc>(rec, figure, texts[2], texts[3], u"v", v);
     };
     static constexpr Texts kNormalLower = {u"PGLower × PGLower", u"DFFY × 2/3 + PGLower",
                                            u"NormalDamageLower", u"普伤下限"};
@@ -371,28 +334,21 @@ DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGL
     core.normalLower = normal(PGLower, kDamageLower, kNormalLower);
     core.normalUpper = normal(PGUpper, kDamageUpper, kNormalUpper);
 
-    const Extended bonusQuotient = Divide(X(YS), X(Add(opponent.DFDJ, 200)));
-    float elementBonus = ToSingle(bonusQuotient);
-    rec.real(kDamage, u"ElementBonus", u"元伤加成", u"YS ÷ (DFDJ + 200)", bonusQuotient,
-             Rounding::Single, elementBonus);
-    const Extended bonusSum = 1 + static_cast<Extended>(elementBonus);
-    elementBonus = ToSingle(bonusSum);
-    rec.real(kDamage, u"ElementBonus", u"元伤加成", u"1 + ElementBonus", bonusSum, Rounding::Single,
-             elementBonus);
-    const Extended keep = 1 - static_cast<Extended>(elementDefenceFactor);
-    const float elementKeep = ToSingle(keep);
-    rec.real(kDamage, u"ElementKeep", u"元伤保留", u"1 − ElementDefenceFactor", keep,
-             Rounding::Single, elementKeep);
+    float elementBonus =
+        RealStep<R::Single>(rec, kDamage, u"ElementBonus", u"元伤加成", u"YS ÷ (DFDJ + 200)",
+                            Divide(X(YS), X(Add(opponent.DFDJ, 200))));
+    elementBonus =
+        RealStep<R::Single>(rec, kDamage, u"ElementBonus", u"元伤加成", u"1 + ElementBonus",
+                            1 + static_cast<Extended>(elementBonus));
+    const float elementKeep =
+        RealStep<R::Single>(rec, kDamage, u"ElementKeep", u"元伤保留", u"1 − ElementDefenceFactor",
+                            1 - static_cast<Extended>(elementDefenceFactor));
     auto element = [&](std::int64_t Y, FigureSet figure, const Texts& texts) {
-        const std::int64_t third = Div(Y, 3);
-        const float t = ToSingle(X(third));
-        rec.real(figure, u"t", u"三分之一", texts[0], X(third), Rounding::Single, t);
-        const Extended v = (X(Y) * elementBonus + t) * elementKeep * skillFactor * hits;
-        const float single = ToSingle(v);
-        rec.real(figure, u"v", u"元伤", texts[1], v, Rounding::Single, single);
-        const std::int64_t damage = Trunc(single);
-        rec.real(figure, texts[2], texts[3], u"v", single, Rounding::Trunc, X(damage));
-        return damage;
+        const float t = RealStep<R::Single>(rec, figure, u"t", u"三分之一", texts[0], X(Div(Y, 3)));
+        const float v =
+            RealStep<R::Single>(rec, figure, u"v", u"元伤", texts[1],
+                                (X(Y) * elementBonus + t) * elementKeep * skillFactor * hits);
+        return RealStep<R::Trunc>(rec, figure, texts[2], texts[3], u"v", v);
     };
     static constexpr Texts kElementLower = {
         u"EstimateYGLower div 3",
@@ -410,21 +366,22 @@ DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGL
 template <class Rec>
 DamageEstimate FinishDamageEstimate(const DamageCore& core, const OpponentSheet& opponent,
                                     Rec& rec) {
-    rec.input(kDamage, u"FJSH", X(opponent.FJSH));
-    rec.input(kDamage, u"DFSHJM", X(opponent.DFSHJM));
+    rec.input(kDamage, F::FJSH, X(opponent.FJSH));
+    rec.input(kDamage, F::DFSHJM, X(opponent.DFSHJM));
     DamageEstimate result;
     static_cast<DamageCore&>(result) = core;
-    const std::int64_t extraDamage = Mul(Div(opponent.FJSH, 2), opponent.Hit);
-    rec.whole(kDamage, u"ExtraDamage", u"附加伤害", u"(FJSH div 2) × Hit", extraDamage);
-    const std::int64_t damageReduction = Mul(opponent.DFSHJM, opponent.Hit);
-    rec.whole(kDamage, u"DamageReduction", u"伤害减免", u"DFSHJM × Hit", damageReduction);
+    const std::int64_t extraDamage =
+        WholeStep(rec, kDamage, u"ExtraDamage", u"附加伤害", u"(FJSH div 2) × Hit",
+                  Mul(Div(opponent.FJSH, 2), opponent.Hit));
+    const std::int64_t damageReduction =
+        WholeStep(rec, kDamage, u"DamageReduction", u"伤害减免", u"DFSHJM × Hit",
+                  Mul(opponent.DFSHJM, opponent.Hit));
     using Texts = std::array<const char16_t*, 3>;
     auto actual = [&](std::int64_t normal, FigureSet figure, const Texts& texts) {
-        const std::int64_t a = Sub(Add(normal, extraDamage), damageReduction);
-        rec.whole(figure, u"a", u"普伤+附伤-减免", texts[0], a);
-        const std::int64_t value = a > 0 ? a : 0;
-        rec.whole(figure, texts[1], texts[2], u"a when a > 0, else 0", value);
-        return value;
+        const std::int64_t a = WholeStep(rec, figure, u"a", u"普伤+附伤-减免", texts[0],
+                                         Sub(Add(normal, extraDamage), damageReduction));
+        return WholeStep(rec, figure, texts[1], texts[2], u"a when a > 0, else 0",
+                         a > 0 ? a : std::int64_t{0});
     };
     static constexpr Texts kLower = {u"NormalDamageLower + ExtraDamage − DamageReduction",
                                      u"ActualNormalDamageLower", u"实际普伤下限"};
@@ -432,14 +389,14 @@ DamageEstimate FinishDamageEstimate(const DamageCore& core, const OpponentSheet&
                                      u"ActualNormalDamageUpper", u"实际普伤上限"};
     result.actualNormalLower = actual(core.normalLower, kDamageLower, kLower);
     result.actualNormalUpper = actual(core.normalUpper, kDamageUpper, kUpper);
-    result.totalLower = Add(result.actualNormalLower, std::max<std::int64_t>(core.elementLower, 0));
-    rec.whole(kDamageLower, u"DamageLower", u"总伤下限",
-              u"ActualNormalDamageLower + (ElementDamageLower when > 0, else 0)",
-              result.totalLower);
-    result.totalUpper = Add(result.actualNormalUpper, std::max<std::int64_t>(core.elementUpper, 0));
-    rec.whole(kDamageUpper, u"DamageUpper", u"总伤上限",
-              u"ActualNormalDamageUpper + (ElementDamageUpper when > 0, else 0)",
-              result.totalUpper);
+    result.totalLower =
+        WholeStep(rec, kDamageLower, u"DamageLower", u"总伤下限",
+                  u"ActualNormalDamageLower + (ElementDamageLower when > 0, else 0)",
+                  Add(result.actualNormalLower, std::max<std::int64_t>(core.elementLower, 0)));
+    result.totalUpper =
+        WholeStep(rec, kDamageUpper, u"DamageUpper", u"总伤上限",
+                  u"ActualNormalDamageUpper + (ElementDamageUpper when > 0, else 0)",
+                  Add(result.actualNormalUpper, std::max<std::int64_t>(core.elementUpper, 0)));
     return result;
 }
 
@@ -476,10 +433,10 @@ Defence ComputeDefence(const CharacterSheet& sheet) {
     return ComputeDefence(sheet, none);
 }
 
-EstimateBounds ComputeEstimateYG(const FormValues& form, CharacterSheet& sheet) {
+EstimateBounds ComputeEstimateYG(const CharacterSheet& sheet) {
     const StandardFloatingPoint standard;
     NoRecording none;
-    return ComputeEstimateYG(form, sheet, none);
+    return ComputeEstimateYG(sheet, none);
 }
 
 DamageEstimate ComputeDamageEstimate(std::int64_t DJ, std::int64_t YS, std::int64_t PGLower,
@@ -518,8 +475,24 @@ struct Press {
     CharacterSheet sheet;
     SheetEvaluation result;
 
-    std::int64_t wholeNumber(const char16_t* edit) const { return StrToInt(form.editText(edit)); }
-    Extended realNumber(const char16_t* edit) const { return StrToFloat(form.editText(edit)); }
+    // A field read without a check: a text that does not parse raises its
+    // conversion error, which names the field.
+    std::int64_t wholeNumber(const Field& field) const {
+        try {
+            return StrToInt(form.editText(field.control));
+        } catch (Error& error) {
+            error.setField(field);
+            throw;
+        }
+    }
+    Extended realNumber(const Field& field) const {
+        try {
+            return StrToFloat(form.editText(field.control));
+        } catch (Error& error) {
+            error.setField(field);
+            throw;
+        }
+    }
 
     // Lines are built only when someone reads them. A builder returns a
     // QString, not a string-builder expression over its dead temporaries.
@@ -531,10 +504,11 @@ struct Press {
     void warnAboutLevel() {
         if (sheet.DJ <= 60 && output != nullptr) output->showMessage(kLevelWarning);
     }
-    // Ends the press at a failed check.
-    CalcOutcome stop(const char16_t* message) {
+    // Ends the press at a field's failed check.
+    CalcOutcome stop(const Field& field) {
         result.end = SheetEvaluation::End::Message;
-        result.stopText = QString::fromUtf16(message);
+        result.stopText = field.checkText();
+        result.stopField = &field;
         if (output != nullptr) output->showMessage(result.stopText);
         return CalcOutcome::Stopped;
     }
@@ -544,40 +518,31 @@ struct Press {
     }
 
     // A check: the field as a 32-bit whole number, or its message.
-    bool checkedWholeNumber(const char16_t* edit, std::int64_t& field, const char16_t* message) {
+    bool checkedWholeNumber(const Field& field, std::int64_t& into) {
         std::int32_t value = 0;
-        if (!TryStrToInt(form.editText(edit), value)) return stop(message), false;
-        field = value;
+        if (!TryStrToInt(form.editText(field.control), value)) return stop(field), false;
+        into = value;
         return true;
     }
-    bool checkedRealNumber(const char16_t* edit, float& field, const char16_t* message) {
+    bool checkedRealNumber(const Field& field, float& into) {
         Extended value = 0;
-        if (!TryStrToFloat(form.editText(edit), value)) return stop(message), false;
-        field = ToSingle(value);
+        if (!TryStrToFloat(form.editText(field.control), value)) return stop(field), false;
+        into = ToSingle(value);
         return true;
     }
 };
 
 bool CheckCoreFields(Press& press) {
-    struct CoreField {
-        const char16_t* edit;
-        std::int64_t CharacterSheet::*field;
-        const char16_t* message;
-    };
+    using CoreField = std::pair<const Field*, std::int64_t CharacterSheet::*>;
     static constexpr CoreField kCoreFields[] = {
-        {u"edTP", &CharacterSheet::TP, u"体魄值输入有误!"},
-        {u"edLL", &CharacterSheet::LL, u"力量值输入有误!"},
-        {u"edJG", &CharacterSheet::JG, u"筋骨值输入有误!"},
-        {u"edYS", &CharacterSheet::YS, u"元神值输入有误!"},
-        {u"edHFX", &CharacterSheet::HFX, u"护符下限值输入有误!"},
-        {u"edHFS", &CharacterSheet::HFS, u"护符上限值输入有误!"},
-        {u"edWQX", &CharacterSheet::WQX, u"武器下限值输入有误!"},
-        {u"edWQS", &CharacterSheet::WQS, u"武器上限值输入有误!"},
-        {u"edDJ", &CharacterSheet::DJ, u"等级值输入有误!"},
+        {&F::TP, &CharacterSheet::TP},   {&F::LL, &CharacterSheet::LL},
+        {&F::JG, &CharacterSheet::JG},   {&F::YS, &CharacterSheet::YS},
+        {&F::HFX, &CharacterSheet::HFX}, {&F::HFS, &CharacterSheet::HFS},
+        {&F::WQX, &CharacterSheet::WQX}, {&F::WQS, &CharacterSheet::WQS},
+        {&F::DJ, &CharacterSheet::DJ},
     };
-    for (const CoreField& core : kCoreFields) {
-        if (!press.checkedWholeNumber(core.edit, press.sheet.*core.field, core.message))
-            return false;
+    for (const auto& [field, into] : kCoreFields) {
+        if (!press.checkedWholeNumber(*field, press.sheet.*into)) return false;
     }
     return true;
 }
@@ -606,48 +571,58 @@ void PhysicalAttackStep(Press& press, Rec& rec) {
 // raises. The planner reads a sheet through these same functions.
 void ReadElementalFields(Press& press) {
     CharacterSheet& s = press.sheet;
-    s.BGX = press.wholeNumber(u"edBGX");
-    s.HGX = press.wholeNumber(u"edHGX");
-    s.DGX = press.wholeNumber(u"edDGX");
-    s.BGS = press.wholeNumber(u"edBGS");
-    s.HGS = press.wholeNumber(u"edHGS");
-    s.DGS = press.wholeNumber(u"edDGS");
+    s.BGX = press.wholeNumber(F::BGX);
+    s.HGX = press.wholeNumber(F::HGX);
+    s.DGX = press.wholeNumber(F::DGX);
+    s.BGS = press.wholeNumber(F::BGS);
+    s.HGS = press.wholeNumber(F::HGS);
+    s.DGS = press.wholeNumber(F::DGS);
 }
 
 void ReadVitalsFields(Press& press) {
     CharacterSheet& s = press.sheet;
-    s.SMB = press.realNumber(u"edSMB");
-    s.SMS = press.wholeNumber(u"edSMS");
-    s.JQB = press.realNumber(u"edJQB");
-    s.JQS = press.wholeNumber(u"edJQS");
-    s.TLB = press.realNumber(u"edTLB");
-    s.TLS = press.wholeNumber(u"edTLS");
-    s.WQCY = press.form.isChecked(u"chkWQCY");
+    s.SMB = press.realNumber(F::SMB);
+    s.SMS = press.wholeNumber(F::SMS);
+    s.JQB = press.realNumber(F::JQB);
+    s.JQS = press.wholeNumber(F::JQS);
+    s.TLB = press.realNumber(F::TLB);
+    s.TLS = press.wholeNumber(F::TLS);
+    s.WQCY = press.form.isChecked(F::WQCY.control);
+}
+
+// The hidden additional ranges, which only the estimate's step reads; the
+// elemental ranges it also adds were read by the elemental step before.
+void ReadEstimateFields(Press& press) {
+    CharacterSheet& s = press.sheet;
+    s.BGFX = press.wholeNumber(F::BGFX);
+    s.HGFX = press.wholeNumber(F::HGFX);
+    s.DGFX = press.wholeNumber(F::DGFX);
+    s.BGFS = press.wholeNumber(F::BGFS);
+    s.HGFS = press.wholeNumber(F::HGFS);
+    s.DGFS = press.wholeNumber(F::DGFS);
 }
 
 void ReadDefenceFields(Press& press) {
     CharacterSheet& s = press.sheet;
-    s.FTK = press.wholeNumber(u"edFTK");
-    s.FKJ = press.wholeNumber(u"edFKJ");
-    s.FXZ = press.wholeNumber(u"edFXZ");
-    s.FYYD = press.wholeNumber(u"edFYYD");
-    s.FYQT = press.wholeNumber(u"edFYQT");
-    s.XZ = press.form.isChecked(u"chkXZ");
+    s.FTK = press.wholeNumber(F::FTK);
+    s.FKJ = press.wholeNumber(F::FKJ);
+    s.FXZ = press.wholeNumber(F::FXZ);
+    s.FYYD = press.wholeNumber(F::FYYD);
+    s.FYQT = press.wholeNumber(F::FYQT);
+    s.XZ = press.form.isChecked(F::XZ.control);
 }
 
 // The opponent fields in two parts: the damage's division errors come after
 // the first five and before the last two.
 bool ReadOpponentBeforeDamage(Press& press, OpponentSheet& o) {
-    return press.checkedWholeNumber(u"edDFFY", o.DFFY, u"对方防御输入有误!") &&
-           press.checkedWholeNumber(u"edDFDJ", o.DFDJ, u"对方等级输入有误!") &&
-           press.checkedRealNumber(u"edJNGJ", o.JNGJ, u"技能攻击输入有误!") &&
-           press.checkedWholeNumber(u"edHit", o.Hit, u"技能攻击数输入有误!") &&
-           press.checkedRealNumber(u"edDFYF", o.DFYF, u"对方元防输入有误!");
+    return press.checkedWholeNumber(F::DFFY, o.DFFY) && press.checkedWholeNumber(F::DFDJ, o.DFDJ) &&
+           press.checkedRealNumber(F::JNGJ, o.JNGJ) && press.checkedWholeNumber(F::Hit, o.Hit) &&
+           press.checkedRealNumber(F::DFYF, o.DFYF);
 }
 
 bool ReadOpponentAfterDamage(Press& press, OpponentSheet& o) {
-    return press.checkedWholeNumber(u"edFJSH", o.FJSH, u"附加伤害输入有误!") &&
-           press.checkedWholeNumber(u"edDFSHJM", o.DFSHJM, u"对方伤害减免输入有误!");
+    return press.checkedWholeNumber(F::FJSH, o.FJSH) &&
+           press.checkedWholeNumber(F::DFSHJM, o.DFSHJM);
 }
 
 template <class Rec>
@@ -667,16 +642,17 @@ void ElementalAttackStep(Press& press, Rec& rec) {
         return u"YG上限:"_s + IntToStr(yg.upper) + u"  F6显示YG:武器YG上限="_s +
                RatioText(yg.upperRatio);
     });
-    rec.input(kAttack, u"PGLower", X(press.result[Figure::PGLower]));
-    rec.input(kAttack, u"PGUpper", X(press.result[Figure::PGUpper]));
-    rec.input(kAttack, u"YGLower", X(yg.lower));
-    rec.input(kAttack, u"YGUpper", X(yg.upper));
-    const std::int64_t totalPG = Add(press.result[Figure::PGLower], press.result[Figure::PGUpper]);
-    rec.whole(kAttack, u"totalPG", u"总PG", u"PGLower + PGUpper", totalPG);
-    const std::int64_t totalYG = Add(yg.lower, yg.upper);
-    rec.whole(kAttack, u"totalYG", u"总YG", u"YGLower + YGUpper", totalYG);
-    press.reach(Figure::Attack, Add(totalPG, totalYG));
-    rec.whole(kAttack, u"Attack", u"总攻", u"totalPG + totalYG", press.result[Figure::Attack]);
+    rec.input(kAttack, Figure::PGLower, X(press.result[Figure::PGLower]));
+    rec.input(kAttack, Figure::PGUpper, X(press.result[Figure::PGUpper]));
+    rec.input(kAttack, Figure::YGLower, X(yg.lower));
+    rec.input(kAttack, Figure::YGUpper, X(yg.upper));
+    const std::int64_t totalPG =
+        WholeStep(rec, kAttack, u"totalPG", u"总PG", u"PGLower + PGUpper",
+                  Add(press.result[Figure::PGLower], press.result[Figure::PGUpper]));
+    const std::int64_t totalYG =
+        WholeStep(rec, kAttack, u"totalYG", u"总YG", u"YGLower + YGUpper", Add(yg.lower, yg.upper));
+    press.reach(Figure::Attack, WholeStep(rec, kAttack, u"Attack", u"总攻", u"totalPG + totalYG",
+                                          Add(totalPG, totalYG)));
     press.append([&]() -> QString {
         return u"总PG:"_s + IntToStr(totalPG) + u"； 总YG:"_s + IntToStr(totalYG) + u"； 总攻:"_s +
                IntToStr(press.result[Figure::Attack]);
@@ -724,8 +700,9 @@ bool DamageStep(Press& press, const EstimateBounds& estimate, Rec& rec) {
 
     press.append([]() -> QString { return QString::fromUtf16(kSeparatorLine); });
     // The element defence shows as typed, not as the parsed number.
-    press.append(
-        [&]() -> QString { return DamageParagraph(o, press.form.editText(u"edDFYF"), damage); });
+    press.append([&]() -> QString {
+        return DamageParagraph(o, press.form.editText(F::DFYF.control), damage);
+    });
     return true;
 }
 
@@ -735,7 +712,8 @@ CalcOutcome Run(Press& press, Rec& rec) {
     press.append([]() -> QString { return QString::fromUtf16(kSeparatorLine); });
     PhysicalAttackStep(press, rec);
     ElementalAttackStep(press, rec);
-    const EstimateBounds estimate = ComputeEstimateYG(press.form, press.sheet, rec);
+    ReadEstimateFields(press);
+    const EstimateBounds estimate = ComputeEstimateYG(press.sheet, rec);
     VitalsStep(press, rec);
     DefenceStep(press, rec);
     return DamageStep(press, estimate, rec) ? CalcOutcome::Completed : CalcOutcome::Stopped;
@@ -749,6 +727,7 @@ SheetEvaluation Evaluate(const FormValues& form, Rec& rec) {
     } catch (const Error& error) {
         press.result.end = SheetEvaluation::End::Error;
         press.result.stopText = error.message();
+        press.result.stopField = error.field();
     }
     return press.result;
 }
@@ -762,6 +741,7 @@ std::optional<SheetInputs> ReadSheetInputs(const FormValues& form) {
     try {
         if (!CheckCoreFields(press)) return std::nullopt;
         ReadElementalFields(press);
+        ReadEstimateFields(press);
         ReadVitalsFields(press);
         ReadDefenceFields(press);
         if (!ReadOpponentBeforeDamage(press, inputs.opponent) ||
@@ -786,6 +766,20 @@ SheetEvaluation EvaluateSheet(const FormValues& form) {
     const StandardFloatingPoint standard;
     NoRecording none;
     return Evaluate(form, none);
+}
+
+QString StopText(const SheetEvaluation& evaluation, StopWording wording) {
+    switch (evaluation.end) {
+        case SheetEvaluation::End::Completed:
+            return QString();
+        case SheetEvaluation::End::Message:
+            return evaluation.stopText;
+        case SheetEvaluation::End::Error:
+            break;
+    }
+    const QString text = ErrorBoxText(evaluation.stopText);
+    if (wording == StopWording::AsShown || evaluation.stopField == nullptr) return text;
+    return NotParsedText(*evaluation.stopField) + u"："_s + text;
 }
 
 // Cold: its instantiation of the steps then sits apart from the ordinary

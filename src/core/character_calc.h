@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/fields.h"
+#include "core/figure.h"
 #include "core/form_values.h"
 #include "core/numeric.h"
 
@@ -74,6 +76,15 @@ struct Vitals {
     std::int64_t life = 0, spirit = 0, stamina = 0, load = 0;
 };
 
+// What one point of each attribute adds to the base of a vital; the planner
+// searches the vitals by these same sums.
+struct AttributeWeights {
+    std::int64_t TP, LL, JG, YS;
+};
+inline constexpr AttributeWeights kLifeWeights{8, 3, 3, 1};
+inline constexpr AttributeWeights kSpiritWeights{1, 2, 2, 8};
+inline constexpr AttributeWeights kStaminaWeights{4, 2, 3, 1};
+
 struct Defence {
     std::int64_t defence = 0;
     float ratio = 0;
@@ -101,9 +112,9 @@ AttackBounds ComputeYG(const CharacterSheet& sheet);
 Vitals ComputeVitals(const CharacterSheet& sheet);
 Defence ComputeDefence(const CharacterSheet& sheet);
 
-// Parses the hidden additional ranges and the elemental edits into the sheet
-// as it goes, each right before its term, and gives the estimate's bounds.
-EstimateBounds ComputeEstimateYG(const FormValues& form, CharacterSheet& sheet);
+// The estimate's elemental bounds, from the soul, the amulet, the elemental
+// ranges and the hidden additional ranges of the sheet.
+EstimateBounds ComputeEstimateYG(const CharacterSheet& sheet);
 
 // The damage figures for a validated opponent.
 DamageEstimate ComputeDamageEstimate(std::int64_t DJ, std::int64_t YS, std::int64_t PGLower,
@@ -123,30 +134,13 @@ enum class CalcOutcome {
 // overflow) propagate as `Error` after the lines appended so far.
 CalcOutcome RunCharacterCalculation(const FormValues& form, CalcOutput& output);
 
-// The figures of one calculation, in their fixed order.
-enum class Figure {
-    PGLower,
-    PGUpper,
-    YGLower,
-    YGUpper,
-    Attack,   // 总攻
-    Life,     // 生命
-    Spirit,   // 精气
-    Stamina,  // 体力
-    Load,     // 负重
-    Defence,  // 防御
-    DamageLower,
-    DamageUpper,  // the two numbers of the "总伤：" line
-};
-inline constexpr int kFigureCount = 12;
-using SheetFigures = std::array<std::int64_t, kFigureCount>;
-
 struct SheetEvaluation {
     enum class End { Completed, Message, Error };
     End end = End::Completed;
-    QString stopText;        // the check's message or the error's, when it did not complete
-    int figuresReached = 0;  // figures computed, in order, before it ended
-    SheetFigures figures{};  // those reached; the others 0
+    QString stopText;  // the check's message or the error's, when it did not complete
+    const Field* stopField = nullptr;  // the field whose check failed or whose text did not parse
+    int figuresReached = 0;            // figures computed, in order, before it ended
+    SheetFigures figures{};            // those reached; the others 0
 
     bool completed() const { return end == End::Completed; }
     std::int64_t operator[](Figure figure) const {
@@ -154,8 +148,14 @@ struct SheetEvaluation {
     }
 };
 
-// The fields a press reads, through the same reads as its steps (the hidden
-// additional ranges aside, which the estimate's own step parses); nullopt
+// How a window or lanyue-cli words what stopped an evaluation: a check's
+// message as its box shows it, an error as the error box shows it. Naming
+// the field, a text that did not parse is named first: "冰攻下限不是整数：'x'
+// is not a valid integer value."
+enum class StopWording { AsShown, NamingField };
+QString StopText(const SheetEvaluation& evaluation, StopWording wording = StopWording::AsShown);
+
+// The fields a press reads, through the same reads as its steps; nullopt
 // when a check fails or a conversion raises. The planner reads the fields
 // that no attribute changes once through this.
 struct SheetInputs {

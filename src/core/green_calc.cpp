@@ -4,14 +4,6 @@ using namespace Qt::StringLiterals;
 
 namespace lanyue {
 
-const std::array<const char16_t*, kGreenQuantityCount> kGreenInputEdits = {
-    u"edPGX", u"edPGS", u"edHGX", u"edHGS",  u"edBGX", u"edBGS",
-    u"edDGX", u"edDGS", u"edFJ",  u"edFJTX", u"edXi"};
-
-const std::array<const char16_t*, kGreenQuantityCount> kGreenResultEdits = {
-    u"edPGXEnd", u"edPGSEnd", u"edHGXEnd", u"edHGSEnd",  u"edBGXEnd", u"edBGSEnd",
-    u"edDGXEnd", u"edDGSEnd", u"edFJEnd",  u"edFJTXEnd", u"edXiEnd"};
-
 namespace {
 
 constexpr GreenCaptions kPoison{u"附加毒素伤害:", u"附加小体伤害:", u"吸体:"};
@@ -88,22 +80,22 @@ GreenProjection ProjectGreenGrowth(const GreenWeaponSheet& sheet) {
 
 GreenWeaponSheet ReadGreenSheet(const FormValues& form) {
     GreenWeaponSheet sheet;
-    sheet.WeaponType = form.comboIndex(u"cmbType");
-    sheet.LevelInit = StrToIntOr(form.editText(u"edLevelInit"), 0);
-    sheet.LevelEnd = StrToIntOr(form.editText(u"edLevelEnd"), 0);
-    for (std::size_t i = 0; i < kGreenInputEdits.size(); ++i)
-        sheet.current[i] = StrToIntOr(form.editText(kGreenInputEdits[i]), 0);
+    sheet.WeaponType = form.comboIndex(green_field::Type.control);
+    sheet.LevelInit = StrToIntOr(form.editText(green_field::LevelInit.control), 0);
+    sheet.LevelEnd = StrToIntOr(form.editText(green_field::LevelEnd.control), 0);
+    for (std::size_t i = 0; i < kGreenInputFields.size(); ++i)
+        sheet.current[i] = StrToIntOr(form.editText(kGreenInputFields[i]->control), 0);
     return sheet;
 }
 
-const char16_t* FirstFailingGreenCheck(const GreenWeaponSheet& sheet) {
-    for (std::size_t i = 0; i < kGreenInputEdits.size(); ++i) {
+const Field* FirstFailingGreenCheck(const GreenWeaponSheet& sheet) {
+    for (std::size_t i = 0; i < kGreenInputFields.size(); ++i) {
         // Ordinary attack needs at least 1, every other value at least 0.
         const std::int32_t minimum = i <= PGS ? 1 : 0;
-        if (sheet.current[i] < minimum) return kGreenInputEdits[i];
+        if (sheet.current[i] < minimum) return kGreenInputFields[i];
     }
-    if (sheet.LevelInit < 9 || sheet.LevelInit > 99) return u"edLevelInit";
-    if (sheet.LevelEnd < sheet.LevelInit || sheet.LevelEnd > 99) return u"edLevelEnd";
+    if (sheet.LevelInit < 9 || sheet.LevelInit > 99) return &green_field::LevelInit;
+    if (sheet.LevelEnd < sheet.LevelInit || sheet.LevelEnd > 99) return &green_field::LevelEnd;
     return nullptr;
 }
 

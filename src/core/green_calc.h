@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/fields.h"
 #include "core/form_values.h"
 #include "core/numeric.h"
 
@@ -50,16 +51,21 @@ using GreenProjection = std::array<QString, kGreenQuantityCount>;
 
 GreenProjection ProjectGreenGrowth(const GreenWeaponSheet& sheet);
 
-// The edit names of the current values and of the results, by GreenQuantity.
-extern const std::array<const char16_t*, kGreenQuantityCount> kGreenInputEdits;
-extern const std::array<const char16_t*, kGreenQuantityCount> kGreenResultEdits;
-
-inline constexpr char16_t kGreenInputError[] = u"输入有误!";
+// The fields of the current values and of the results, by GreenQuantity.
+inline constexpr std::array<const Field*, kGreenQuantityCount> kGreenInputFields = {
+    &green_field::PGX, &green_field::PGS,  &green_field::HGX, &green_field::HGS,
+    &green_field::BGX, &green_field::BGS,  &green_field::DGX, &green_field::DGS,
+    &green_field::FJ,  &green_field::FJTX, &green_field::Xi};
+inline constexpr std::array<const Field*, kGreenQuantityCount> kGreenResultFields = {
+    &green_field::PGXEnd, &green_field::PGSEnd,  &green_field::HGXEnd, &green_field::HGSEnd,
+    &green_field::BGXEnd, &green_field::BGSEnd,  &green_field::DGXEnd, &green_field::DGSEnd,
+    &green_field::FJEnd,  &green_field::FJTXEnd, &green_field::XiEnd};
 
 // Reads the type (cmbType's index) and the edits; unparsable texts count as 0.
 GreenWeaponSheet ReadGreenSheet(const FormValues& form);
-// The edit of the first failing check in check order, or nullptr when all pass.
-const char16_t* FirstFailingGreenCheck(const GreenWeaponSheet& sheet);
+// The field of the first failing check in check order, or nullptr when all
+// pass; its check message is the window's "输入有误!".
+const Field* FirstFailingGreenCheck(const GreenWeaponSheet& sheet);
 
 struct ExperienceResult {
     std::int64_t experience = 0;  // E

@@ -4,19 +4,19 @@
 
 namespace lanyue {
 
-MemoryForm::MemoryForm(std::span<const ControlDefault> controls) {
-    for (const ControlDefault& control : controls) {
-        const QString name = QString::fromLatin1(control.name);
-        const QString value = QString::fromUtf16(control.value);
+MemoryForm::MemoryForm(FieldTable fields) {
+    for (const Field* field : fields) {
+        const QString name = field->controlName();
+        const QString value = field->designedText();
         indexByName_.insert(name, controls_.size());
-        controls_.append({name, control.kind});
+        controls_.append({name, field->kind});
         Value& stored = values_.emplace_back();
-        switch (control.kind) {
+        switch (field->kind) {
             case SettingsKind::Edit:
                 stored.text = value;
                 break;
             case SettingsKind::ComboBox:
-                stored.itemCount = static_cast<int>(ComboItems(control).size());
+                stored.itemCount = static_cast<int>(field->comboItems().size());
                 stored.index = StrToIntOr(value, -1);
                 break;
             case SettingsKind::CheckBox:
@@ -74,22 +74,17 @@ void MemoryForm::setItemCount(const QString& name, int count) {
     if (Value* value = find(name)) value->itemCount = count;
 }
 
-const SettingsControl* MemoryForm::controlForKey(const QString& key) const {
-    for (const SettingsControl& control : controls_)
-        if (SettingsKey(control) == key) return &control;
-    return nullptr;
-}
-
-void MemoryForm::setValue(const SettingsControl& control, const QString& value) {
-    switch (control.kind) {
+void MemoryForm::setValue(const Field& field, const QString& value) {
+    const QString name = field.controlName();
+    switch (field.kind) {
         case SettingsKind::Edit:
-            setEditText(control.name, value);
+            setEditText(name, value);
             break;
         case SettingsKind::ComboBox:
-            setComboIndex(control.name, StrToIntOr(value, -1));
+            setComboIndex(name, StrToIntOr(value, -1));
             break;
         case SettingsKind::CheckBox:
-            setChecked(control.name, value == u"1");
+            setChecked(name, value == u"1");
             break;
     }
 }

@@ -10,14 +10,14 @@
 #include <span>
 
 #include "core/character_calc.h"
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "core/settings_file.h"
 
 namespace lanyue {
 
 class MemoryForm : public SettingsForm {
 public:
-    explicit MemoryForm(std::span<const ControlDefault> controls);
+    explicit MemoryForm(FieldTable fields);
 
     QString editText(QStringView name) const override;
     bool isChecked(QStringView name) const override;
@@ -34,12 +34,10 @@ public:
     // as it runs (the armour sets).
     void setItemCount(const QString& name, int count);
 
-    // The control whose settings key is `key`, or nullptr.
-    const SettingsControl* controlForKey(const QString& key) const;
-    // Sets a control from a text as a settings value would, without the 10-byte
+    // Sets a field from a text as a settings value would, without the 10-byte
     // cut: an edit takes it whole, a check box is ticked by "1", a combo box
     // takes the index text.
-    void setValue(const SettingsControl& control, const QString& value);
+    void setValue(const Field& field, const QString& value);
 
 private:
     struct Value {

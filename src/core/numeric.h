@@ -56,15 +56,22 @@ private:
 
 // An error that ends the handler in which it arises; the window shows its
 // message in the error box.
+struct Field;
+
 class Error : public std::exception {
 public:
     explicit Error(QString message);
     const QString& message() const noexcept { return message_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
+    // The field whose text did not parse; none for an error of the arithmetic.
+    const Field* field() const noexcept { return field_; }
+    void setField(const Field& field) noexcept { field_ = &field; }
+
 private:
     QString message_;
     QByteArray utf8_;
+    const Field* field_ = nullptr;
 };
 
 namespace errors {

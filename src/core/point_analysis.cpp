@@ -11,9 +11,6 @@ namespace lanyue {
 
 namespace {
 
-constexpr std::array<const char16_t*, kAttributeCount> kKeys = {u"TP", u"LL", u"JG", u"YS"};
-constexpr std::array<const char16_t*, kAttributeCount> kEdits = {u"edTP", u"edLL", u"edJG",
-                                                                 u"edYS"};
 constexpr std::array<const char16_t*, kObjectiveCount> kObjectiveNames = {
     u"damage", u"attack", u"life", u"spirit", u"stamina", u"load", u"defence"};
 
@@ -41,8 +38,7 @@ std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
 
 }  // namespace
 
-QString AttributeKey(Attribute attribute) { return QString::fromUtf16(kKeys[Index(attribute)]); }
-QString AttributeEdit(Attribute attribute) { return QString::fromUtf16(kEdits[Index(attribute)]); }
+const Field& AttributeField(Attribute attribute) { return *kAttributeFields[Index(attribute)]; }
 
 void RaisedForm::setAttribute(Attribute attribute, std::int64_t value) {
     texts_[Index(attribute)] = IntToStr(value);
@@ -50,7 +46,7 @@ void RaisedForm::setAttribute(Attribute attribute, std::int64_t value) {
 
 QString RaisedForm::editText(QStringView name) const {
     for (std::size_t i = 0; i < texts_.size(); ++i)
-        if (texts_[i] && name == QStringView(kEdits[i])) return *texts_[i];
+        if (texts_[i] && name == QStringView(kAttributeFields[i]->control)) return *texts_[i];
     return base_.editText(name);
 }
 
@@ -61,7 +57,7 @@ std::optional<std::array<std::int64_t, kAttributeCount>> CurrentAttributes(const
     std::array<std::int64_t, kAttributeCount> values{};
     for (std::size_t i = 0; i < values.size(); ++i) {
         std::int32_t value = 0;
-        if (!TryStrToInt(form.editText(kEdits[i]), value)) return std::nullopt;
+        if (!TryStrToInt(form.editText(kAttributeFields[i]->control), value)) return std::nullopt;
         values[i] = value;
     }
     return values;
@@ -132,20 +128,14 @@ std::optional<std::int64_t> ObjectiveValue(const SheetFigures& f, Objective obje
 }
 
 std::int64_t FreePoints(const FormValues& form) {
-    const QString level = form.editText(u"edDJ");
-    const QString enlightenment = form.editText(u"edCW");
-    const QString tp = form.editText(u"edTP");
-    const QString ll = form.editText(u"edLL");
-    const QString jg = form.editText(u"edJG");
-    const QString ys = form.editText(u"edYS");
     AttributeBudgetInput input;
-    input.level = level;
-    input.enlightenment = enlightenment;
-    input.rebirthIndex = form.comboIndex(u"cmbZS");
-    input.TP = tp;
-    input.LL = ll;
-    input.JG = jg;
-    input.YS = ys;
+    input.level = form.editText(main_field::DJ.control);
+    input.enlightenment = form.editText(main_field::CW.control);
+    input.rebirthIndex = form.comboIndex(main_field::ZS.control);
+    input.TP = form.editText(main_field::TP.control);
+    input.LL = form.editText(main_field::LL.control);
+    input.JG = form.editText(main_field::JG.control);
+    input.YS = form.editText(main_field::YS.control);
     return ComputeAttributeBudget(input).freePoints;
 }
 
@@ -154,28 +144,6 @@ namespace {
 // The fields that no attribute changes, read once with the steps' own reads.
 // When one fails, every split stops there.
 using FixedFields = SheetInputs;
-
-// The twelve edits that the estimate's step parses, fetched once: that step
-// runs once per 元神 value.
-class EstimateEdits : public FormValues {
-public:
-    explicit EstimateEdits(const FormValues& form) {
-        for (std::size_t i = 0; i < kNames.size(); ++i) texts_[i] = form.editText(kNames[i]);
-    }
-    QString editText(QStringView name) const override {
-        for (std::size_t i = 0; i < kNames.size(); ++i)
-            if (name == QStringView(kNames[i])) return texts_[i];
-        return QString();
-    }
-    bool isChecked(QStringView) const override { return false; }
-    int comboIndex(QStringView) const override { return -1; }
-
-private:
-    static constexpr std::array<const char16_t*, 12> kNames = {
-        u"edBGFX", u"edHGFX", u"edDGFX", u"edBGX", u"edHGX", u"edDGX",
-        u"edBGFS", u"edHGFS", u"edDGFS", u"edBGS", u"edHGS", u"edDGS"};
-    std::array<QString, 12> texts_;
-};
 
 // A figure that depends on the attributes only through one weighted sum,
 // by that sum's offset from the current sheet's.
@@ -233,7 +201,7 @@ bool FitsCheck(std::int64_t value) {
            value <= std::numeric_limits<std::int32_t>::max();
 }
 
-Tables BuildTables(const FormValues& form, const FixedFields& fixed,
+Tables BuildTables(const FixedFields& fixed,
                    const std::array<std::int64_t, kAttributeCount>& current, std::int64_t points) {
     Tables t;
     t.points = points;
@@ -282,7 +250,6 @@ Tables BuildTables(const FormValues& form, const FixedFields& fixed,
     elementOnly.DFFY = 1;
     elementOnly.FJSH = 0;
     elementOnly.DFSHJM = 0;
-    const EstimateEdits estimateEdits(form);
     t.ysOk.assign(n, 0);
     t.ygLower.assign(n, 0);
     t.ygUpper.assign(n, 0);
@@ -296,7 +263,7 @@ Tables BuildTables(const FormValues& form, const FixedFields& fixed,
         try {
             const AttackBounds yg = ComputeYG(s);
             const std::int64_t total = Add(yg.lower, yg.upper);
-            const EstimateBounds estimate = ComputeEstimateYG(estimateEdits, s);
+            const EstimateBounds estimate = ComputeEstimateYG(s);
             const DamageEstimate damage =
                 ComputeDamageEstimate(s.DJ, s.YS, 0, 0, estimate, elementOnly);
             t.ygLower[k] = yg.lower;
@@ -328,10 +295,11 @@ Tables BuildTables(const FormValues& form, const FixedFields& fixed,
     // Each vital by its weighted sum: the sheet's sum moved by the offset
     // through an attribute of weight 1 in it, the other two percentages
     // cleared so that only this vital can fail.
-    auto curve = [&](std::array<std::int64_t, kAttributeCount> weights, std::int64_t Vitals::*field,
+    auto curve = [&](const AttributeWeights& w, std::int64_t Vitals::*field,
                      std::int64_t CharacterSheet::*unitAttribute, Extended CharacterSheet::*keep) {
         Curve c;
-        c.weights = weights;
+        c.weights = {w.TP, w.LL, w.JG, w.YS};
+        const auto& weights = c.weights;
         const auto size = static_cast<std::size_t>(
             *std::max_element(weights.begin(), weights.end()) * points + 1);
         c.value.assign(size, 0);
@@ -351,9 +319,10 @@ Tables BuildTables(const FormValues& form, const FixedFields& fixed,
         c.finish();
         return c;
     };
-    t.life = curve({8, 3, 3, 1}, &Vitals::life, &CharacterSheet::YS, &CharacterSheet::SMB);
-    t.spirit = curve({1, 2, 2, 8}, &Vitals::spirit, &CharacterSheet::TP, &CharacterSheet::JQB);
-    t.stamina = curve({4, 2, 3, 1}, &Vitals::stamina, &CharacterSheet::YS, &CharacterSheet::TLB);
+    static_assert(kLifeWeights.YS == 1 && kSpiritWeights.TP == 1 && kStaminaWeights.YS == 1);
+    t.life = curve(kLifeWeights, &Vitals::life, &CharacterSheet::YS, &CharacterSheet::SMB);
+    t.spirit = curve(kSpiritWeights, &Vitals::spirit, &CharacterSheet::TP, &CharacterSheet::JQB);
+    t.stamina = curve(kStaminaWeights, &Vitals::stamina, &CharacterSheet::YS, &CharacterSheet::TLB);
     CharacterSheet plain = base;  // load is 5 × level + 150; the percentages play no part
     plain.SMB = plain.JQB = plain.TLB = 0;
     t.load = ComputeVitals(plain).load;
@@ -586,7 +555,7 @@ PlanResult PlanPoints(const FormValues& form, const PlanRequest& request, PlanSe
 
     Best best;
     if (const auto fixed = ReadSheetInputs(form)) {
-        const Tables tables = BuildTables(form, *fixed, *current, request.points);
+        const Tables tables = BuildTables(*fixed, *current, request.points);
         result.enumerated =
             search == PlanSearch::Enumerate || !OrderHolds(tables, minimums, request.objective);
         best = result.enumerated ? Enumerate(tables, minimums, request.objective)

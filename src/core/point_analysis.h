@@ -32,9 +32,10 @@ inline constexpr int kAttributeCount = 4;
 inline constexpr std::array<Attribute, kAttributeCount> kAttributes = {
     Attribute::TP, Attribute::LL, Attribute::JG, Attribute::YS};
 
-// The settings key ("TP") and the edit ("edTP") of an attribute.
-QString AttributeKey(Attribute attribute);
-QString AttributeEdit(Attribute attribute);
+// The main window's field of each attribute, in the order of `Attribute`.
+inline constexpr std::array<const Field*, kAttributeCount> kAttributeFields = {
+    &main_field::TP, &main_field::LL, &main_field::JG, &main_field::YS};
+const Field& AttributeField(Attribute attribute);
 
 // A form that shows other texts in some of the four attribute edits and the
 // base form's values everywhere else.

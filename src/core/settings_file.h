@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/fields.h"
 #include "core/form_values.h"
 #include "core/text_file.h"
 
@@ -51,8 +52,6 @@ void WriteSettingsFile(const QString& path, const SettingsLines& lines);
 // holds a line break, so a save never writes a corrupted or lossy file.
 SettingsLines MergeSettingsEntries(const SettingsLines& oldLines,
                                    const QList<std::pair<QString, QString>>& entries);
-
-enum class SettingsKind { Edit, ComboBox, CheckBox };
 
 struct SettingsControl {
     QString name;  // the control's name, e.g. "edPGX"

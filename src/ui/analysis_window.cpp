@@ -30,65 +30,18 @@ namespace {
 // Long enough to let a number be typed whole, short enough to feel live.
 constexpr int kRefreshDelayMs = 150;
 
-const std::array<QString, kAttributeCount> kAttributeNames = {u"体魄"_s, u"力量"_s, u"筋骨"_s,
-                                                              u"元神"_s};
+// The attributes' captions, in the order of `Attribute`.
+QStringList AttributeCaptions() {
+    QStringList captions;
+    for (Attribute attribute : kAttributes) captions << AttributeField(attribute).captionText();
+    return captions;
+}
 
 // In the order of `Objective`.
 const std::array<QString, kObjectiveCount> kObjectiveNames = {
     u"总伤"_s, u"总攻"_s, u"生命"_s, u"精气"_s, u"体力"_s, u"负重"_s, u"防御"_s};
 
 constexpr std::array<int, 2> kSteps = {1, 10};
-
-// The fields that a calculation parses without a check of its own, in the
-// order it reads them, so that a conversion error can name its field.
-struct ParsedField {
-    const char16_t* edit;
-    const char16_t* caption;
-    bool real;
-};
-constexpr ParsedField kParsedFields[] = {
-    {u"edBGX", u"冰攻下限", false},
-    {u"edHGX", u"火攻下限", false},
-    {u"edDGX", u"毒攻下限", false},
-    {u"edBGS", u"冰攻上限", false},
-    {u"edHGS", u"火攻上限", false},
-    {u"edDGS", u"毒攻上限", false},
-    {u"edBGFX", u"附加冰攻下限", false},
-    {u"edHGFX", u"附加火攻下限", false},
-    {u"edDGFX", u"附加毒攻下限", false},
-    {u"edBGFS", u"附加冰攻上限", false},
-    {u"edHGFS", u"附加火攻上限", false},
-    {u"edDGFS", u"附加毒攻上限", false},
-    {u"edSMB", u"生命增加比例", true},
-    {u"edSMS", u"生命上限增加", false},
-    {u"edJQB", u"精气增加比例", true},
-    {u"edJQS", u"精气上限增加", false},
-    {u"edTLB", u"体力增加比例", true},
-    {u"edTLS", u"体力上限增加", false},
-    {u"edFTK", u"头盔", false},
-    {u"edFKJ", u"甲", false},
-    {u"edFXZ", u"靴", false},
-    {u"edFYYD", u"腰带", false},
-    {u"edFYQT", u"其他", false},
-};
-
-// What stopped an evaluation, with the field named when a text did not parse.
-QString StopDescription(const SheetEvaluation& evaluation, const FormValues& form) {
-    QString text = evaluation.stopText;
-    if (evaluation.end != SheetEvaluation::End::Error || !text.startsWith(QLatin1Char('\'')))
-        return text;
-    for (const ParsedField& field : kParsedFields) {
-        const QString value = form.editText(field.edit);
-        if (!text.startsWith(QLatin1Char('\'') + value + QLatin1Char('\''))) continue;
-        std::int32_t whole = 0;
-        Extended real = 0;
-        const bool parses = field.real ? TryStrToFloat(value, real) : TryStrToInt(value, whole);
-        if (!parses)
-            return u"%1不是%2：%3"_s.arg(QString::fromUtf16(field.caption),
-                                         field.real ? u"数字"_s : u"整数"_s, text);
-    }
-    return text;
-}
 
 QTableWidgetItem* Cell(const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -162,7 +115,8 @@ void AnalysisWindow::buildControls() {
 
     QStringList valueRows;
     for (int step : kSteps)
-        for (const QString& name : kAttributeNames) valueRows << u"%1 +%2"_s.arg(name).arg(step);
+        for (const QString& name : AttributeCaptions())
+            valueRows << u"%1 +%2"_s.arg(name).arg(step);
     QStringList figureColumns;
     for (int i = 0; i < kFigureCount; ++i)
         figureColumns.append(FigureLabel(static_cast<Figure>(i)));
@@ -213,7 +167,7 @@ void AnalysisWindow::buildControls() {
     minimumsRow->addStretch();
 
     // The split and its figures side by side with the current ones.
-    QStringList planColumns(kAttributeNames.begin(), kAttributeNames.end());
+    QStringList planColumns = AttributeCaptions();
     planColumns << figureColumns;
     tblPlan = Table(u"tblPlan"_s, {u"当前"_s, u"最佳加点后"_s, u"变化"_s}, planColumns);
     btnApply = new QPushButton(u"应用到主窗口"_s);
@@ -294,7 +248,7 @@ void AnalysisWindow::fillPointValues(const PointValues& by1, const PointValues& 
                                      QStringList& problems) {
     tblPointValues->clearContents();
     if (!by1.current.completed()) {
-        problems << u"当前数据无法计算："_s + StopDescription(by1.current, form_);
+        problems << u"当前数据无法计算："_s + StopText(by1.current, StopWording::NamingField);
         return;
     }
     for (std::size_t s = 0; s < kSteps.size(); ++s) {
@@ -305,13 +259,14 @@ void AnalysisWindow::fillPointValues(const PointValues& by1, const PointValues& 
             for (std::size_t f = 0; f < raise.change.size(); ++f) {
                 QTableWidgetItem* item =
                     raise.change[f] ? ChangeCell(*raise.change[f]) : Cell(u"—"_s);
-                if (!raise.change[f]) item->setToolTip(raise.raised.stopText);
+                if (!raise.change[f])
+                    item->setToolTip(StopText(raise.raised, StopWording::NamingField));
                 tblPointValues->setItem(row, int(f), item);
             }
             if (!raise.raised.completed()) {
-                problems << u"%1 +%2 无法计算：%3"_s.arg(kAttributeNames[a])
+                problems << u"%1 +%2 无法计算：%3"_s.arg(kAttributeFields[a]->captionText())
                                 .arg(kSteps[s])
-                                .arg(raise.raised.stopText);
+                                .arg(StopText(raise.raised, StopWording::NamingField));
             }
         }
     }
@@ -380,7 +335,7 @@ void AnalysisWindow::applyPlan() {
     if (!plan_.found()) return;
     const PlanResult plan = plan_;  // the first edit's change handlers may refresh
     for (Attribute attribute : kAttributes)
-        form_.setEditText(AttributeEdit(attribute),
+        form_.setEditText(AttributeField(attribute).controlName(),
                           IntToStr(plan.values[static_cast<std::size_t>(attribute)]));
 }
 

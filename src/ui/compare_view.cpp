@@ -13,7 +13,7 @@
 
 #include "core/analysis_text.h"
 #include "core/character_calc.h"
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "core/memory_form.h"
 #include "core/numeric.h"
 #include "core/settings_file.h"
@@ -121,11 +121,11 @@ void CompareView::refresh() {
     // The file's side: the current values with the file loaded over them.
     // The view cannot see the window's armour set list, so the set choice
     // keeps any index; it changes no figure.
-    MemoryForm current(kMainSettingsControls);
-    current.setItemCount(u"cmbTZFY"_s, std::numeric_limits<int>::max());
-    const QList<SettingsControl> controls = current.settingsControls();
-    for (const SettingsControl& control : controls)
-        current.setValue(control, ControlSettingsValue(values_, control));
+    MemoryForm current(kMainFields);
+    current.setItemCount(main_field::TZFY.controlName(), std::numeric_limits<int>::max());
+    for (const Field* field : kMainFields)
+        current.setValue(*field,
+                         ControlSettingsValue(values_, {field->controlName(), field->kind}));
     MemoryForm file = current;
     try {
         LoadFormSettings(&file, path_);
@@ -134,10 +134,11 @@ void CompareView::refresh() {
         return;
     }
 
-    for (const SettingsDifference& difference : DifferingSettings(controls, file, current)) {
+    for (const SettingsDifference& difference :
+         DifferingSettings(current.settingsControls(), file, current)) {
         const int row = inputs_->rowCount();
         inputs_->insertRow(row);
-        auto* name = Cell(InputLabel(difference.key));
+        auto* name = Cell(MainFieldCaption(difference.key));
         name->setToolTip(difference.key);
         inputs_->setItem(row, 0, name);
         inputs_->setItem(row, 1, Cell(ShownValue(difference.key, difference.first)));
@@ -171,13 +172,9 @@ void CompareView::refresh() {
 
     QStringList problems;
     if (!before.completed())
-        problems << u"对比文件的计算未完成："_s + (before.end == SheetEvaluation::End::Error
-                                                       ? ErrorBoxText(before.stopText)
-                                                       : before.stopText);
+        problems << u"对比文件的计算未完成："_s + StopText(before, StopWording::NamingField);
     if (!now.completed())
-        problems << u"当前数值的计算未完成："_s + (now.end == SheetEvaluation::End::Error
-                                                       ? ErrorBoxText(now.stopText)
-                                                       : now.stopText);
+        problems << u"当前数值的计算未完成："_s + StopText(now, StopWording::NamingField);
     if (problems.isEmpty())
         status_->setText(inputs_->rowCount() == 0
                              ? u"输入与对比文件相同。"_s

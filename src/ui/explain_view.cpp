@@ -105,17 +105,9 @@ void ExplainView::refresh() {
     }
     filling_ = false;
 
-    switch (evaluation.end) {
-        case SheetEvaluation::End::Completed:
-            status_->setText(u"十二项数值均已算出。"_s);
-            break;
-        case SheetEvaluation::End::Message:
-            status_->setText(u"计算在此停止："_s + evaluation.stopText);
-            break;
-        case SheetEvaluation::End::Error:
-            status_->setText(u"计算在此停止："_s + ErrorBoxText(evaluation.stopText));
-            break;
-    }
+    status_->setText(evaluation.completed()
+                         ? u"十二项数值均已算出。"_s
+                         : u"计算在此停止："_s + StopText(evaluation, StopWording::NamingField));
 }
 
 void ExplainView::figureExpanded(QTreeWidgetItem* item) {

@@ -17,7 +17,7 @@
 #include "core/armour_set.h"
 #include "core/attribute_budget.h"
 #include "core/character_calc.h"
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "core/settings_file.h"
 #include "ui/analysis_window.h"
 #include "ui/app.h"
@@ -211,7 +211,7 @@ TfrmMain::TfrmMain(QWidget* parent)
 
 void TfrmMain::buildControls() {
     const lanyue::ui::BuiltControls built = lanyue::ui::BuildWindow(
-        *this, *this, {kControls, lanyue::kMainSettingsControls, kSpinners, kTabOrder});
+        *this, *this, {kControls, lanyue::kMainFields, kSpinners, kTabOrder});
     edDJ = built.get<QLineEdit>("edDJ");
     edCW = built.get<QLineEdit>("edCW");
     edSXD = built.get<QLineEdit>("edSXD");

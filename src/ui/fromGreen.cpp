@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <cstdint>
 
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "core/green_calc.h"
 #include "core/numeric.h"
 #include "ui/app.h"
@@ -129,8 +129,8 @@ TfrmGreen::TfrmGreen(QWidget* owner) : QDialog(owner) {
 }
 
 void TfrmGreen::buildControls() {
-    const lanyue::ui::BuiltControls built = lanyue::ui::BuildWindow(
-        *this, *this, {kControls, lanyue::kGreenSettingsControls, {}, kTabOrder});
+    const lanyue::ui::BuiltControls built =
+        lanyue::ui::BuildWindow(*this, *this, {kControls, lanyue::kGreenFields, {}, kTabOrder});
     auto button = [&built](const char* name) { return built.get<QPushButton>(name); };
     auto label = [&built](const char* name) { return built.get<QLabel>(name); };
 
@@ -200,14 +200,14 @@ void TfrmGreen::chkFYClick() { edFYJY->setEnabled(chkFY->isChecked()); }
 void TfrmGreen::btnCalClick() {
     RunHandler(this, [this] {
         const lanyue::GreenWeaponSheet sheet = lanyue::ReadGreenSheet(*this);
-        if (const char16_t* failing = lanyue::FirstFailingGreenCheck(sheet)) {
-            lanyue::ui::ShowMessage(this, QString::fromUtf16(lanyue::kGreenInputError));
-            if (auto* widget = findChild<QWidget*>(QString::fromUtf16(failing))) widget->setFocus();
+        if (const lanyue::Field* failing = lanyue::FirstFailingGreenCheck(sheet)) {
+            lanyue::ui::ShowMessage(this, failing->checkText());
+            if (auto* widget = findChild<QWidget*>(failing->controlName())) widget->setFocus();
             return;
         }
         const lanyue::GreenProjection projection = lanyue::ProjectGreenGrowth(sheet);
         for (int i = 0; i < lanyue::kGreenQuantityCount; ++i)
-            lanyue::ui::SetEditText(edit(lanyue::kGreenResultEdits[i]), projection[i]);
+            lanyue::ui::SetEditText(edit(lanyue::kGreenResultFields[i]->control), projection[i]);
         saveToDefaultFile();
     });
 }

@@ -31,19 +31,19 @@ std::optional<SettingsKind> SettingsKindOf(ControlKind kind) {
     }
 }
 
-QWidget* CreateControl(const ControlRow& row, const ControlDefault* settings, QWidget* parent) {
+QWidget* CreateControl(const ControlRow& row, const Field* settings, QWidget* parent) {
     const QString caption = row.caption ? QString::fromUtf16(row.caption) : QString();
     switch (row.kind) {
         case ControlKind::Group:
             return new QGroupBox(caption, parent);
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(parent);
-            SetEditText(edit, QString::fromUtf16(settings->value));
+            SetEditText(edit, settings->designedText());
             return edit;
         }
         case ControlKind::Combo: {
             auto* combo = new QComboBox(parent);
-            combo->addItems(ComboItems(*settings));
+            combo->addItems(settings->comboItems());
             combo->setCurrentIndex(-1);  // the layout selects nothing
             return combo;
         }
@@ -69,19 +69,19 @@ QWidget* CreateControl(const ControlRow& row, const ControlDefault* settings, QW
 
 }  // namespace
 
-QString SettingsOrderMismatch(std::span<const ControlRow> controls,
-                              std::span<const ControlDefault> settings) {
+QString SettingsOrderMismatch(std::span<const ControlRow> controls, FieldTable settings) {
     std::size_t next = 0;
     for (const ControlRow& row : controls) {
         const std::optional<SettingsKind> kind = SettingsKindOf(row.kind);
         if (!kind) continue;
         if (next >= settings.size()) return u"%1 is not in the settings table"_s.arg(row.name);
-        const ControlDefault& expected = settings[next++];
-        if (qstrcmp(expected.name, row.name) != 0 || expected.kind != *kind) {
-            return u"%1 stands where the settings table has %2"_s.arg(row.name, expected.name);
+        const Field& expected = *settings[next++];
+        if (expected.controlName() != QLatin1String(row.name) || expected.kind != *kind) {
+            return u"%1 stands where the settings table has %2"_s.arg(QLatin1String(row.name),
+                                                                      expected.controlName());
         }
     }
-    if (next < settings.size()) return u"%1 is missing"_s.arg(settings[next].name);
+    if (next < settings.size()) return u"%1 is missing"_s.arg(settings[next]->controlName());
     return QString();
 }
 
@@ -94,8 +94,8 @@ BuiltControls BuildWindow(QWidget& window, WidgetSettingsForm& form,
     BuiltControls built;
     std::size_t nextSetting = 0;
     for (const ControlRow& row : description.controls) {
-        const ControlDefault* settings =
-            SettingsKindOf(row.kind) ? &description.settings[nextSetting++] : nullptr;
+        const Field* settings =
+            SettingsKindOf(row.kind) ? description.settings[nextSetting++] : nullptr;
         QWidget* parent = row.parent ? built.get<QWidget>(row.parent) : &window;
         QWidget* control = CreateControl(row, settings, parent);
         control->setObjectName(QLatin1String(row.name));

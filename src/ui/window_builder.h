@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <span>
 
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "ui/settings_widgets.h"
 
 namespace lanyue::ui {
@@ -37,16 +37,15 @@ struct SpinnerRow {
 };
 
 struct WindowDescription {
-    std::span<const ControlRow> controls;      // in component order
-    std::span<const ControlDefault> settings;  // the core's table of the same window
-    std::span<const SpinnerRow> spinners;      // created after the controls
-    std::span<const char* const> tabOrder;     // the controls that take focus, in order
+    std::span<const ControlRow> controls;   // in component order
+    FieldTable settings;                    // the core's table of the same window
+    std::span<const SpinnerRow> spinners;   // created after the controls
+    std::span<const char* const> tabOrder;  // the controls that take focus, in order
 };
 
 // The settings rows of `controls` (edits, combo boxes, check boxes) against
 // the core's table: an empty text when they agree, else the first mismatch.
-QString SettingsOrderMismatch(std::span<const ControlRow> controls,
-                              std::span<const ControlDefault> settings);
+QString SettingsOrderMismatch(std::span<const ControlRow> controls, FieldTable settings);
 
 // The window's controls by name.
 class BuiltControls {

@@ -8,7 +8,7 @@
 
 #include "core/analysis_text.h"
 #include "core/character_calc.h"
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "core/memory_form.h"
 #include "test_support.h"
 
@@ -20,12 +20,12 @@ namespace {
 // The main window's designed values with "KEY=VALUE" overrides by settings
 // key, blank-separated, applied as lanyue-cli's --set applies them.
 MemoryForm FormWith(const QString& overrides) {
-    MemoryForm form(kMainSettingsControls);
+    MemoryForm form(kMainFields);
     for (const QString& assignment : overrides.split(u' ', Qt::SkipEmptyParts)) {
         const qsizetype equals = assignment.indexOf(u'=');
-        const SettingsControl* control = form.controlForKey(assignment.left(equals));
-        EXPECT_NE(control, nullptr) << assignment.toStdString();
-        if (control) form.setValue(*control, assignment.mid(equals + 1));
+        const Field* field = FieldForKey(kMainFields, assignment.left(equals));
+        EXPECT_NE(field, nullptr) << assignment.toStdString();
+        if (field) form.setValue(*field, assignment.mid(equals + 1));
     }
     return form;
 }
@@ -251,7 +251,7 @@ TEST(Breakdown, BlocksAgreeWithTheLogAndTheEvaluationOnRandomSheets) {
     };
     int completed = 0;
     for (int round = 0; round < 300; ++round) {
-        MemoryForm form(kMainSettingsControls);
+        MemoryForm form(kMainFields);
         for (const char* name : {"edTP", "edLL", "edJG", "edYS"})
             form.setEditText(QString::fromLatin1(name), pick(3, 600));
         form.setEditText(u"edDJ"_s, pick(1, 160));
@@ -306,8 +306,8 @@ TEST(AnalysisText, NamesAndSignedChanges) {
     EXPECT_EQ(FigureLabel(Figure::Attack), u"总攻"_s);
     EXPECT_EQ(FigureNamed(u"Defence"), Figure::Defence);
     EXPECT_EQ(FigureNamed(u"defence"), std::nullopt);
-    EXPECT_EQ(InputLabel(u"WQX"), u"武器下限"_s);
-    EXPECT_EQ(InputLabel(u"NOPE"), u"NOPE"_s);
+    EXPECT_EQ(MainFieldCaption(u"WQX"), u"武器下限"_s);
+    EXPECT_EQ(MainFieldCaption(u"NOPE"), u"NOPE"_s);
     EXPECT_EQ(SignedChange(3), u"+3"_s);
     EXPECT_EQ(SignedChange(0), u"0"_s);
     EXPECT_EQ(SignedChange(-1), u"-1"_s);
@@ -315,11 +315,11 @@ TEST(AnalysisText, NamesAndSignedChanges) {
 
 // Every settings key of the main window has a caption of its own.
 TEST(AnalysisText, EveryMainWindowKeyHasADistinctLabel) {
-    MemoryForm form(kMainSettingsControls);
+    MemoryForm form(kMainFields);
     QStringList labels;
     for (const SettingsControl& control : form.settingsControls()) {
         const QString key = SettingsKey(control);
-        const QString label = InputLabel(key);
+        const QString label = MainFieldCaption(key);
         EXPECT_NE(label, key);
         EXPECT_FALSE(labels.contains(label)) << label.toStdString();
         labels.append(label);
@@ -327,8 +327,8 @@ TEST(AnalysisText, EveryMainWindowKeyHasADistinctLabel) {
 }
 
 TEST(SettingsDifferences, ListTheValueTextsThatDifferInControlOrder) {
-    MemoryForm a(kMainSettingsControls);
-    MemoryForm b(kMainSettingsControls);
+    MemoryForm a(kMainFields);
+    MemoryForm b(kMainFields);
     b.setEditText(u"edDJ"_s, u"99"_s);
     b.setEditText(u"edLL"_s, u"4 "_s);  // same number, other text
     b.setChecked(u"chkXZ"_s, true);
@@ -349,7 +349,7 @@ TEST(SettingsDifferences, ListTheValueTextsThatDifferInControlOrder) {
 // The comparison loads a file over a copy of the current values: a copy's
 // setters leave the original as it was.
 TEST(SettingsDifferences, ACopiedFormChangesAlone) {
-    MemoryForm original(kMainSettingsControls);
+    MemoryForm original(kMainFields);
     MemoryForm copy = original;
     copy.setEditText(u"edDJ"_s, u"99"_s);
     copy.setChecked(u"chkXZ"_s, true);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "core/memory_form.h"
 #include "test_support.h"
 
@@ -28,7 +28,7 @@ const QString kLevelWarning = u"不支持低于60J的计算！"_s;
 
 // The main window with its built-in values, then the given fields.
 struct Press {
-    MemoryForm form{kMainSettingsControls};
+    MemoryForm form{kMainFields};
     RecordedOutput output;
     CalcOutcome outcome = CalcOutcome::Stopped;
     QString error;
@@ -62,7 +62,7 @@ TEST(CharacterCalculation, BuiltInValuesGiveTheWholeLog) {
 }
 
 TEST(CharacterCalculation, TwoPressesAppendTwoIdenticalBlocks) {
-    MemoryForm form(kMainSettingsControls);
+    MemoryForm form(kMainFields);
     RecordedOutput output;
     ASSERT_EQ(RunCharacterCalculation(form, output), CalcOutcome::Completed);
     const QStringList first = output.log;
@@ -193,13 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
 // them; the log, one line per text line.
 QStringList PressLog(const char* overrides) {
     SetDecimalSeparator(QLatin1Char('.'));
-    MemoryForm form(kMainSettingsControls);
+    MemoryForm form(kMainFields);
     for (const QString& assignment :
          QString::fromLatin1(overrides).split(u' ', Qt::SkipEmptyParts)) {
         const qsizetype equals = assignment.indexOf(u'=');
-        const SettingsControl* control = form.controlForKey(assignment.left(equals));
-        EXPECT_NE(control, nullptr) << assignment.toStdString();
-        if (control) form.setValue(*control, assignment.mid(equals + 1));
+        const Field* field = FieldForKey(kMainFields, assignment.left(equals));
+        EXPECT_NE(field, nullptr) << assignment.toStdString();
+        if (field) form.setValue(*field, assignment.mid(equals + 1));
     }
     RecordedOutput output;
     RunCharacterCalculation(form, output);
@@ -399,15 +399,14 @@ TEST(CallerFloatingPoint, HoldsInAThreadWindowsStarted) {
 #endif
 
 TEST(DamageEstimate, StrongCharacterAgainstTheDefaultOpponent) {
-    // Estimate bounds from the window: k = 2, HFX 50, HFS 80, BGX 100, BGS 200.
-    MemoryForm form(kMainSettingsControls);
-    for (auto [name, text] : {std::pair{"edBGX", u"100"}, {"edBGS", u"200"}})
-        form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
+    // Estimate bounds: k = 2, HFX 50, HFS 80, BGX 100, BGS 200.
     CharacterSheet sheet;
     sheet.YS = 200;
     sheet.HFX = 50;
     sheet.HFS = 80;
-    const EstimateBounds estimate = ComputeEstimateYG(form, sheet);
+    sheet.BGX = 100;
+    sheet.BGS = 200;
+    const EstimateBounds estimate = ComputeEstimateYG(sheet);
     EXPECT_EQ(estimate.lower, 320);
     EXPECT_EQ(estimate.upper, 600);
 
@@ -542,6 +541,9 @@ struct EvaluationCase {
     const char* stopText;
     int figuresReached;
     SheetFigures figures;
+    const char16_t* stopField = nullptr;  // the control it names
+    // The stop as a window words it, naming the field of a text that did not parse.
+    const char* described = "";
 };
 
 void PrintTo(const EvaluationCase& row, std::ostream* os) { *os << row.name; }
@@ -550,7 +552,7 @@ class Evaluation : public ::testing::TestWithParam<EvaluationCase> {};
 
 TEST_P(Evaluation, GivesTheFiguresOfThePress) {
     const EvaluationCase& c = GetParam();
-    MemoryForm form(kMainSettingsControls);
+    MemoryForm form(kMainFields);
     for (const auto& [name, text] : c.fields)
         form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
     const SheetEvaluation evaluation = EvaluateSheet(form);
@@ -558,6 +560,9 @@ TEST_P(Evaluation, GivesTheFiguresOfThePress) {
     EXPECT_EQ(evaluation.stopText, QString::fromUtf8(c.stopText));
     EXPECT_EQ(evaluation.figuresReached, c.figuresReached);
     EXPECT_EQ(evaluation.figures, c.figures);
+    EXPECT_EQ(evaluation.stopField ? evaluation.stopField->controlName() : QString(),
+              QString::fromUtf16(c.stopField ? c.stopField : u""));
+    EXPECT_EQ(StopText(evaluation, StopWording::NamingField), QString::fromUtf8(c.described));
 }
 
 using End = SheetEvaluation::End;
@@ -577,20 +582,55 @@ INSTANTIATE_TEST_SUITE_P(
                        "",
                        12,
                        {25, 49, 10, 23, 107, 595, 215, 226, 645, 319, 60, 161}},
-        EvaluationCase{
-            "CheckEndsBeforeAnyFigure", {{"edTP", u""}}, End::Message, "体魄值输入有误!", 0, {}},
+        EvaluationCase{"CheckEndsBeforeAnyFigure",
+                       {{"edTP", u""}},
+                       End::Message,
+                       "体魄值输入有误!",
+                       0,
+                       {},
+                       u"edTP",
+                       "体魄值输入有误!"},
         EvaluationCase{"ErrorAfterPhysicalAttack",
                        {{"edBGX", u"abc"}},
                        End::Error,
                        "'abc' is not a valid integer value",
                        2,
-                       {16, 32}},
+                       {16, 32},
+                       u"edBGX",
+                       "冰攻下限不是整数：'abc' is not a valid integer value."},
+        EvaluationCase{"HiddenRangeAfterAttack",
+                       {{"edHGFS", u"1.5"}},
+                       End::Error,
+                       "'1.5' is not a valid integer value",
+                       5,
+                       {16, 32, 10, 24, 82},
+                       u"edHGFS",
+                       "附加火攻上限不是整数：'1.5' is not a valid integer value."},
+        EvaluationCase{"RealAfterAttack",
+                       {{"edSMB", u"20%"}},
+                       End::Error,
+                       "'20%' is not a valid floating point value",
+                       5,
+                       {16, 32, 10, 24, 82},
+                       u"edSMB",
+                       "生命增加比例不是数字：'20%' is not a valid floating point value."},
+        EvaluationCase{
+            "DivisionNamesNoField",
+            {{"edFTK", u"0"}, {"edFKJ", u"0"}, {"edFXZ", u"0"}, {"edFYYD", u"0"}, {"edFYQT", u"0"}},
+            End::Error,
+            "Floating point division by zero",
+            9,
+            {16, 32, 10, 24, 82, 75, 57, 45, 155},
+            nullptr,
+            "Floating point division by zero."},
         EvaluationCase{"OpponentCheckAfterDefence",
                        {{"edDFYF", u"95%"}},
                        End::Message,
                        "对方元防输入有误!",
                        10,
-                       {16, 32, 10, 24, 82, 75, 57, 45, 155, 280}}),
+                       {16, 32, 10, 24, 82, 75, 57, 45, 155, 280},
+                       u"edDFYF",
+                       "对方元防输入有误!"}),
     test::RowName());
 
 }  // namespace

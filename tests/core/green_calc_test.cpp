@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "core/memory_form.h"
 #include "test_support.h"
 
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, GrowthSteps,
 // The designed window values, then the type and any changed fields.
 GreenProjection Project(
     int type, std::initializer_list<std::pair<const char*, const char16_t*>> fields = {}) {
-    MemoryForm form(kGreenSettingsControls);
+    MemoryForm form(kGreenFields);
     form.setComboIndex(u"cmbType"_s, type);
     for (const auto& [name, text] : fields)
         form.setEditText(QString::fromLatin1(name), QString::fromUtf16(text));
@@ -85,10 +85,13 @@ class GreenChecks : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(GreenChecks, FirstFailingEdit) {
     const CheckCase& c = GetParam();
-    MemoryForm form(kGreenSettingsControls);
+    MemoryForm form(kGreenFields);
     form.setEditText(QString::fromLatin1(c.edit), QString::fromUtf16(c.text));
-    const char16_t* failing = FirstFailingGreenCheck(ReadGreenSheet(form));
-    EXPECT_EQ(failing ? QString::fromUtf16(failing) : QString(), QString::fromLatin1(c.failing));
+    const Field* failing = FirstFailingGreenCheck(ReadGreenSheet(form));
+    EXPECT_EQ(failing ? failing->controlName() : QString(), QString::fromLatin1(c.failing));
+    if (failing) {
+        EXPECT_EQ(failing->checkText(), u"输入有误!"_s);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

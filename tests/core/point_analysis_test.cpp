@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "core/memory_form.h"
 
 using namespace Qt::StringLiterals;
@@ -22,7 +22,7 @@ using Fields = std::vector<std::pair<QString, QString>>;
 
 MemoryForm Sheet(const Fields& fields) {
     SetDecimalSeparator(QLatin1Char('.'));
-    MemoryForm form(kMainSettingsControls);
+    MemoryForm form(kMainFields);
     for (const auto& [name, text] : fields) {
         if (name.startsWith(u"chk"))
             form.setChecked(name, text == u"1");
@@ -137,7 +137,7 @@ struct Enumeration {
         std::array<std::int64_t, kAttributeCount> current{};
         for (Attribute attribute : kAttributes)
             current[static_cast<std::size_t>(attribute)] =
-                StrToInt(form.editText(AttributeEdit(attribute)));
+                StrToInt(form.editText(AttributeField(attribute).control));
         for (std::int64_t a = 0; a <= P; ++a)
             for (std::int64_t b = 0; a + b <= P; ++b)
                 for (std::int64_t c = 0; a + b + c <= P; ++c) {

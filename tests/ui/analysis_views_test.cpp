@@ -14,7 +14,7 @@
 #include <QTreeWidget>
 #include <ostream>
 
-#include "core/form_tables.h"
+#include "core/fields.h"
 #include "core/memory_form.h"
 #include "core/settings_file.h"
 #include "test_support.h"
@@ -63,7 +63,7 @@ void SetArmour(MemoryForm& form, const char16_t* each) {
 
 TEST(ExplainView, ShowsEachFigureWithItsChineseSteps) {
     lanyue::test::CapturedDialogs& dialogs = lanyue::test::CaptureDialogs();
-    MemoryForm form(lanyue::kMainSettingsControls);
+    MemoryForm form(lanyue::kMainFields);
     form.setEditText(u"edJG"_s, u"10"_s);
     SetArmour(form, u"10");
     ExplainView view(form);
@@ -87,7 +87,7 @@ TEST(ExplainView, ShowsEachFigureWithItsChineseSteps) {
 }
 
 TEST(ExplainView, OpensOneFigureAtATimeUnlessAllAreAsked) {
-    MemoryForm form(lanyue::kMainSettingsControls);
+    MemoryForm form(lanyue::kMainFields);
     ExplainView view(form);
     QTreeWidget* tree = Find<QTreeWidget>(&view, "treeSteps");
     QCheckBox* all = Find<QCheckBox>(&view, "chkExpandAll");
@@ -115,7 +115,7 @@ TEST(ExplainView, OpensOneFigureAtATimeUnlessAllAreAsked) {
 
 TEST(ExplainView, ShowsTheFiguresReachedAndWhatStoppedTheRest) {
     lanyue::test::CapturedDialogs& dialogs = lanyue::test::CaptureDialogs();
-    MemoryForm form(lanyue::kMainSettingsControls);
+    MemoryForm form(lanyue::kMainFields);
     ExplainView view(form);
     SetArmour(form, u"0");
     view.refresh();
@@ -154,7 +154,7 @@ protected:
 
     // A settings file written from the built-in values with some edits changed.
     QString SaveSettings(const QString& path, const QList<std::pair<const char*, QString>>& edits) {
-        MemoryForm form(lanyue::kMainSettingsControls);
+        MemoryForm form(lanyue::kMainFields);
         for (const auto& [name, text] : edits) form.setEditText(QString::fromLatin1(name), text);
         lanyue::SaveFormSettings(&form, path);
         return path;
@@ -172,7 +172,7 @@ protected:
 };
 
 TEST_F(CompareViewTest, ComparesWithAChosenFile) {
-    MemoryForm form(lanyue::kMainSettingsControls);
+    MemoryForm form(lanyue::kMainFields);
     CompareView view(form);
     dialogs_->nextOpenPath = SaveSettings(directory_.filePath(u"99J.txt"_s), {{"edDJ", u"99"_s}});
     Find<QPushButton>(&view, "btnChooseFile")->click();
@@ -217,7 +217,7 @@ TEST_F(CompareViewTest, ComparesWithAChosenFile) {
 
 TEST_F(CompareViewTest, ComparesWithConfigTxtAndSaysWhenItIsMissing) {
     QFile::remove(ConfigPath());
-    MemoryForm form(lanyue::kMainSettingsControls);
+    MemoryForm form(lanyue::kMainFields);
     CompareView view(form);
     EXPECT_EQ(view.comparedFile(), ConfigPath());
     EXPECT_EQ(Find<QLabel>(&view, "lblStatus")->text(),
@@ -234,7 +234,7 @@ TEST_F(CompareViewTest, ComparesWithConfigTxtAndSaysWhenItIsMissing) {
 }
 
 TEST_F(CompareViewTest, ShowsNoFiguresForASideThatStops) {
-    MemoryForm form(lanyue::kMainSettingsControls);
+    MemoryForm form(lanyue::kMainFields);
     form.setEditText(u"edTP"_s, QString());
     SaveSettings(ConfigPath(), {{"edFTK", u"0"_s},
                                 {"edFKJ", u"0"_s},

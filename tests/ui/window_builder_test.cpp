@@ -10,8 +10,10 @@ namespace {
 using K = ControlKind;
 using S = SettingsKind;
 
-constexpr ControlDefault kSettings[] = {
-    {"edA", S::Edit, u"1"}, {"cmbB", S::ComboBox, u"-1"}, {"chkC", S::CheckBox, u"0"}};
+constexpr Field kA{u"A", u"edA", S::Edit, ParseRule::Whole, u"甲", "a", u"1"};
+constexpr Field kB{u"B", u"cmbB", S::ComboBox, ParseRule::Index, u"乙", "b", u"-1"};
+constexpr Field kC{u"C", u"chkC", S::CheckBox, ParseRule::Tick, u"丙", "c", u"0"};
+constexpr std::array<const Field*, 3> kSettings = {&kA, &kB, &kC};
 
 struct OrderCase {
     const char* name;
