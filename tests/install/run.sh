@@ -70,4 +70,49 @@ for page in lanyue lanyue-cli; do
   fi
 done
 
+# lanyue-cli(1) is the command-line reference, so it documents exactly what
+# --help lists: each usage line's command and options in the SYNOPSIS (as
+# "COMMAND" and "COMMAND --OPTION" lines), every command under COMMANDS and
+# every option under OPTIONS.
+# awk: while `command` is set, the --options of each line, paired with it.
+pairs='command != "" { line = $0; while (match(line, /--[a-z]+/)) {
+         option = substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH)
+         if (option != command) print command, option } }'
+cli_usage() {
+  # A usage entry: "  lanyue-cli COMMAND ..." and its "   [...]" continuations.
+  "$stage/usr/bin/lanyue-cli" --help | awk '
+    /^  lanyue-cli / { command = $2; print command }
+    !/^  lanyue-cli / && !/^ +\[/ { command = "" }
+    '"$pairs" | sort -u
+}
+# The page's source with \- as -.
+man_source() { zcat "$stage/usr/share/man/man1/lanyue-cli.1.gz" | sed 's/\\-/-/g'; }
+man_synopsis() {
+  # A SYNOPSIS entry: ".B lanyue-cli COMMAND" up to the next ".br".
+  man_source | awk '
+    /^\.SH/ { synopsis = ($2 == "SYNOPSIS"); command = ""; next }
+    !synopsis { next }
+    /^\.B lanyue-cli / { command = $3; print command }
+    /^\.br/ { command = "" }
+    '"$pairs" | sort -u
+}
+man_items() {
+  # The first word after the macro of each .TP item's tag in section $1.
+  man_source | awk -v section="$1" '
+    /^\.SH/ { inside = ($2 == section); next }
+    inside && tag { print $2; tag = 0; next }
+    inside && /^\.TP/ { tag = 1 }' | sort -u
+}
+usage=$(cli_usage)
+commands=$(sed -n 's/^\([a-z]*\)$/\1/p' <<<"$usage")
+options=$(grep -o -- '--[a-z]*' <<<"$usage" | sort -u)
+if [ -n "$commands" ] && [ -n "$options" ] &&
+   diff <(echo "$usage") <(man_synopsis) &&
+   diff <(echo "$commands") <(man_items COMMANDS) &&
+   diff <(echo "$options") <(man_items OPTIONS); then
+  ok man-cli-help
+else
+  fail "man-cli-help: lanyue-cli(1) and lanyue-cli --help disagree (< --help, > man page)"
+fi
+
 [ "$failures" -eq 0 ] || { echo "$failures failing"; exit 1; }
