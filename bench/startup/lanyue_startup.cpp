@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "ui/app.h"
-#include "ui/formMain.h"
+#include "ui/main_window.h"
 #include "ui/startup.h"
 
 using namespace Qt::StringLiterals;

@@ -3,8 +3,8 @@
 #include <QTimer>
 
 #include "ui/app.h"
-#include "ui/formMain.h"
-#include "ui/fromGreen.h"
+#include "ui/green_window.h"
+#include "ui/main_window.h"
 
 namespace lanyue::ui {
 

@@ -20,8 +20,8 @@
 #include "test_support.h"
 #include "ui/compare_view.h"
 #include "ui/explain_view.h"
-#include "ui/formMain.h"
-#include "ui/fromGreen.h"
+#include "ui/green_window.h"
+#include "ui/main_window.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -22,8 +22,8 @@
 #include <ostream>
 
 #include "core/settings_file.h"
-#include "ui/formMain.h"
-#include "ui/fromGreen.h"
+#include "ui/green_window.h"
+#include "ui/main_window.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;

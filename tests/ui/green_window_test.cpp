@@ -2,6 +2,8 @@
 // projection and its checks, the experience result, the settings file that
 // every instance loads on creation and its computations save, and the load
 // and save commands.
+#include "ui/green_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,7 +22,6 @@
 
 #include "core/settings_file.h"
 #include "test_support.h"
-#include "ui/fromGreen.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -15,8 +15,8 @@
 #include "core/settings_file.h"
 #include "core/settings_location.h"
 #include "test_support.h"
-#include "ui/formMain.h"
-#include "ui/fromGreen.h"
+#include "ui/green_window.h"
+#include "ui/main_window.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;

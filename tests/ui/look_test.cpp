@@ -26,8 +26,8 @@
 #include "core/settings_file.h"
 #include "test_support.h"
 #include "ui/app.h"
-#include "ui/formMain.h"
-#include "ui/fromGreen.h"
+#include "ui/green_window.h"
+#include "ui/main_window.h"
 #include "ui/style.h"
 #include "ui_test_support.h"
 

@@ -4,6 +4,8 @@
 // list. Every dialog is captured; config.txt lives beside the test binary and
 // is removed around each case, and each case runs in an empty current
 // directory so that no stray 套装防御.txt is picked up.
+#include "ui/main_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -29,8 +31,7 @@
 #include "core/character_calc.h"
 #include "core/settings_file.h"
 #include "test_support.h"
-#include "ui/formMain.h"
-#include "ui/fromGreen.h"
+#include "ui/green_window.h"
 #include "ui/spinner.h"
 #include "ui_test_support.h"
 

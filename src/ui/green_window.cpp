@@ -1,4 +1,4 @@
-#include "ui/fromGreen.h"
+#include "ui/green_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "ui/formMain.h"
+#include "ui/main_window.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -21,7 +21,7 @@
 #include "core/settings_file.h"
 #include "ui/analysis_window.h"
 #include "ui/app.h"
-#include "ui/fromGreen.h"
+#include "ui/green_window.h"
 #include "ui/spinner.h"
 #include "ui/window_builder.h"
 
