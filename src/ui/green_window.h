@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QString>
 
-#include "core/settings_file.h"
 #include "ui/settings_widgets.h"
 
 class QCheckBox;
@@ -19,50 +18,45 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
-class TfrmGreen : public QDialog, public lanyue::ui::WidgetSettingsForm {
+namespace lanyue::ui {
+
+// The window's objectName is its designed name "frmGreen", and every
+// control's is its own designed name.
+class GreenWindow : public QDialog, public WidgetSettingsForm {
     Q_OBJECT
 
 public:
-    // Builds the window and runs FormCreate: a missing or unreadable
-    // GreenConfig.txt is shown in the error box and the window keeps its
-    // designed values.
-    explicit TfrmGreen(QWidget* owner = nullptr);
-
-    // The settings routines, for any window; they use nothing of this instance.
-    void SaveFormSettings(lanyue::SettingsForm* window, const QString& path);
-    void LoadFormSettings(lanyue::SettingsForm* window, const QString& path);
+    // Builds the window and loads GreenConfig.txt: a missing or unreadable
+    // file is shown in the error box and the window keeps its designed values.
+    explicit GreenWindow(QWidget* owner = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Event handlers, each run by its control; every one reports its own
-    // errors in the error box.
-    void FormCreate();
-    void cmbTypeChange();
-    void chkFYClick();
-    void btnCalClick();
-    void btnLWJSClick();
-    void Button1Click();
-    void Button2Click();
-    void btnLoadConfigClick();
-    void btnSaveConfigClick();
-
     void buildControls();
     QLineEdit* edit(QStringView name) const;
+    void loadDefaultFile();
     void saveToDefaultFile();
 
-    // Controls carry their designed names; other members end in "_".
-    QComboBox* cmbType = nullptr;
-    QCheckBox* chkFY = nullptr;
-    QLineEdit* edFYJY = nullptr;
-    QLabel* extraDamageLabels_[2] = {};  // lblFJSH, lblFJEnd
-    QLabel* bodySizeLabels_[2] = {};     // lblFJTX, lblFJTXEnd
-    QLabel* drainLabels_[2] = {};        // lblXi, lblXiEnd
+    // Handlers, each run by its control; every one reports its own errors in
+    // the error box.
+    void showTypeCaptions();             // cmbType: the captions of the picked kind
+    void enablePhoenixPercent();         // chkFY: the percentage counts only while ticked
+    void projectGrowth();                // "计算": checks, projects and saves
+    void computeDurabilityExperience();  // the experience group's "计算"
+    void showTotalDurability();          // "9-99总消耗耐久度"
+    void loadChosenSettings();           // "装载配置": the chosen file, then a projection
+    void saveChosenSettings();           // "保存配置"
+
+    QComboBox* typeCombo_ = nullptr;           // cmbType
+    QCheckBox* phoenixCheck_ = nullptr;        // chkFY
+    QLineEdit* phoenixPercentEdit_ = nullptr;  // edFYJY
+    QLabel* extraDamageLabels_[2] = {};        // lblFJSH, lblFJEnd
+    QLabel* bodySizeLabels_[2] = {};           // lblFJTX, lblFJTXEnd
+    QLabel* drainLabels_[2] = {};              // lblXi, lblXiEnd
     // The open dialog starts from the file chosen the time before.
     QString lastLoadedFile_;
 };
 
-// The hidden instance created at start-up, through which the main window
-// reaches the settings routines.
-extern TfrmGreen* frmGreen;
+}  // namespace lanyue::ui
