@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "ui/app.h"
-#include "ui/formMain.h"
+#include "ui/main_window.h"
 #include "ui/startup.h"
 
 using namespace Qt::StringLiterals;
@@ -23,8 +23,8 @@ void PrintBox(QWidget*, const QString&, const QString& text) {
 int main(int argc, char** argv) {
     lanyue::ui::Hooks().showMessage = PrintBox;
     lanyue::ui::Hooks().showError = PrintBox;
-    return lanyue::ui::RunCalculator(argc, argv, [] {
-        frmMain->findChild<QPushButton*>(u"btnCal"_s)->click();
+    return lanyue::ui::RunCalculator(argc, argv, [](QWidget& mainWindow) {
+        mainWindow.findChild<QPushButton*>(u"btnCal"_s)->click();
         QCoreApplication::quit();
     });
 }

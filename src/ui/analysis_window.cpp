@@ -92,11 +92,11 @@ AnalysisWindow::AnalysisWindow(QWidget* source, SettingsForm& form)
     setObjectName(u"frmAnalysis"_s);
     setWindowTitle(u"分析"_s);
     buildControls();
-    tmrRefresh = new QTimer(this);
-    tmrRefresh->setObjectName(u"tmrRefresh"_s);
-    tmrRefresh->setSingleShot(true);
-    tmrRefresh->setInterval(kRefreshDelayMs);
-    connect(tmrRefresh, &QTimer::timeout, this, &AnalysisWindow::refresh);
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setObjectName(u"tmrRefresh"_s);
+    refreshTimer_->setSingleShot(true);
+    refreshTimer_->setInterval(kRefreshDelayMs);
+    connect(refreshTimer_, &QTimer::timeout, this, &AnalysisWindow::refresh);
     watch(source);
     resize(sizeHint());
     refresh();
@@ -108,10 +108,10 @@ void AnalysisWindow::buildControls() {
     auto* pointsTab = new QWidget;
     pointsTab->setObjectName(u"tabPoints"_s);
     tabs->addTab(pointsTab, u"加点"_s);
-    explainView = new ExplainView(form_);
-    tabs->addTab(explainView, u"明细"_s);
-    compareView = new CompareView(form_);
-    tabs->addTab(compareView, u"对比"_s);
+    explainView_ = new ExplainView(form_);
+    tabs->addTab(explainView_, u"明细"_s);
+    compareView_ = new CompareView(form_);
+    tabs->addTab(compareView_, u"对比"_s);
 
     QStringList valueRows;
     for (int step : kSteps)
@@ -120,33 +120,33 @@ void AnalysisWindow::buildControls() {
     QStringList figureColumns;
     for (int i = 0; i < kFigureCount; ++i)
         figureColumns.append(FigureLabel(static_cast<Figure>(i)));
-    tblPointValues = Table(u"tblPointValues"_s, valueRows, figureColumns);
+    pointValuesTable_ = Table(u"tblPointValues"_s, valueRows, figureColumns);
     auto* valuesGroup = new QGroupBox(u"单项加点的收益"_s);
     valuesGroup->setObjectName(u"grpPointValues"_s);
     auto* valuesLayout = new QVBoxLayout(valuesGroup);
-    valuesLayout->addWidget(tblPointValues);
+    valuesLayout->addWidget(pointValuesTable_);
 
-    spnPoints = new QSpinBox;
-    spnPoints->setObjectName(u"spnPoints"_s);
-    spnPoints->setRange(0, int(kMaxPlanPoints));
-    chkFreePoints = new QCheckBox(u"使用剩余属性点"_s);
-    chkFreePoints->setObjectName(u"chkFreePoints"_s);
-    chkFreePoints->setChecked(true);
-    spnPoints->setEnabled(false);
-    cmbObjective = new QComboBox;
-    cmbObjective->setObjectName(u"cmbObjective"_s);
-    for (const QString& name : kObjectiveNames) cmbObjective->addItem(name);
+    pointsSpin_ = new QSpinBox;
+    pointsSpin_->setObjectName(u"spnPoints"_s);
+    pointsSpin_->setRange(0, int(kMaxPlanPoints));
+    useFreePointsCheck_ = new QCheckBox(u"使用剩余属性点"_s);
+    useFreePointsCheck_->setObjectName(u"chkFreePoints"_s);
+    useFreePointsCheck_->setChecked(true);
+    pointsSpin_->setEnabled(false);
+    objectiveCombo_ = new QComboBox;
+    objectiveCombo_->setObjectName(u"cmbObjective"_s);
+    for (const QString& name : kObjectiveNames) objectiveCombo_->addItem(name);
     auto* pointsLabel = new QLabel(u"分配点数:"_s);
-    pointsLabel->setBuddy(spnPoints);
+    pointsLabel->setBuddy(pointsSpin_);
     auto* objectiveLabel = new QLabel(u"目标:"_s);
-    objectiveLabel->setBuddy(cmbObjective);
+    objectiveLabel->setBuddy(objectiveCombo_);
     auto* requestRow = new QHBoxLayout;
     requestRow->addWidget(pointsLabel);
-    requestRow->addWidget(spnPoints);
-    requestRow->addWidget(chkFreePoints);
+    requestRow->addWidget(pointsSpin_);
+    requestRow->addWidget(useFreePointsCheck_);
     requestRow->addSpacing(24);
     requestRow->addWidget(objectiveLabel);
-    requestRow->addWidget(cmbObjective);
+    requestRow->addWidget(objectiveCombo_);
     requestRow->addStretch();
 
     auto* minimumsRow = new QHBoxLayout;
@@ -162,27 +162,27 @@ void AnalysisWindow::buildControls() {
         minimumsRow->addSpacing(i == 0 ? 0 : 8);
         minimumsRow->addWidget(label);
         minimumsRow->addWidget(edit);
-        minimumEdits[std::size_t(i)] = edit;
+        minimumEdits_[std::size_t(i)] = edit;
     }
     minimumsRow->addStretch();
 
     // The split and its figures side by side with the current ones.
     QStringList planColumns = AttributeCaptions();
     planColumns << figureColumns;
-    tblPlan = Table(u"tblPlan"_s, {u"当前"_s, u"最佳加点后"_s, u"变化"_s}, planColumns);
-    btnApply = new QPushButton(u"应用到主窗口"_s);
-    btnApply->setObjectName(u"btnApply"_s);
-    btnApply->setEnabled(false);
+    planTable_ = Table(u"tblPlan"_s, {u"当前"_s, u"最佳加点后"_s, u"变化"_s}, planColumns);
+    applyButton_ = new QPushButton(u"应用到主窗口"_s);
+    applyButton_->setObjectName(u"btnApply"_s);
+    applyButton_->setEnabled(false);
     auto* applyRow = new QHBoxLayout;
     applyRow->addStretch();
-    applyRow->addWidget(btnApply);
+    applyRow->addWidget(applyButton_);
 
     auto* planGroup = new QGroupBox(u"最佳加点"_s);
     planGroup->setObjectName(u"grpPlan"_s);
     auto* planLayout = new QVBoxLayout(planGroup);
     planLayout->addLayout(requestRow);
     planLayout->addLayout(minimumsRow);
-    planLayout->addWidget(tblPlan);
+    planLayout->addWidget(planTable_);
     planLayout->addLayout(applyRow);
 
     auto* pointsLayout = new QVBoxLayout(pointsTab);
@@ -190,23 +190,24 @@ void AnalysisWindow::buildControls() {
     pointsLayout->addWidget(planGroup);
     pointsLayout->addStretch();
 
-    lblStatus = new QLabel;
-    lblStatus->setObjectName(u"lblStatus"_s);
-    lblStatus->setWordWrap(true);
-    lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusLabel_ = new QLabel;
+    statusLabel_->setObjectName(u"lblStatus"_s);
+    statusLabel_->setWordWrap(true);
+    statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs, 1);
-    layout->addWidget(lblStatus);
+    layout->addWidget(statusLabel_);
 
-    connect(btnApply, &QPushButton::clicked, this, &AnalysisWindow::applyPlan);
-    connect(chkFreePoints, &QCheckBox::toggled, this, [this](bool useFree) {
-        spnPoints->setEnabled(!useFree);
+    connect(applyButton_, &QPushButton::clicked, this, &AnalysisWindow::applyPlan);
+    connect(useFreePointsCheck_, &QCheckBox::toggled, this, [this](bool useFree) {
+        pointsSpin_->setEnabled(!useFree);
         scheduleRefresh();
     });
-    connect(spnPoints, &QSpinBox::valueChanged, this, &AnalysisWindow::scheduleRefresh);
-    connect(cmbObjective, &QComboBox::currentIndexChanged, this, &AnalysisWindow::scheduleRefresh);
-    for (QLineEdit* edit : minimumEdits)
+    connect(pointsSpin_, &QSpinBox::valueChanged, this, &AnalysisWindow::scheduleRefresh);
+    connect(objectiveCombo_, &QComboBox::currentIndexChanged, this,
+            &AnalysisWindow::scheduleRefresh);
+    for (QLineEdit* edit : minimumEdits_)
         connect(edit, &QLineEdit::textChanged, this, &AnalysisWindow::scheduleRefresh);
 }
 
@@ -220,7 +221,7 @@ void AnalysisWindow::watch(QWidget* source) {
         connect(check, &QCheckBox::toggled, this, &AnalysisWindow::scheduleRefresh);
 }
 
-void AnalysisWindow::scheduleRefresh() { tmrRefresh->start(); }
+void AnalysisWindow::scheduleRefresh() { refreshTimer_->start(); }
 
 void AnalysisWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -228,25 +229,25 @@ void AnalysisWindow::showEvent(QShowEvent* event) {
 }
 
 void AnalysisWindow::refresh() {
-    tmrRefresh->stop();
+    refreshTimer_->stop();
     QStringList problems;
     try {
         const PointValues by1 = ComputePointValues(form_, kSteps[0]);
         const PointValues by10 = ComputePointValues(form_, kSteps[1]);
         fillPointValues(by1, by10, problems);
         fillPlan(problems);
-        explainView->refresh();
-        compareView->refresh();
+        explainView_->refresh();
+        compareView_->refresh();
     } catch (const std::exception& error) {
         problems << QString::fromUtf8(error.what());
     }
-    lblStatus->setText(problems.isEmpty() ? u"已按主窗口的当前数据更新。"_s
-                                          : problems.join(u"；"_s));
+    statusLabel_->setText(problems.isEmpty() ? u"已按主窗口的当前数据更新。"_s
+                                             : problems.join(u"；"_s));
 }
 
 void AnalysisWindow::fillPointValues(const PointValues& by1, const PointValues& by10,
                                      QStringList& problems) {
-    tblPointValues->clearContents();
+    pointValuesTable_->clearContents();
     if (!by1.current.completed()) {
         problems << u"当前数据无法计算："_s + StopText(by1.current, StopWording::NamingField);
         return;
@@ -261,7 +262,7 @@ void AnalysisWindow::fillPointValues(const PointValues& by1, const PointValues& 
                     raise.change[f] ? ChangeCell(*raise.change[f]) : Cell(u"—"_s);
                 if (!raise.change[f])
                     item->setToolTip(StopText(raise.raised, StopWording::NamingField));
-                tblPointValues->setItem(row, int(f), item);
+                pointValuesTable_->setItem(row, int(f), item);
             }
             if (!raise.raised.completed()) {
                 problems << u"%1 +%2 无法计算：%3"_s.arg(kAttributeFields[a]->captionText())
@@ -273,21 +274,21 @@ void AnalysisWindow::fillPointValues(const PointValues& by1, const PointValues& 
 }
 
 void AnalysisWindow::fillPlan(QStringList& problems) {
-    tblPlan->clearContents();
-    btnApply->setEnabled(false);
+    planTable_->clearContents();
+    applyButton_->setEnabled(false);
     plan_ = PlanResult();
 
     PlanRequest request;
-    request.objective = Objective(std::max(0, cmbObjective->currentIndex()));
-    if (chkFreePoints->isChecked()) {
+    request.objective = Objective(std::max(0, objectiveCombo_->currentIndex()));
+    if (useFreePointsCheck_->isChecked()) {
         request.points = FreePoints(form_);
-        const QSignalBlocker quiet(spnPoints);
-        spnPoints->setValue(int(std::clamp<std::int64_t>(request.points, 0, kMaxPlanPoints)));
+        const QSignalBlocker quiet(pointsSpin_);
+        pointsSpin_->setValue(int(std::clamp<std::int64_t>(request.points, 0, kMaxPlanPoints)));
     } else {
-        request.points = spnPoints->value();
+        request.points = pointsSpin_->value();
     }
     for (int i = 0; i < kObjectiveCount; ++i) {
-        const QString text = minimumEdits[std::size_t(i)]->text().trimmed();
+        const QString text = minimumEdits_[std::size_t(i)]->text().trimmed();
         if (text.isEmpty()) continue;
         std::int32_t value = 0;
         if (!TryStrToInt(text, value)) {
@@ -317,9 +318,9 @@ void AnalysisWindow::fillPlan(QStringList& problems) {
 
     const SheetEvaluation now = EvaluateSheet(form_);
     auto fillColumn = [this](int column, std::optional<std::int64_t> before, std::int64_t after) {
-        tblPlan->setItem(0, column, before ? Cell(IntToStr(*before)) : Cell(u"—"_s));
-        tblPlan->setItem(1, column, Cell(IntToStr(after)));
-        if (before) tblPlan->setItem(2, column, ChangeCell(after - *before));
+        planTable_->setItem(0, column, before ? Cell(IntToStr(*before)) : Cell(u"—"_s));
+        planTable_->setItem(1, column, Cell(IntToStr(after)));
+        if (before) planTable_->setItem(2, column, ChangeCell(after - *before));
     };
     for (std::size_t a = 0; a < kAttributeCount; ++a)
         fillColumn(int(a), plan_.current[a], plan_.values[a]);
@@ -328,7 +329,7 @@ void AnalysisWindow::fillPlan(QStringList& problems) {
                    now.completed() ? std::optional(now.figures[f]) : std::nullopt,
                    plan_.figures[f]);
     }
-    btnApply->setEnabled(plan_.added != std::array<std::int64_t, kAttributeCount>{});
+    applyButton_->setEnabled(plan_.added != std::array<std::int64_t, kAttributeCount>{});
 }
 
 void AnalysisWindow::applyPlan() {

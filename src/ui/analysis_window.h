@@ -58,17 +58,17 @@ private:
     void applyPlan();
 
     lanyue::SettingsForm& form_;
-    QTimer* tmrRefresh = nullptr;
-    QTableWidget* tblPointValues = nullptr;
-    QSpinBox* spnPoints = nullptr;
-    QCheckBox* chkFreePoints = nullptr;
-    QComboBox* cmbObjective = nullptr;
-    std::array<QLineEdit*, lanyue::kObjectiveCount> minimumEdits{};
-    QTableWidget* tblPlan = nullptr;
-    QPushButton* btnApply = nullptr;
-    QLabel* lblStatus = nullptr;
-    ExplainView* explainView = nullptr;  // the tab 明细
-    CompareView* compareView = nullptr;  // the tab 对比
+    QTimer* refreshTimer_ = nullptr;
+    QTableWidget* pointValuesTable_ = nullptr;
+    QSpinBox* pointsSpin_ = nullptr;
+    QCheckBox* useFreePointsCheck_ = nullptr;
+    QComboBox* objectiveCombo_ = nullptr;
+    std::array<QLineEdit*, lanyue::kObjectiveCount> minimumEdits_{};
+    QTableWidget* planTable_ = nullptr;
+    QPushButton* applyButton_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    ExplainView* explainView_ = nullptr;  // the tab 明细
+    CompareView* compareView_ = nullptr;  // the tab 对比
 
     lanyue::PlanResult plan_;
 };

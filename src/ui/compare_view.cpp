@@ -70,34 +70,34 @@ void MarkBetter(QTableWidgetItem* item) {
 
 CompareView::CompareView(const FormValues& values, QWidget* parent)
     : QWidget(parent), values_(values), path_(DefaultSettingsPath(kConfigFileName)) {
-    file_ = new QLabel(this);
-    file_->setObjectName(u"lblFile"_s);
-    file_->setTextFormat(Qt::PlainText);
-    file_->setWordWrap(true);
-    choose_ = new QPushButton(u"选择配置文件…"_s, this);
-    choose_->setObjectName(u"btnChooseFile"_s);
-    config_ = new QPushButton(u"与 config.txt 对比"_s, this);
-    config_->setObjectName(u"btnCompareConfig"_s);
-    inputs_ = NewTable(this, "tblInputs", {u"不同的输入"_s, u"对比文件"_s, u"当前"_s});
-    figures_ =
+    fileLabel_ = new QLabel(this);
+    fileLabel_->setObjectName(u"lblFile"_s);
+    fileLabel_->setTextFormat(Qt::PlainText);
+    fileLabel_->setWordWrap(true);
+    chooseButton_ = new QPushButton(u"选择配置文件…"_s, this);
+    chooseButton_->setObjectName(u"btnChooseFile"_s);
+    configButton_ = new QPushButton(u"与 config.txt 对比"_s, this);
+    configButton_->setObjectName(u"btnCompareConfig"_s);
+    inputsTable_ = NewTable(this, "tblInputs", {u"不同的输入"_s, u"对比文件"_s, u"当前"_s});
+    figuresTable_ =
         NewTable(this, "tblFigures", {u"数值"_s, u"对比文件"_s, u"当前"_s, u"变化(当前−文件)"_s});
-    status_ = new QLabel(this);
-    status_->setObjectName(u"lblStatus"_s);
-    status_->setTextFormat(Qt::PlainText);
-    status_->setWordWrap(true);
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(u"lblStatus"_s);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setWordWrap(true);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(file_, 1);
-    buttons->addWidget(choose_);
-    buttons->addWidget(config_);
+    buttons->addWidget(fileLabel_, 1);
+    buttons->addWidget(chooseButton_);
+    buttons->addWidget(configButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
-    layout->addWidget(inputs_, 1);
-    layout->addWidget(figures_, 2);
-    layout->addWidget(status_);
+    layout->addWidget(inputsTable_, 1);
+    layout->addWidget(figuresTable_, 2);
+    layout->addWidget(statusLabel_);
 
-    connect(choose_, &QPushButton::clicked, this, &CompareView::chooseFile);
-    connect(config_, &QPushButton::clicked, this, &CompareView::compareWithConfig);
+    connect(chooseButton_, &QPushButton::clicked, this, &CompareView::chooseFile);
+    connect(configButton_, &QPushButton::clicked, this, &CompareView::compareWithConfig);
     refresh();
 }
 
@@ -114,9 +114,9 @@ void CompareView::compareWithConfig() {
 }
 
 void CompareView::refresh() {
-    file_->setText(u"对比文件："_s + QDir::toNativeSeparators(path_));
-    inputs_->setRowCount(0);
-    figures_->setRowCount(0);
+    fileLabel_->setText(u"对比文件："_s + QDir::toNativeSeparators(path_));
+    inputsTable_->setRowCount(0);
+    figuresTable_->setRowCount(0);
 
     // The file's side: the current values with the file loaded over them.
     // The view cannot see the window's armour set list, so the set choice
@@ -130,19 +130,19 @@ void CompareView::refresh() {
     try {
         LoadFormSettings(&file, path_);
     } catch (const Error& error) {
-        status_->setText(u"无法读取对比文件："_s + ErrorBoxText(error.message()));
+        statusLabel_->setText(u"无法读取对比文件："_s + ErrorBoxText(error.message()));
         return;
     }
 
     for (const SettingsDifference& difference :
          DifferingSettings(current.settingsControls(), file, current)) {
-        const int row = inputs_->rowCount();
-        inputs_->insertRow(row);
+        const int row = inputsTable_->rowCount();
+        inputsTable_->insertRow(row);
         auto* name = Cell(MainFieldCaption(difference.key));
         name->setToolTip(difference.key);
-        inputs_->setItem(row, 0, name);
-        inputs_->setItem(row, 1, Cell(ShownValue(difference.key, difference.first)));
-        inputs_->setItem(row, 2, Cell(ShownValue(difference.key, difference.second)));
+        inputsTable_->setItem(row, 0, name);
+        inputsTable_->setItem(row, 1, Cell(ShownValue(difference.key, difference.first)));
+        inputsTable_->setItem(row, 2, Cell(ShownValue(difference.key, difference.second)));
     }
 
     const SheetEvaluation before = EvaluateSheet(file);
@@ -150,8 +150,8 @@ void CompareView::refresh() {
     const QString none = u"—"_s;
     for (int i = 0; i < kFigureCount; ++i) {
         const auto figure = static_cast<Figure>(i);
-        figures_->insertRow(i);
-        figures_->setItem(i, 0, Cell(FigureLabel(figure)));
+        figuresTable_->insertRow(i);
+        figuresTable_->setItem(i, 0, Cell(FigureLabel(figure)));
         auto* a = Cell(before.completed() ? IntToStr(before[figure]) : none, true);
         auto* b = Cell(now.completed() ? IntToStr(now[figure]) : none, true);
         auto* change = Cell(none, true);
@@ -165,9 +165,9 @@ void CompareView::refresh() {
                 change->setForeground(delta > 0 ? QColor(0x1a, 0x7f, 0x1a)
                                                 : QColor(0xb0, 0x20, 0x20));
         }
-        figures_->setItem(i, 1, a);
-        figures_->setItem(i, 2, b);
-        figures_->setItem(i, 3, change);
+        figuresTable_->setItem(i, 1, a);
+        figuresTable_->setItem(i, 2, b);
+        figuresTable_->setItem(i, 3, change);
     }
 
     QStringList problems;
@@ -176,11 +176,11 @@ void CompareView::refresh() {
     if (!now.completed())
         problems << u"当前数值的计算未完成："_s + StopText(now, StopWording::NamingField);
     if (problems.isEmpty())
-        status_->setText(inputs_->rowCount() == 0
-                             ? u"输入与对比文件相同。"_s
-                             : u"有 %1 项输入不同。"_s.arg(inputs_->rowCount()));
+        statusLabel_->setText(inputsTable_->rowCount() == 0
+                                  ? u"输入与对比文件相同。"_s
+                                  : u"有 %1 项输入不同。"_s.arg(inputsTable_->rowCount()));
     else
-        status_->setText(problems.join(u'\n'));
+        statusLabel_->setText(problems.join(u'\n'));
 }
 
 }  // namespace lanyue::ui

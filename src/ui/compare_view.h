@@ -38,12 +38,12 @@ private:
     const FormValues& values_;
     QString path_;
     QString lastChosen_;
-    QLabel* file_ = nullptr;
-    QPushButton* choose_ = nullptr;
-    QPushButton* config_ = nullptr;
-    QTableWidget* inputs_ = nullptr;
-    QTableWidget* figures_ = nullptr;
-    QLabel* status_ = nullptr;
+    QLabel* fileLabel_ = nullptr;
+    QPushButton* chooseButton_ = nullptr;
+    QPushButton* configButton_ = nullptr;
+    QTableWidget* inputsTable_ = nullptr;
+    QTableWidget* figuresTable_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
 };
 
 }  // namespace lanyue::ui

@@ -1,28 +1,33 @@
 #include "ui/startup.h"
 
 #include <QTimer>
+#include <memory>
 
 #include "ui/app.h"
-#include "ui/formMain.h"
-#include "ui/fromGreen.h"
+#include "ui/green_window.h"
+#include "ui/main_window.h"
 
 namespace lanyue::ui {
 
-int RunCalculator(int& argc, char** argv, const std::function<void()>& afterShow) {
+int RunCalculator(int& argc, char** argv,
+                  const std::function<void(MainWindow& mainWindow)>& afterShow) {
     LanyueApplication app(argc, argv);
+    // Both windows go before the application object does.
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<GreenWindow> hiddenGreenWindow;
     try {
-        frmMain = new TfrmMain;
-        frmGreen = new TfrmGreen(nullptr);
-        frmMain->show();
-        if (afterShow) QTimer::singleShot(0, frmMain, afterShow);
+        mainWindow = std::make_unique<MainWindow>();
+        hiddenGreenWindow = std::make_unique<GreenWindow>();
+        mainWindow->show();
+        if (afterShow)
+            QTimer::singleShot(0, mainWindow.get(),
+                               [&afterShow, &mainWindow] { afterShow(*mainWindow); });
         app.exec();
     } catch (...) {
         ShowCurrentError();
     }
-    delete frmGreen;
-    frmGreen = nullptr;
-    delete frmMain;
-    frmMain = nullptr;
+    hiddenGreenWindow.reset();
+    mainWindow.reset();
     return 0;
 }
 

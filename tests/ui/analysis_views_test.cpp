@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <ostream>
 
@@ -20,8 +19,6 @@
 #include "test_support.h"
 #include "ui/compare_view.h"
 #include "ui/explain_view.h"
-#include "ui/formMain.h"
-#include "ui/fromGreen.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -135,23 +132,15 @@ TEST(ExplainView, ShowsTheFiguresReachedAndWhatStoppedTheRest) {
 // The views read the real main window's edits as they are when refreshed.
 TEST(ExplainView, ReadsTheMainWindow) {
     lanyue::test::CaptureDialogs();
-    TfrmMain window;
+    lanyue::ui::MainWindow window;
     ExplainView view(window);
     Find<QLineEdit>(&window, "edDJ")->setText(u"99"_s);
     view.refresh();
     EXPECT_EQ(Find<QTreeWidget>(&view, "treeSteps")->topLevelItem(8)->text(0), u"负重 = 645"_s);
 }
 
-class CompareViewTest : public ::testing::Test {
+class CompareViewTest : public lanyue::test::WindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(directory_.isValid());
-        dialogs_ = &lanyue::test::CaptureDialogs();
-    }
-    void TearDown() override { QFile::remove(ConfigPath()); }
-
-    static QString ConfigPath() { return lanyue::DefaultSettingsPath(u"config.txt"_s); }
-
     // A settings file written from the built-in values with some edits changed.
     QString SaveSettings(const QString& path, const QList<std::pair<const char*, QString>>& edits) {
         MemoryForm form(lanyue::kMainFields);
@@ -166,15 +155,12 @@ protected:
         for (int c = 0; c < 4; ++c) cells << figures->item(row, c)->text();
         return cells.join(u'|');
     }
-
-    QTemporaryDir directory_;
-    lanyue::test::CapturedDialogs* dialogs_ = nullptr;
 };
 
 TEST_F(CompareViewTest, ComparesWithAChosenFile) {
     MemoryForm form(lanyue::kMainFields);
     CompareView view(form);
-    dialogs_->nextOpenPath = SaveSettings(directory_.filePath(u"99J.txt"_s), {{"edDJ", u"99"_s}});
+    dialogs_->nextOpenPath = SaveSettings(WorkFile(u"99J.txt"_s), {{"edDJ", u"99"_s}});
     Find<QPushButton>(&view, "btnChooseFile")->click();
     ASSERT_EQ(dialogs_->openRequests.size(), 1);
     EXPECT_EQ(view.comparedFile(), dialogs_->nextOpenPath);

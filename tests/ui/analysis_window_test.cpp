@@ -16,14 +16,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 #include <ostream>
 
 #include "core/settings_file.h"
-#include "ui/formMain.h"
-#include "ui/fromGreen.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -39,32 +36,20 @@ using lanyue::ui::AnalysisWindow;
 constexpr int kLifeColumn = 5;
 constexpr int kDefenceColumn = 9;
 
-class AnalysisWindowTest : public ::testing::Test {
+// The start-up's windows with the main window shown; no case may raise a box.
+class AnalysisWindowTest : public lanyue::test::WindowTest {
 protected:
     void SetUp() override {
-        RemoveConfig();
-        previousDirectory_ = QDir::currentPath();
-        ASSERT_TRUE(workDirectory_.isValid());
-        QDir::setCurrent(workDirectory_.path());
-        frmGreen = new TfrmGreen(nullptr);
-        main_ = std::make_unique<TfrmMain>();
-        main_->show();  // its first show reports the missing config.txt
-        dialogs_ = &lanyue::test::CaptureDialogs();
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        CreateWindows();
+        ShowMain();  // its first show reports the missing config.txt
     }
 
     void TearDown() override {
         EXPECT_TRUE(dialogs_->messages.isEmpty()) << dialogs_->messages.join(u'|').toStdString();
         EXPECT_TRUE(dialogs_->errors.isEmpty()) << dialogs_->errors.join(u'|').toStdString();
-        main_.reset();
-        delete frmGreen;
-        frmGreen = nullptr;
-        QDir::setCurrent(previousDirectory_);
-        RemoveConfig();
-    }
-
-    static void RemoveConfig() {
-        QFile::remove(lanyue::DefaultSettingsPath(u"config.txt"_s));
-        QFile::remove(lanyue::DefaultSettingsPath(u"GreenConfig.txt"_s));
+        WindowTest::TearDown();
     }
 
     AnalysisWindow* Open() {
@@ -73,9 +58,7 @@ protected:
     }
     template <class W>
     W* In(QWidget* window, const char* name) const {
-        W* widget = window->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return Find<W>(window, name);
     }
     void Type(const char* name, const QString& text) {
         In<QLineEdit>(main_.get(), name)->setText(text);
@@ -89,11 +72,6 @@ protected:
         const QTableWidgetItem* item = table->item(row, column);
         return item ? item->text() : QString();
     }
-
-    QTemporaryDir workDirectory_;
-    QString previousDirectory_;
-    lanyue::test::CapturedDialogs* dialogs_ = nullptr;
-    std::unique_ptr<TfrmMain> main_;
 };
 
 TEST_F(AnalysisWindowTest, ButtonSitsBesideExitFollowsTheBottomAndComesLastInTabOrder) {

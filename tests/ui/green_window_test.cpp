@@ -15,19 +15,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "core/settings_file.h"
 #include "test_support.h"
-#include "ui/fromGreen.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-using lanyue::test::CapturedDialogs;
+using lanyue::test::SendKey;
+using lanyue::test::WriteFile;
+using lanyue::ui::GreenWindow;
 
 const QStringList kResultEdits = {"edPGXEnd", "edPGSEnd",  "edHGXEnd", "edHGSEnd",
                                   "edBGXEnd", "edBGSEnd",  "edDGXEnd", "edDGSEnd",
@@ -35,14 +35,6 @@ const QStringList kResultEdits = {"edPGXEnd", "edPGSEnd",  "edHGXEnd", "edHGSEnd
 const QStringList kCaptionLabels = {"lblFJSH",    "lblFJEnd", "lblFJTX",
                                     "lblFJTXEnd", "lblXi",    "lblXiEnd"};
 const QStringList kUntouchedResults(11, u"0"_s);
-
-QString DefaultFile() { return lanyue::DefaultSettingsPath(u"GreenConfig.txt"_s); }
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // The lines of a settings file as text, without their line ends.
 QStringList FileLines(const QString& path) {
@@ -53,37 +45,12 @@ QStringList FileLines(const QString& path) {
     return lines;
 }
 
-void SendKey(QWidget* target, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
-}
-
-class GreenWindowTest : public ::testing::Test {
+// Green weapon windows opened one at a time, as "绿武计算" makes them.
+class GreenWindowTest : public lanyue::test::WindowTest {
 protected:
-    void SetUp() override {
-        QFile::remove(DefaultFile());
-        dialogs_ = &lanyue::test::CaptureDialogs();
-    }
-    void TearDown() override {
-        window_.reset();
-        QFile::remove(DefaultFile());
-    }
-
-    // A new window as "绿武计算" makes it; what its creation reported is
-    // cleared unless the test looks at it.
-    TfrmGreen& Open(bool keepCreationDialogs = false) {
-        window_ = std::make_unique<TfrmGreen>();
-        if (!keepCreationDialogs) dialogs_ = &lanyue::test::CaptureDialogs();
-        return *window_;
-    }
-
     template <class W = QWidget>
     W* Get(const QString& name) const {
-        W* widget = window_->findChild<W*>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
+        return Find<W>(green_.get(), qPrintable(name));
     }
     QLineEdit* Edit(const QString& name) const { return Get<QLineEdit>(name); }
     QComboBox* Type() const { return Get<QComboBox>(u"cmbType"_s); }
@@ -110,16 +77,12 @@ protected:
     }
     QStringList AllEditTexts() const {
         QStringList texts;
-        for (const QLineEdit* edit : window_->findChildren<QLineEdit*>())
-            texts.append(edit->text());
+        for (const QLineEdit* edit : green_->findChildren<QLineEdit*>()) texts.append(edit->text());
         return texts;
     }
     QString FocusName() const {
-        return window_->focusWidget() ? window_->focusWidget()->objectName() : QString();
+        return green_->focusWidget() ? green_->focusWidget()->objectName() : QString();
     }
-
-    CapturedDialogs* dialogs_ = nullptr;
-    std::unique_ptr<TfrmGreen> window_;
 };
 
 QStringList DesignedCaptions() {
@@ -127,9 +90,9 @@ QStringList DesignedCaptions() {
 }
 
 TEST_F(GreenWindowTest, FirstOpeningReportsTheMissingFileAndKeepsTheDesignedValues) {
-    Open(/*keepCreationDialogs=*/true);
+    OpenGreen(/*keepCreationDialogs=*/true);
     EXPECT_EQ(dialogs_->errors,
-              QStringList{"Cannot open file " + lanyue::test::Native(DefaultFile()) + "."});
+              QStringList{"Cannot open file " + lanyue::test::Native(GreenConfigPath()) + "."});
     EXPECT_TRUE(dialogs_->messages.isEmpty());
 
     EXPECT_EQ(Type()->currentIndex(), -1);
@@ -143,11 +106,12 @@ TEST_F(GreenWindowTest, FirstOpeningReportsTheMissingFileAndKeepsTheDesignedValu
     EXPECT_EQ(Results(), kUntouchedResults);
     EXPECT_FALSE(Phoenix()->isChecked());
     EXPECT_FALSE(Edit("edFYJY")->isEnabled());
-    EXPECT_FALSE(QFile::exists(DefaultFile()));
+    EXPECT_FALSE(QFile::exists(GreenConfigPath()));
 }
 
 TEST_F(GreenWindowTest, IsAFixedDialogWithThePickOnlyTypeListFocused) {
-    TfrmGreen& window = Open();
+    GreenWindow& window = OpenGreen();
+    EXPECT_EQ(window.objectName(), QString("frmGreen"));
     EXPECT_EQ(window.windowTitle(), QString("绿武计算"));
     EXPECT_EQ(window.minimumSize(), QSize(363, 469));
     EXPECT_EQ(window.maximumSize(), QSize(363, 469));
@@ -175,7 +139,7 @@ TEST_F(GreenWindowTest, IsAFixedDialogWithThePickOnlyTypeListFocused) {
 }
 
 TEST_F(GreenWindowTest, TabVisitsTheControlsGroupByGroupSkippingTheDisabledPercentage) {
-    TfrmGreen& window = Open();
+    GreenWindow& window = OpenGreen();
     window.show();
     QStringList visited{FocusName()};
     for (int i = 0; i < 33 && window.focusWidget(); ++i) {
@@ -202,7 +166,7 @@ struct KeyCase {
 class GreenWindowKeys : public GreenWindowTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(GreenWindowKeys, DoNothing) {
-    TfrmGreen& window = Open();
+    GreenWindow& window = OpenGreen();
     window.show();
     QWidget* target = Get(GetParam().focus);
     target->setFocus();
@@ -211,7 +175,7 @@ TEST_P(GreenWindowKeys, DoNothing) {
     EXPECT_EQ(Results(), kUntouchedResults);
     EXPECT_EQ(Edit("edLWJY")->text(), QString());
     EXPECT_TRUE(dialogs_->messages.isEmpty());
-    EXPECT_FALSE(QFile::exists(DefaultFile()));
+    EXPECT_FALSE(QFile::exists(GreenConfigPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(EnterAndEsc, GreenWindowKeys,
@@ -228,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(EnterAndEsc, GreenWindowKeys,
 TEST_F(GreenWindowTest, CloseButtonAndCloseBoxCloseWithoutSaving) {
     for (const bool useButton : {true, false}) {
         SCOPED_TRACE(useButton ? "关闭" : "close box");
-        TfrmGreen& window = Open();
+        GreenWindow& window = OpenGreen();
         window.show();
         Edit("edPGX")->setText("50");
         if (useButton)
@@ -237,7 +201,7 @@ TEST_F(GreenWindowTest, CloseButtonAndCloseBoxCloseWithoutSaving) {
             window.close();
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.result(), QDialog::Rejected);
-        EXPECT_FALSE(QFile::exists(DefaultFile()));
+        EXPECT_FALSE(QFile::exists(GreenConfigPath()));
     }
 }
 
@@ -253,7 +217,7 @@ class GreenWindowCaptions : public GreenWindowTest,
                             public ::testing::WithParamInterface<CaptionCase> {};
 
 TEST_P(GreenWindowCaptions, FollowThePickedTypeAndLeaveTheEdits) {
-    Open();
+    OpenGreen();
     const CaptionCase& c = GetParam();
     Pick(c.index == 4 ? 1 : 4);  // the captions of another type must be replaced
     const QStringList edits = AllEditTexts();
@@ -262,7 +226,7 @@ TEST_P(GreenWindowCaptions, FollowThePickedTypeAndLeaveTheEdits) {
     EXPECT_EQ(Captions(), QStringList({c.extraDamage, c.extraDamage, c.bodySize, c.bodySize,
                                        c.drain, c.drain}));
     EXPECT_EQ(AllEditTexts(), edits);
-    EXPECT_FALSE(QFile::exists(DefaultFile()));
+    EXPECT_FALSE(QFile::exists(GreenConfigPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -277,16 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return "Index" + std::to_string(row.param.index); });
 
 TEST_F(GreenWindowTest, AnIndexSetByTheProgramChangesNoCaption) {
-    Open();
+    OpenGreen();
     Type()->setCurrentIndex(4);
     EXPECT_EQ(Captions(), DesignedCaptions());
 }
 
 TEST_F(GreenWindowTest, ALoadedIndexOutsideTheListLeavesTheCaptions) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("other.txt");
+    const QString path = WorkFile("other.txt");
     WriteFile(path, "Type=9\r\n");
-    Open();
+    OpenGreen();
     Pick(4);
     dialogs_->nextOpenPath = path;
     Click("btnLoadConfig");
@@ -296,7 +259,7 @@ TEST_F(GreenWindowTest, ALoadedIndexOutsideTheListLeavesTheCaptions) {
 }
 
 TEST_F(GreenWindowTest, PhoenixBoxEnablesThePercentageAndKeepsItsText) {
-    Open();
+    OpenGreen();
     Edit("edFYJY")->setText("333");
     Phoenix()->click();
     EXPECT_TRUE(Edit("edFYJY")->isEnabled());
@@ -318,7 +281,7 @@ class GreenWindowProjection : public GreenWindowTest,
 
 TEST_P(GreenWindowProjection, WritesTheResultsAndSavesThem) {
     const ProjectionCase& c = GetParam();
-    Open();
+    OpenGreen();
     if (c.type >= 0) Pick(c.type);
     Edit("edLevelInit")->setText(c.levelInit);
     Edit("edLevelEnd")->setText(c.levelEnd);
@@ -326,7 +289,7 @@ TEST_P(GreenWindowProjection, WritesTheResultsAndSavesThem) {
     EXPECT_TRUE(dialogs_->messages.isEmpty());
     EXPECT_TRUE(dialogs_->errors.isEmpty());
     EXPECT_EQ(Results(), c.results);
-    const QStringList lines = FileLines(DefaultFile());
+    const QStringList lines = FileLines(GreenConfigPath());
     ASSERT_EQ(lines.size(), 29);
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(lines[13 + i], kResultEdits[i].mid(2) + "=" + c.results[i]);
@@ -348,10 +311,10 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, GreenWindowProjection,
                          lanyue::test::RowName());
 
 TEST_F(GreenWindowTest, SavedFileHoldsEveryControlInWindowOrder) {
-    Open();
+    OpenGreen();
     Phoenix()->click();
     Click("btnCal");
-    EXPECT_EQ(FileLines(DefaultFile()),
+    EXPECT_EQ(FileLines(GreenConfigPath()),
               QStringList({"Type=-1",   "LevelInit=88", "PGX=41",    "PGS=61",    "HGX=25",
                            "HGS=44",    "BGX=0",        "BGS=0",     "DGX=1",     "DGS=5",
                            "FJ=5",      "FJTX=7",       "Xi=0",      "PGXEnd=41", "PGSEnd=61",
@@ -372,7 +335,7 @@ class GreenWindowFailedCheck : public GreenWindowTest,
 
 TEST_P(GreenWindowFailedCheck, ShowsTheMessageAndFocusesTheEdit) {
     const FailedCheckCase& c = GetParam();
-    TfrmGreen& window = Open();
+    GreenWindow& window = OpenGreen();
     window.show();
     Edit(c.edit)->setText(c.text);
     Click("btnCal");
@@ -380,7 +343,7 @@ TEST_P(GreenWindowFailedCheck, ShowsTheMessageAndFocusesTheEdit) {
     EXPECT_TRUE(dialogs_->errors.isEmpty());
     EXPECT_EQ(FocusName(), QString(c.focus));
     EXPECT_EQ(Results(), kUntouchedResults);
-    EXPECT_FALSE(QFile::exists(DefaultFile()));
+    EXPECT_FALSE(QFile::exists(GreenConfigPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -402,7 +365,7 @@ class GreenWindowExperience : public GreenWindowTest,
 
 TEST_P(GreenWindowExperience, WritesTheResultAndSavesIt) {
     const ExperienceCase& c = GetParam();
-    Open();
+    OpenGreen();
     Edit("edLWDJ")->setText(c.level);
     Edit("edFYJY")->setText(c.percent);
     if (c.phoenix) Phoenix()->click();
@@ -410,7 +373,7 @@ TEST_P(GreenWindowExperience, WritesTheResultAndSavesIt) {
     EXPECT_EQ(Edit("edLWJY")->text(), QString(c.result));
     EXPECT_TRUE(dialogs_->messages.isEmpty());
     EXPECT_TRUE(dialogs_->errors.isEmpty());
-    EXPECT_TRUE(FileLines(DefaultFile()).contains(u"LWJY="_s + c.result));
+    EXPECT_TRUE(FileLines(GreenConfigPath()).contains(u"LWJY="_s + c.result));
     EXPECT_EQ(Results(), kUntouchedResults);
 }
 
@@ -423,24 +386,24 @@ INSTANTIATE_TEST_SUITE_P(
     lanyue::test::RowName());
 
 TEST_F(GreenWindowTest, TotalDurabilityReadsNothingAndSavesNothing) {
-    Open();
+    OpenGreen();
     Edit("edLWDJ")->setText("abc");
     Phoenix()->click();
     Click("Button1");
     EXPECT_EQ(dialogs_->messages, QStringList{"25412.85"});
     EXPECT_TRUE(dialogs_->errors.isEmpty());
     EXPECT_EQ(Edit("edLWJY")->text(), QString());
-    EXPECT_FALSE(QFile::exists(DefaultFile()));
+    EXPECT_FALSE(QFile::exists(GreenConfigPath()));
 }
 
 TEST_F(GreenWindowTest, ReopeningShowsWhatWasLastSavedNotWhatWasTyped) {
-    Open();
+    OpenGreen();
     Pick(4);
     Click("btnLWJS");  // saves 1220(1.22%), eleven bytes
     Edit("edPGX")->setText("50");
     Phoenix()->click();
 
-    Open(/*keepCreationDialogs=*/true);
+    OpenGreen(/*keepCreationDialogs=*/true);
     EXPECT_TRUE(dialogs_->errors.isEmpty());
     EXPECT_EQ(Edit("edPGX")->text(), QString("41"));
     EXPECT_EQ(Edit("edLWJY")->text(), QString("1220(1.22%"));  // a load reads at most 10 bytes
@@ -450,8 +413,8 @@ TEST_F(GreenWindowTest, ReopeningShowsWhatWasLastSavedNotWhatWasTyped) {
 }
 
 TEST_F(GreenWindowTest, CreationRestoresTypeCaptionsAndPhoenixBox) {
-    WriteFile(DefaultFile(), "Type=4\r\nFY=1\r\nPGX=77\r\nXiEnd=0-9\r\n");
-    Open(/*keepCreationDialogs=*/true);
+    WriteFile(GreenConfigPath(), "Type=4\r\nFY=1\r\nPGX=77\r\nXiEnd=0-9\r\n");
+    OpenGreen(/*keepCreationDialogs=*/true);
     EXPECT_TRUE(dialogs_->errors.isEmpty());
     EXPECT_EQ(Type()->currentText(), QString("如意"));
     EXPECT_EQ(Captions(), QStringList({"附加冰冻伤害:", "附加冰冻伤害:", "附加中体伤害:",
@@ -463,10 +426,9 @@ TEST_F(GreenWindowTest, CreationRestoresTypeCaptionsAndPhoenixBox) {
 }
 
 TEST_F(GreenWindowTest, LoadCommandLoadsThenProjectsAndRemembersTheFile) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("88J苗刀.txt");
+    const QString path = WorkFile("88J苗刀.txt");
     WriteFile(path, "Type=0\r\nPGX=50\r\nPGXEnd=999\r\nFY=1\r\n");
-    Open();
+    OpenGreen();
     dialogs_->nextOpenPath = path;
     Click("btnLoadConfig");
     ASSERT_EQ(dialogs_->openRequests.size(), 1);
@@ -479,7 +441,7 @@ TEST_F(GreenWindowTest, LoadCommandLoadsThenProjectsAndRemembersTheFile) {
     EXPECT_TRUE(Edit("edFYJY")->isEnabled());
     EXPECT_EQ(Results(),
               QStringList({"54", "67", "25", "44", "0", "0", "1", "5", "6", "8", "0-2"}));
-    EXPECT_TRUE(FileLines(DefaultFile()).contains("PGX=50"));
+    EXPECT_TRUE(FileLines(GreenConfigPath()).contains("PGX=50"));
 
     dialogs_->nextOpenPath.clear();
     Click("btnLoadConfig");
@@ -488,24 +450,22 @@ TEST_F(GreenWindowTest, LoadCommandLoadsThenProjectsAndRemembersTheFile) {
 }
 
 TEST_F(GreenWindowTest, LoadCommandWithFailingValuesKeepsTheLoadedResults) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("bad.txt");
+    const QString path = WorkFile("bad.txt");
     WriteFile(path, "PGX=0\r\nPGXEnd=7\r\n");
-    TfrmGreen& window = Open();
+    GreenWindow& window = OpenGreen();
     window.show();
     dialogs_->nextOpenPath = path;
     Click("btnLoadConfig");
     EXPECT_EQ(dialogs_->messages, QStringList{"输入有误!"});
     EXPECT_EQ(FocusName(), "edPGX");
     EXPECT_EQ(Edit("edPGXEnd")->text(), QString("7"));
-    EXPECT_FALSE(QFile::exists(DefaultFile()));
+    EXPECT_FALSE(QFile::exists(GreenConfigPath()));
 }
 
 TEST_F(GreenWindowTest, LoadCommandCancelledOrMissingFileChangesNothing) {
-    QTemporaryDir dir;
-    for (const QString& answer : {QString(), dir.filePath("missing.txt")}) {
+    for (const QString& answer : {QString(), WorkFile("missing.txt")}) {
         SCOPED_TRACE(answer.toStdString());
-        Open();
+        OpenGreen();
         const QStringList edits = AllEditTexts();
         dialogs_->nextOpenPath = answer;
         Click("btnLoadConfig");
@@ -515,14 +475,13 @@ TEST_F(GreenWindowTest, LoadCommandCancelledOrMissingFileChangesNothing) {
                   answer.isEmpty()
                       ? QStringList()
                       : QStringList{"Cannot open file " + lanyue::test::Native(answer) + "."});
-        EXPECT_FALSE(QFile::exists(DefaultFile()));
+        EXPECT_FALSE(QFile::exists(GreenConfigPath()));
     }
 }
 
 TEST_F(GreenWindowTest, SaveCommandSuggestsLevelAndTypeBesideTheExecutable) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("mine.txt");
-    Open();
+    const QString path = WorkFile("mine.txt");
+    OpenGreen();
     dialogs_->nextSavePath = QString();
     Click("btnSaveConfig");
     Pick(0);
@@ -539,16 +498,16 @@ TEST_F(GreenWindowTest, SaveCommandSuggestsLevelAndTypeBesideTheExecutable) {
     const QStringList lines = FileLines(path);
     ASSERT_EQ(lines.size(), 29);
     EXPECT_EQ(lines.constFirst(), QString("Type=0"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"mine.txt"});
+    EXPECT_EQ(QDir(workDirectory_.path()).entryList(QDir::Files), QStringList{"mine.txt"});
     EXPECT_EQ(Results(), kUntouchedResults);  // no computation follows a save
-    EXPECT_FALSE(QFile::exists(DefaultFile()));
+    EXPECT_FALSE(QFile::exists(GreenConfigPath()));
     EXPECT_TRUE(dialogs_->errors.isEmpty());
 }
 
 TEST_F(GreenWindowTest, EditsShowTheStartOfLoadedTexts) {
     // Both texts are wider than their edits; a plain setText would show the end.
-    WriteFile(DefaultFile(), "FJ=1234567890\r\nXiEnd=1234567890\r\n");
-    Open();
+    WriteFile(GreenConfigPath(), "FJ=1234567890\r\nXiEnd=1234567890\r\n");
+    OpenGreen();
     for (const char* name : {"edFJ", "edXiEnd"}) {
         EXPECT_EQ(Edit(name)->text(), QString("1234567890")) << name;
         EXPECT_EQ(Edit(name)->cursorPosition(), 0) << name;

@@ -8,25 +8,25 @@
 #include <QFile>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <memory>
 #include <ostream>
 
 #include "core/settings_file.h"
 #include "core/settings_location.h"
 #include "test_support.h"
-#include "ui/formMain.h"
-#include "ui/fromGreen.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class InstalledCopyTest : public ::testing::Test {
+// The executable's folder refused, and the user's data folder inside the
+// case's own directory.
+class InstalledCopyTest : public lanyue::test::WindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
 #ifdef Q_OS_WIN
         // Windows asks the shell for the user's folder: test mode moves it
         // to a folder of the tests' own.
@@ -35,22 +35,14 @@ protected:
         QDir(userFolder_).removeRecursively();
 #else
         previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", home_.filePath(".local/share").toLocal8Bit());
-        userFolder_ = home_.filePath(".local/share/") + QCoreApplication::applicationName();
+        qputenv("XDG_DATA_HOME", WorkFile(u".local/share"_s).toLocal8Bit());
+        userFolder_ = WorkFile(u".local/share/"_s) + QCoreApplication::applicationName();
 #endif
         lanyue::SetExecutableFolderTest([](const QString&) { return false; });
-        RemoveFilesBesideExecutable();
-        previousDirectory_ = QDir::currentPath();
-        QDir::setCurrent(home_.path());
-        dialogs_ = &lanyue::test::CaptureDialogs();
     }
 
     void TearDown() override {
-        green_.reset();
-        main_.reset();
-        delete frmGreen;
-        frmGreen = nullptr;
-        QDir::setCurrent(previousDirectory_);
+        CloseWindows();
         lanyue::SetExecutableFolderTest({});
 #ifdef Q_OS_WIN
         QDir(userFolder_).removeRecursively();
@@ -58,37 +50,24 @@ protected:
 #else
         qputenv("XDG_DATA_HOME", previousDataHome_);
 #endif
-        RemoveFilesBesideExecutable();
+        WindowTest::TearDown();
     }
 
-    static QString BesideExecutable(const QString& name) {
-        return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
-    }
-    static void RemoveFilesBesideExecutable() {
-        QFile::remove(BesideExecutable(u"config.txt"_s));
-        QFile::remove(BesideExecutable(u"GreenConfig.txt"_s));
-    }
-
-    // Start-up as main() does it: the hidden green window, then the main window shown.
+    // Start-up as the program runs it: the main window, the hidden green
+    // window, then the main window shown.
     void Start() {
-        frmGreen = new TfrmGreen(nullptr);
-        main_ = std::make_unique<TfrmMain>();
+        CreateWindows();
         main_->show();
     }
 
     void Click(QWidget* window, const char* button) {
-        QPushButton* widget = window->findChild<QPushButton*>(QString::fromLatin1(button));
+        QPushButton* widget = Find<QPushButton>(window, button);
         ASSERT_NE(widget, nullptr) << button;
         widget->click();
     }
 
-    QTemporaryDir home_;
     QByteArray previousDataHome_;
     QString userFolder_;
-    QString previousDirectory_;
-    lanyue::test::CapturedDialogs* dialogs_ = nullptr;
-    std::unique_ptr<TfrmMain> main_;
-    std::unique_ptr<TfrmGreen> green_;
 };
 
 TEST_F(InstalledCopyTest, FirstStartCreatesTheUserFolderAndNamesItsFiles) {
@@ -103,22 +82,22 @@ TEST_F(InstalledCopyTest, FirstStartCreatesTheUserFolderAndNamesItsFiles) {
 TEST_F(InstalledCopyTest, ComputationsSaveInTheUserFolderOnly) {
     Start();
     Click(main_.get(), "btnCal");
-    green_ = std::make_unique<TfrmGreen>();
+    OpenGreen(/*keepCreationDialogs=*/true);
     Click(green_.get(), "btnLWJS");
     EXPECT_TRUE(QFile::exists(userFolder_ + u"/config.txt"_s));
     EXPECT_TRUE(QFile::exists(userFolder_ + u"/GreenConfig.txt"_s));
     EXPECT_FALSE(QFile::exists(BesideExecutable(u"config.txt"_s)));
     EXPECT_FALSE(QFile::exists(BesideExecutable(u"GreenConfig.txt"_s)));
     // The next start finds what this one saved.
-    dialogs_ = &lanyue::test::CaptureDialogs();
-    main_ = std::make_unique<TfrmMain>();
+    ForgetDialogs();
+    main_ = std::make_unique<lanyue::ui::MainWindow>();
     main_->show();
     EXPECT_TRUE(dialogs_->errors.isEmpty()) << dialogs_->errors.join(u'\n').toStdString();
 }
 
 TEST_F(InstalledCopyTest, SettingsCommandsOpenOnTheUserFolder) {
     Start();
-    green_ = std::make_unique<TfrmGreen>();
+    OpenGreen(/*keepCreationDialogs=*/true);
     for (QWidget* window :
          {static_cast<QWidget*>(main_.get()), static_cast<QWidget*>(green_.get())}) {
         Click(window, "btnSaveConfig");

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -26,8 +25,6 @@
 #include "core/settings_file.h"
 #include "test_support.h"
 #include "ui/app.h"
-#include "ui/formMain.h"
-#include "ui/fromGreen.h"
 #include "ui/style.h"
 #include "ui_test_support.h"
 
@@ -85,46 +82,24 @@ QList<SeenBox> WithRealBoxes(const std::function<void()>& action) {
 
 // One window of each kind, shown, with no settings file beside the binary
 // and an empty current directory.
-class LookTest : public ::testing::Test {
+class LookTest : public lanyue::test::WindowTest {
 protected:
     void SetUp() override {
-        RemoveDefaultFiles();
-        previousDirectory_ = QDir::currentPath();
-        ASSERT_TRUE(workDirectory_.isValid());
-        QDir::setCurrent(workDirectory_.path());
-        lanyue::test::CaptureDialogs();
-        main_ = std::make_unique<TfrmMain>();
-        green_ = std::make_unique<TfrmGreen>();
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        main_ = std::make_unique<lanyue::ui::MainWindow>();
+        OpenGreen();
         main_->show();
         green_->show();
-        lanyue::test::CaptureDialogs();
-    }
-
-    void TearDown() override {
-        green_.reset();
-        main_.reset();
-        QDir::setCurrent(previousDirectory_);
-        RemoveDefaultFiles();
-    }
-
-    static void RemoveDefaultFiles() {
-        QFile::remove(lanyue::DefaultSettingsPath(u"config.txt"_s));
-        QFile::remove(lanyue::DefaultSettingsPath(u"GreenConfig.txt"_s));
+        ForgetDialogs();
     }
 
     QList<QWidget*> Windows() const { return {main_.get(), green_.get()}; }
 
     template <class W = QWidget>
     static W* Get(QWidget* window, const char* name) {
-        W* widget = window->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return Find<W>(window, name);
     }
-
-    QTemporaryDir workDirectory_;
-    QString previousDirectory_;
-    std::unique_ptr<TfrmMain> main_;
-    std::unique_ptr<TfrmGreen> green_;
 };
 
 TEST_F(LookTest, GroupCaptionSitsOnTheFrameLineAboveEveryControl) {

@@ -20,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -29,8 +28,6 @@
 #include "core/character_calc.h"
 #include "core/settings_file.h"
 #include "test_support.h"
-#include "ui/formMain.h"
-#include "ui/fromGreen.h"
 #include "ui/spinner.h"
 #include "ui_test_support.h"
 
@@ -38,27 +35,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using lanyue::test::CapturedDialogs;
 using lanyue::test::RowName;
+using lanyue::test::SendKey;
+using lanyue::test::WriteFile;
 using lanyue::ui::Spinner;
 
 const QString kLevelWarning = u"不支持低于60J的计算！"_s;
 const QString kSeparator = u"--------------------------------------"_s;
 const QString kSetListName = u"套装防御.txt"_s;
-
-QString ConfigPath() { return lanyue::DefaultSettingsPath(u"config.txt"_s); }
-QString GreenConfigPath() { return lanyue::DefaultSettingsPath(u"GreenConfig.txt"_s); }
-
-void RemoveDefaultFiles() {
-    QFile::remove(ConfigPath());
-    QFile::remove(GreenConfigPath());
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
 
 // A settings or set list file from lines of text, GBK, CR LF after each.
 QByteArray GbkLines(const QStringList& lines) {
@@ -70,13 +54,6 @@ QByteArray GbkLines(const QStringList& lines) {
 QByteArray ReadBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
 }
 
 // What a user's pick in the drop-down list does: select, then `activated`.
@@ -101,41 +78,17 @@ const QStringList kDefaultLog =
     lanyue::LogEntryText(lanyue::test::BuiltInValuesLog().join(QLatin1Char('\n')))
         .split(QLatin1Char('\n'));
 
-class MainWindowTest : public ::testing::Test {
+// The start-up's windows, the main window not yet shown.
+class MainWindowTest : public lanyue::test::WindowTest {
 protected:
     void SetUp() override {
-        RemoveDefaultFiles();
-        previousDirectory_ = QDir::currentPath();
-        ASSERT_TRUE(workDirectory_.isValid());
-        QDir::setCurrent(workDirectory_.path());
-        dialogs_ = &lanyue::test::CaptureDialogs();
-        frmGreen = new TfrmGreen(nullptr);
-        window_ = std::make_unique<TfrmMain>();
+        WindowTest::SetUp();
+        if (!HasFatalFailure()) CreateWindows();
     }
-
-    void TearDown() override {
-        window_.reset();
-        delete frmGreen;
-        frmGreen = nullptr;
-        QDir::setCurrent(previousDirectory_);
-        RemoveDefaultFiles();
-    }
-
-    // Shows the window (its first show runs the start-up steps); what the
-    // show reported is dropped unless the case looks at it.
-    void Show(bool keepShowDialogs = false) {
-        dialogs_ = &lanyue::test::CaptureDialogs();
-        window_->show();
-        if (!keepShowDialogs) dialogs_ = &lanyue::test::CaptureDialogs();
-    }
-
-    QString WorkFile(const QString& name) const { return workDirectory_.filePath(name); }
 
     template <class W = QWidget>
     W* Get(const char* name) const {
-        W* widget = window_->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return Find<W>(main_.get(), name);
     }
     QLineEdit* Edit(const char* name) const { return Get<QLineEdit>(name); }
     QString TextOf(const char* name) const { return Get<QLineEdit>(name)->text(); }
@@ -146,24 +99,20 @@ protected:
         const QString text = Get<QPlainTextEdit>("mmoResult")->toPlainText();
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
-
-    QTemporaryDir workDirectory_;
-    QString previousDirectory_;
-    CapturedDialogs* dialogs_ = nullptr;
-    std::unique_ptr<TfrmMain> window_;
 };
 
 TEST_F(MainWindowTest, WindowHasItsCaptionSizeFontAndNoMaximiseButton) {
-    EXPECT_EQ(window_->windowTitle(), u"澜岳属性计算"_s);
-    EXPECT_EQ(window_->size(), QSize(410, 681));
-    EXPECT_EQ(window_->pos(), QPoint(291, 29));
-    const Qt::WindowFlags flags = window_->windowFlags();
+    EXPECT_EQ(main_->objectName(), u"frmMain"_s);
+    EXPECT_EQ(main_->windowTitle(), u"澜岳属性计算"_s);
+    EXPECT_EQ(main_->size(), QSize(410, 681));
+    EXPECT_EQ(main_->pos(), QPoint(291, 29));
+    const Qt::WindowFlags flags = main_->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(window_->font().pixelSize(), 12);
+    EXPECT_EQ(main_->font().pixelSize(), 12);
     EXPECT_EQ(Get<QLabel>("Label42")->font().pixelSize(), 12);
     EXPECT_EQ(Get<QPlainTextEdit>("mmoResult")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_FALSE(Get<QPlainTextEdit>("mmoResult")->isReadOnly());
@@ -188,7 +137,7 @@ TEST_P(MainWindowPlaces, ControlHasItsKindPlaceAndText) {
     ASSERT_NE(widget, nullptr);
     EXPECT_STREQ(widget->metaObject()->className(), row.className);
     EXPECT_EQ(widget->parentWidget()->objectName(),
-              row.parent ? QString::fromLatin1(row.parent) : window_->objectName());
+              row.parent ? QString::fromLatin1(row.parent) : main_->objectName());
     EXPECT_EQ(widget->geometry(), row.geometry);
     if (!row.text) return;
     const QString expected = QString::fromUtf8(row.text);
@@ -319,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST_F(MainWindowTest, HiddenDisabledAndListControlsStartAsDesigned) {
-    Show();
+    ShowMain();
     for (const char* name : {"edBGFX", "edBGFS", "edHGFX", "edHGFS", "edDGFX", "edDGFS", "Label10",
                              "Label9", "Label11", "Label12", "Label13", "Label14"})
         EXPECT_FALSE(Get(name)->isVisible()) << name;
@@ -359,8 +308,7 @@ TEST_F(MainWindowTest, HiddenDisabledAndListControlsStartAsDesigned) {
 
 TEST_F(MainWindowTest, SettingsControlsFollowTheComponentOrder) {
     QStringList names;
-    for (const lanyue::SettingsControl& control : window_->settingsControls())
-        names << control.name;
+    for (const lanyue::SettingsControl& control : main_->settingsControls()) names << control.name;
     EXPECT_EQ(names,
               QStringList({"edLL",   "edTP",    "edJG",    "edYS",   "edHFX",  "edHFS",  "edWQX",
                            "edWQS",  "edHGX",   "edHGS",   "edBGX",  "edBGS",  "edDGX",  "edDGS",
@@ -372,8 +320,8 @@ TEST_F(MainWindowTest, SettingsControlsFollowTheComponentOrder) {
 }
 
 TEST_F(MainWindowTest, TabVisitsTheGroupsAndCommandsInDesignedOrder) {
-    Show();
-    QApplication::setActiveWindow(window_.get());
+    ShowMain();
+    QApplication::setActiveWindow(main_.get());
     Edit("edDJ")->setFocus();
     QStringList visited;
     for (int i = 0; i < 46; ++i) {
@@ -402,11 +350,11 @@ struct ResizeCase {
 class MainWindowResize : public MainWindowTest, public ::testing::WithParamInterface<ResizeCase> {};
 
 TEST_P(MainWindowResize, OnlyTheLogCloseButtonAndCreditFollowTheEdges) {
-    Show();
+    ShowMain();
     const QSize size = GetParam().client;
-    window_->resize(size);
+    main_->resize(size);
     QCoreApplication::processEvents();
-    ASSERT_EQ(window_->size(), size);
+    ASSERT_EQ(main_->size(), size);
     const int dw = size.width() - 410;
     const int dh = size.height() - 681;
     EXPECT_EQ(Get("mmoResult")->geometry(), QRect(8, 432, 400 + dw, 210 + dh));
@@ -438,7 +386,7 @@ struct BudgetCase {
 class MainWindowBudget : public MainWindowTest, public ::testing::WithParamInterface<BudgetCase> {};
 
 TEST_P(MainWindowBudget, FollowsEveryInputChange) {
-    Show();
+    ShowMain();
     const BudgetCase& row = GetParam();
     Pick(Get<QComboBox>("cmbZS"), row.rebirth);
     Type("edDJ", QString::fromUtf8(row.level));
@@ -462,12 +410,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, BudgetIsShownOnFirstShowAndNotBefore) {
     EXPECT_EQ(TextOf("edSXD"), u"1"_s);
-    Show();
+    ShowMain();
     EXPECT_EQ(TextOf("edSXD"), u"13"_s);
 }
 
 TEST_F(MainWindowTest, RebirthSetByTheProgramRecomputesNothing) {
-    Show();
+    ShowMain();
     Type("edDJ", u"99"_s);
     const QString before = TextOf("edSXD");
     Get<QComboBox>("cmbZS")->setCurrentIndex(2);
@@ -487,7 +435,7 @@ struct StepCase {
 class MainWindowSpinner : public MainWindowTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(MainWindowSpinner, ArrowsStepWithinTheRangeAndKeysDoTheSame) {
-    Show();
+    ShowMain();
     const StepCase& row = GetParam();
     for (bool viaKey : {false, true}) {
         Type(row.edit, QString::fromUtf8(row.start));
@@ -516,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST_F(MainWindowTest, SpinnerStepsFromItsOwnPositionWhenTheTextIsNoNumber) {
-    Show();
+    ShowMain();
     auto* spinner = Get<Spinner>("UpDown1");
     spinner->upButton()->click();
     spinner->upButton()->click();
@@ -530,7 +478,7 @@ TEST_F(MainWindowTest, SpinnerStepsFromItsOwnPositionWhenTheTextIsNoNumber) {
 }
 
 TEST_F(MainWindowTest, SpinnerStepRecomputesThePointsAndTypingIsNeverRefused) {
-    Show();
+    ShowMain();
     Get<Spinner>("UpDown2")->upButton()->click();
     EXPECT_EQ(TextOf("edTP"), u"4"_s);
     EXPECT_EQ(TextOf("edSXD"), u"12"_s);
@@ -540,7 +488,7 @@ TEST_F(MainWindowTest, SpinnerStepRecomputesThePointsAndTypingIsNeverRefused) {
 }
 
 TEST_F(MainWindowTest, RebirthRangeBindsOnlyTheArrowsOfEnlightenment) {
-    Show();
+    ShowMain();
     Pick(Get<QComboBox>("cmbZS"), 2);
     Type("edCW", u"39"_s);
     Get<Spinner>("udCW")->upButton()->click();
@@ -555,7 +503,7 @@ TEST_F(MainWindowTest, RebirthRangeBindsOnlyTheArrowsOfEnlightenment) {
 }
 
 TEST_F(MainWindowTest, DefaultCalculationFillsTheLogWarnsAndSavesConfig) {
-    Show();
+    ShowMain();
     Click("btnCal");
     EXPECT_EQ(dialogs_->messages, QStringList(4, kLevelWarning));
     EXPECT_TRUE(dialogs_->errors.isEmpty());
@@ -564,14 +512,14 @@ TEST_F(MainWindowTest, DefaultCalculationFillsTheLogWarnsAndSavesConfig) {
 }
 
 TEST_F(MainWindowTest, SecondPressAppendsASecondBlockBelowTheFirst) {
-    Show();
+    ShowMain();
     Click("btnCal");
     Click("btnCal");
     EXPECT_EQ(LogLines(), kDefaultLog + kDefaultLog);
 }
 
 TEST_F(MainWindowTest, LogKeepsWhatTheUserTypedIntoIt) {
-    Show();
+    ShowMain();
     Get<QPlainTextEdit>("mmoResult")->setPlainText(u"note"_s);
     Click("btnCal");
     EXPECT_EQ(LogLines(), QStringList{"note"} + kDefaultLog);
@@ -591,7 +539,7 @@ class MainWindowEarlyEnd : public MainWindowTest,
                            public ::testing::WithParamInterface<EarlyEndCase> {};
 
 TEST_P(MainWindowEarlyEnd, KeepsTheLinesSoFarAndSavesNothing) {
-    Show();
+    ShowMain();
     const EarlyEndCase& row = GetParam();
     Type(row.field, QString::fromUtf8(row.text));
     Click("btnCal");
@@ -623,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, HiddenFieldFromAFileEndsTheCalculationWithAnError) {
     WriteFile(ConfigPath(), GbkLines({"BGFX=oops"}));
-    Show();
+    ShowMain();
     EXPECT_EQ(TextOf("edBGFX"), u"oops"_s);
     Click("btnCal");
     EXPECT_EQ(dialogs_->errors, QStringList{"'oops' is not a valid integer value."});
@@ -631,22 +579,22 @@ TEST_F(MainWindowTest, HiddenFieldFromAFileEndsTheCalculationWithAnError) {
 }
 
 TEST_F(MainWindowTest, FirstShowWithoutConfigReportsItAndKeepsTheDefaults) {
-    Show(true);
+    ShowMain(true);
     EXPECT_EQ(dialogs_->errors,
               QStringList{u"Cannot open file %1."_s.arg(lanyue::test::Native(ConfigPath()))});
     EXPECT_EQ(dialogs_->titles, QStringList{lanyue::ui::ApplicationTitle()});
     EXPECT_TRUE(dialogs_->messages.isEmpty());
-    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(main_->isVisible());
     EXPECT_EQ(TextOf("edDJ"), u"1"_s);
     EXPECT_EQ(TextOf("edFTK"), u"52"_s);
     EXPECT_TRUE(LogLines().isEmpty());
 }
 
 TEST_F(MainWindowTest, ShowStepsRunOnlyOnce) {
-    Show(true);
-    window_->hide();
+    ShowMain(true);
+    main_->hide();
     Type("edDJ", u"70"_s);
-    window_->show();
+    main_->show();
     EXPECT_EQ(dialogs_->errors.size(), 1);
     EXPECT_EQ(TextOf("edDJ"), u"70"_s);
 }
@@ -654,7 +602,7 @@ TEST_F(MainWindowTest, ShowStepsRunOnlyOnce) {
 TEST_F(MainWindowTest, FirstShowLoadsConfigAndKeepsItsStoredFreePoints) {
     WriteFile(ConfigPath(), GbkLines({"DJ=99", "CW=20", "ZS=1", "TP=200", "LL=100", "JG=100",
                                       "YS=100", "SXD=999", "WQCY=1"}));
-    Show(true);
+    ShowMain(true);
     EXPECT_TRUE(dialogs_->errors.isEmpty());
     EXPECT_EQ(TextOf("edDJ"), u"99"_s);
     EXPECT_EQ(Get<QComboBox>("cmbZS")->currentIndex(), 1);
@@ -669,7 +617,7 @@ TEST_F(MainWindowTest, FirstShowFillsTheSetListThenTheFileOverridesTheSetPieces)
     WriteFile(WorkFile(kSetListName),
               GbkLines({"10级人王套装:52 136 43", "-----", "", "20级天王套装:70 180 60"}));
     WriteFile(ConfigPath(), GbkLines({"TZFY=3", "FXZ=1"}));
-    Show();
+    ShowMain();
     auto* sets = Get<QComboBox>("cmbTZFY");
     ASSERT_EQ(sets->count(), 4);
     EXPECT_EQ(sets->itemText(2), QString());
@@ -681,7 +629,7 @@ TEST_F(MainWindowTest, FirstShowFillsTheSetListThenTheFileOverridesTheSetPieces)
 
 TEST_F(MainWindowTest, SetIndexWithoutASetListSelectsNothingAndTheFileFillsThePieces) {
     WriteFile(ConfigPath(), GbkLines({"TZFY=3", "FTK=7", "FKJ=8", "FXZ=9"}));
-    Show();
+    ShowMain();
     EXPECT_TRUE(dialogs_->errors.isEmpty());
     EXPECT_EQ(Get<QComboBox>("cmbTZFY")->count(), 0);
     EXPECT_EQ(Get<QComboBox>("cmbTZFY")->currentIndex(), -1);
@@ -692,7 +640,7 @@ TEST_F(MainWindowTest, SetIndexWithoutASetListSelectsNothingAndTheFileFillsThePi
 
 TEST_F(MainWindowTest, SetListAloneSelectsNothing) {
     WriteFile(WorkFile(kSetListName), GbkLines({"10级人王套装:60 150 50"}));
-    Show();
+    ShowMain();
     EXPECT_EQ(Get<QComboBox>("cmbTZFY")->count(), 1);
     EXPECT_EQ(Get<QComboBox>("cmbTZFY")->currentIndex(), -1);
     EXPECT_EQ(TextOf("edFTK"), u"52"_s);
@@ -712,44 +660,44 @@ TEST_F(MainWindowTest, UnreadableSetListEndsTheShowStepsBeforeTheLoad) {
     if (probe.open(QIODevice::ReadOnly) && (probe.readAll(), probe.error() == QFileDevice::NoError))
         GTEST_SKIP() << "no unreadable file can be made here";
     WriteFile(ConfigPath(), GbkLines({"DJ=70"}));
-    Show(true);
+    ShowMain(true);
     EXPECT_EQ(dialogs_->errors, QStringList{u"Cannot open file %1."_s.arg(kSetListName)});
     EXPECT_EQ(Get<QComboBox>("cmbTZFY")->count(), 0);
     EXPECT_EQ(TextOf("edDJ"), u"1"_s);
-    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(main_->isVisible());
 }
 
 TEST_F(MainWindowTest, CloseButtonClosesWithoutSaving) {
-    Show();
+    ShowMain();
     Type("edDJ", u"70"_s);
     Click("btnClose");
-    EXPECT_FALSE(window_->isVisible());
+    EXPECT_FALSE(main_->isVisible());
     EXPECT_FALSE(QFile::exists(ConfigPath()));
 }
 
 TEST_F(MainWindowTest, GreenWeaponButtonOpensAFreshModalWindowAndDestroysIt) {
-    Show(true);
-    TfrmGreen* seen = nullptr;
+    ShowMain(true);
+    lanyue::ui::GreenWindow* seen = nullptr;
     bool modal = false;
-    QTimer::singleShot(0, window_.get(), [&] {
+    QTimer::singleShot(0, main_.get(), [&] {
         QWidget* active = QApplication::activeModalWidget();
-        seen = dynamic_cast<TfrmGreen*>(active);
+        seen = dynamic_cast<lanyue::ui::GreenWindow*>(active);
         if (seen) {
-            modal = seen->isModal() && seen->parentWidget() == window_.get();
+            modal = seen->isModal() && seen->parentWidget() == main_.get();
             seen->reject();
         }
     });
     Click("btnLWJS");
     ASSERT_NE(seen, nullptr);
     EXPECT_TRUE(modal);
-    EXPECT_TRUE(window_->findChildren<TfrmGreen*>().isEmpty());
+    EXPECT_TRUE(main_->findChildren<lanyue::ui::GreenWindow*>().isEmpty());
     EXPECT_EQ(dialogs_->errors.constLast(),
               u"Cannot open file %1."_s.arg(lanyue::test::Native(GreenConfigPath())));
 }
 
 TEST_F(MainWindowTest, SaveCommandSuggestsLevelAndSetBesideTheExecutable) {
     WriteFile(WorkFile(kSetListName), GbkLines({"10级人王套装:52 136 43", "无冒号"}));
-    Show();
+    ShowMain();
     Type("edDJ", u"88"_s);
     Click("btnSaveConfig");
     Pick(Get<QComboBox>("cmbTZFY"), 0);
@@ -768,7 +716,7 @@ TEST_F(MainWindowTest, SaveCommandSuggestsLevelAndSetBesideTheExecutable) {
 }
 
 TEST_F(MainWindowTest, SaveCommandWritesTheChosenFileAndCalculatesNothing) {
-    Show();
+    ShowMain();
     dialogs_->nextSavePath = WorkFile(u"mine.txt"_s);
     Click("btnSaveConfig");
     EXPECT_EQ(ReadBytes(WorkFile(u"mine.txt"_s)), GbkLines(kDefaultEntries));
@@ -777,7 +725,7 @@ TEST_F(MainWindowTest, SaveCommandWritesTheChosenFileAndCalculatesNothing) {
 }
 
 TEST_F(MainWindowTest, SaveCommandReportsAFileThatCannotBeCreated) {
-    Show();
+    ShowMain();
     dialogs_->nextSavePath = WorkFile(u"no/such/dir/x.txt"_s);
     Click("btnSaveConfig");
     EXPECT_EQ(
@@ -786,7 +734,7 @@ TEST_F(MainWindowTest, SaveCommandReportsAFileThatCannotBeCreated) {
 }
 
 TEST_F(MainWindowTest, LoadCommandCancelledChangesNothing) {
-    Show();
+    ShowMain();
     Click("btnLoadConfig");
     ASSERT_EQ(dialogs_->openRequests.size(), 1);
     EXPECT_EQ(dialogs_->openRequests[0].fileName, QString());
@@ -799,7 +747,7 @@ TEST_F(MainWindowTest, LoadCommandCancelledChangesNothing) {
 }
 
 TEST_F(MainWindowTest, LoadCommandLoadsThenCalculatesAndSavesConfig) {
-    Show();
+    ShowMain();
     const QString chosen = WorkFile(u"chosen.txt"_s);
     WriteFile(chosen, GbkLines({"DJ=99", "YS=200", "HFX=50", "HFS=80", "BGX=100", "BGS=200"}));
     dialogs_->nextOpenPath = chosen;
@@ -821,7 +769,7 @@ TEST_F(MainWindowTest, LoadCommandLoadsThenCalculatesAndSavesConfig) {
 }
 
 TEST_F(MainWindowTest, LoadCommandWithAMissingFileReportsItAndCalculatesNothing) {
-    Show();
+    ShowMain();
     dialogs_->nextOpenPath = WorkFile(u"missing.txt"_s);
     Click("btnLoadConfig");
     EXPECT_EQ(
@@ -832,7 +780,7 @@ TEST_F(MainWindowTest, LoadCommandWithAMissingFileReportsItAndCalculatesNothing)
 }
 
 TEST_F(MainWindowTest, LoadCommandWhoseValuesFailLeavesConfigAsItWas) {
-    Show();
+    ShowMain();
     const QString chosen = WorkFile(u"bad.txt"_s);
     WriteFile(chosen, GbkLines({"TP=x"}));
     dialogs_->nextOpenPath = chosen;
@@ -853,7 +801,7 @@ class MainWindowSetPick : public MainWindowTest,
 TEST_P(MainWindowSetPick, FillsHelmetBodyAndBootsOnly) {
     const SetPickCase& row = GetParam();
     WriteFile(WorkFile(kSetListName), GbkLines({QString::fromUtf8(row.line)}));
-    Show();
+    ShowMain();
     Type("edFTK", u"9"_s);
     Type("edFKJ", u"8"_s);
     Type("edFXZ", u"7"_s);
@@ -875,7 +823,7 @@ TEST_F(MainWindowTest, EditsShowTheStartOfTextsSetByTheProgram) {
     // Each text is wider than its edit; a plain setText would show its end.
     WriteFile(ConfigPath(), GbkLines({"DGS=1234567890", "SXD=9876543210"}));
     WriteFile(WorkFile(kSetListName), GbkLines({"长:1234567890 2345678901 3456789012"}));
-    Show();
+    ShowMain();
     for (const char* name : {"edDGS", "edSXD"}) {
         EXPECT_EQ(TextOf(name).size(), 10) << name;
         EXPECT_EQ(Edit(name)->cursorPosition(), 0) << name;
@@ -910,7 +858,7 @@ class MainWindowSuggestedName : public MainWindowTest,
 TEST_P(MainWindowSuggestedName, ReplacesWhatAFileNameCannotHold) {
     const SuggestedNameCase& row = GetParam();
     WriteFile(WorkFile(kSetListName), GbkLines({QString::fromUtf8(row.setLine)}));
-    Show();
+    ShowMain();
     Type("edDJ", QString::fromUtf8(row.level));
     Pick(Get<QComboBox>("cmbTZFY"), 0);
     Click("btnSaveConfig");
@@ -933,7 +881,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, LongSetLineIsCutInTheListAndShownWholeAsItsTooltip) {
     const QString longLine = QString(200, QChar(u'长')) + u":52 136 43"_s;
     WriteFile(WorkFile(kSetListName), GbkLines({"10级人王套装:52 136 43", longLine}));
-    Show();
+    ShowMain();
     auto* sets = Get<QComboBox>("cmbTZFY");
     ASSERT_EQ(sets->count(), 2);
     EXPECT_EQ(sets->itemData(0, Qt::ToolTipRole).toString(), u"10级人王套装:52 136 43"_s);

@@ -1,11 +1,25 @@
 // Shared by the window tests: every message box, error box and file dialog is
-// captured here instead of waiting for a click.
+// captured here instead of waiting for a click, and one fixture sets up what
+// a window test needs around it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
 
+#include "core/settings_file.h"
 #include "ui/app.h"
+#include "ui/green_window.h"
+#include "ui/main_window.h"
 
 namespace lanyue::test {
 
@@ -21,5 +35,105 @@ struct CapturedDialogs {
 
 // Installs capturing hooks and clears what was captured; returns the record.
 CapturedDialogs& CaptureDialogs();
+
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+inline void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+// A window test's surroundings: an empty current directory of its own (so
+// that no stray 套装防御.txt is picked up), no config.txt or GreenConfig.txt
+// beside the executable before or after the case, and every box and dialog
+// captured. The windows are made by the case or by a fixture built on this
+// one, and are closed before the case's surroundings are put back.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ForgetDialogs();
+        RemoveDefaultFiles();
+        previousDirectory_ = QDir::currentPath();
+        ASSERT_TRUE(workDirectory_.isValid());
+        QDir::setCurrent(workDirectory_.path());
+    }
+
+    void TearDown() override {
+        CloseWindows();
+        QDir::setCurrent(previousDirectory_);
+        RemoveDefaultFiles();
+    }
+
+    // The start-up's windows, in the program's order: the main window, then
+    // the hidden green window, whose creation loads GreenConfig.txt (and
+    // reports it missing). The main window is not shown yet.
+    void CreateWindows() {
+        main_ = std::make_unique<ui::MainWindow>();
+        hiddenGreen_ = std::make_unique<ui::GreenWindow>();
+    }
+
+    // Shows the main window; its first show runs the start-up steps. What the
+    // show reported is dropped unless the case looks at it.
+    void ShowMain(bool keepShowDialogs = false) {
+        ForgetDialogs();
+        main_->show();
+        if (!keepShowDialogs) ForgetDialogs();
+    }
+
+    // A new green weapon window as "绿武计算" makes it; what its creation
+    // reported is dropped unless the case looks at it.
+    ui::GreenWindow& OpenGreen(bool keepCreationDialogs = false) {
+        green_ = std::make_unique<ui::GreenWindow>();
+        if (!keepCreationDialogs) ForgetDialogs();
+        return *green_;
+    }
+
+    void CloseWindows() {
+        green_.reset();
+        hiddenGreen_.reset();
+        main_.reset();
+    }
+
+    void ForgetDialogs() { dialogs_ = &CaptureDialogs(); }
+
+    static QString ConfigPath() {
+        return lanyue::DefaultSettingsPath(QStringLiteral("config.txt"));
+    }
+    static QString GreenConfigPath() {
+        return lanyue::DefaultSettingsPath(QStringLiteral("GreenConfig.txt"));
+    }
+    static QString BesideExecutable(const QString& name) {
+        return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    }
+    QString WorkFile(const QString& name) const { return workDirectory_.filePath(name); }
+
+    // A window's control by its designed name.
+    template <class W = QWidget>
+    static W* Find(const QWidget* window, const char* name) {
+        W* widget = window->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QTemporaryDir workDirectory_;
+    CapturedDialogs* dialogs_ = nullptr;
+    std::unique_ptr<ui::MainWindow> main_;
+    std::unique_ptr<ui::GreenWindow> hiddenGreen_;  // the start-up's, never shown
+    std::unique_ptr<ui::GreenWindow> green_;        // one opened as "绿武计算" does
+
+private:
+    static void RemoveDefaultFiles() {
+        QFile::remove(BesideExecutable(QStringLiteral("config.txt")));
+        QFile::remove(BesideExecutable(QStringLiteral("GreenConfig.txt")));
+    }
+
+    QString previousDirectory_;
+};
 
 }  // namespace lanyue::test

@@ -1,7 +1,6 @@
-#include "ui/formMain.h"
+#include "ui/main_window.h"
 
 #include <QAbstractItemView>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -21,17 +20,15 @@
 #include "core/settings_file.h"
 #include "ui/analysis_window.h"
 #include "ui/app.h"
-#include "ui/fromGreen.h"
+#include "ui/green_window.h"
 #include "ui/spinner.h"
 #include "ui/window_builder.h"
 
 using namespace Qt::StringLiterals;
 
-TfrmMain* frmMain = nullptr;
+namespace lanyue::ui {
 
 namespace {
-
-using lanyue::ui::RunHandler;
 
 const QString kSettingsFileName = u"config.txt"_s;
 
@@ -39,12 +36,6 @@ const QString kSettingsFileName = u"config.txt"_s;
 // width of the defence group; a longer line is cut and shows whole as its
 // item's tooltip.
 constexpr int kSetListMaxWidth = 401;
-
-using lanyue::ui::ControlKind;
-using lanyue::ui::ControlRow;
-using lanyue::ui::kDisabled;
-using lanyue::ui::kHidden;
-using lanyue::ui::SpinnerRow;
 
 constexpr const char* kBase = "grpBaseInfo";
 constexpr const char* kDefence = "GroupBox1";
@@ -194,216 +185,185 @@ constexpr const char* const kTabOrder[] = {
 
 }  // namespace
 
-TfrmMain::TfrmMain(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(u"frmMain"_s);
     setWindowTitle(u"澜岳属性计算"_s);
-    setFont(lanyue::ui::DesignedFont());
+    setFont(DesignedFont());
     move(291, 29);
     resize(kDesignedWidth, kDesignedHeight);
     buildControls();
-    connectHandlers();
-    cmbTZFY->view()->window()->setMaximumWidth(kSetListMaxWidth);
-    FormCreate();
+    armourSetCombo_->view()->window()->setMaximumWidth(kSetListMaxWidth);
 }
 
-void TfrmMain::buildControls() {
-    const lanyue::ui::BuiltControls built = lanyue::ui::BuildWindow(
-        *this, *this, {kControls, lanyue::kMainFields, kSpinners, kTabOrder});
-    edDJ = built.get<QLineEdit>("edDJ");
-    edCW = built.get<QLineEdit>("edCW");
-    edSXD = built.get<QLineEdit>("edSXD");
-    edTP = built.get<QLineEdit>("edTP");
-    edLL = built.get<QLineEdit>("edLL");
-    edJG = built.get<QLineEdit>("edJG");
-    edYS = built.get<QLineEdit>("edYS");
-    edFTK = built.get<QLineEdit>("edFTK");
-    edFKJ = built.get<QLineEdit>("edFKJ");
-    edFXZ = built.get<QLineEdit>("edFXZ");
-    cmbZS = built.get<QComboBox>("cmbZS");
-    cmbTZFY = built.get<QComboBox>("cmbTZFY");
-    udCW = built.get<lanyue::ui::Spinner>("udCW");
-    mmoResult = built.get<QPlainTextEdit>("mmoResult");
-    Label29 = built.get<QLabel>("Label29");
-    btnCal = built.get<QPushButton>("btnCal");
-    btnClose = built.get<QPushButton>("btnClose");
-    btnLWJS = built.get<QPushButton>("btnLWJS");
-    btnLoadConfig = built.get<QPushButton>("btnLoadConfig");
-    btnSaveConfig = built.get<QPushButton>("btnSaveConfig");
-    btnAnalysis = built.get<QPushButton>("btnAnalysis");
+void MainWindow::buildControls() {
+    const BuiltControls built =
+        BuildWindow(*this, *this, {kControls, lanyue::kMainFields, kSpinners, kTabOrder});
+    levelEdit_ = built.get<QLineEdit>("edDJ");
+    enlightenmentEdit_ = built.get<QLineEdit>("edCW");
+    freePointsEdit_ = built.get<QLineEdit>("edSXD");
+    tpEdit_ = built.get<QLineEdit>("edTP");
+    llEdit_ = built.get<QLineEdit>("edLL");
+    jgEdit_ = built.get<QLineEdit>("edJG");
+    ysEdit_ = built.get<QLineEdit>("edYS");
+    helmetEdit_ = built.get<QLineEdit>("edFTK");
+    bodyArmourEdit_ = built.get<QLineEdit>("edFKJ");
+    bootsEdit_ = built.get<QLineEdit>("edFXZ");
+    rebirthCombo_ = built.get<QComboBox>("cmbZS");
+    armourSetCombo_ = built.get<QComboBox>("cmbTZFY");
+    enlightenmentSpinner_ = built.get<Spinner>("udCW");
+    resultLog_ = built.get<QPlainTextEdit>("mmoResult");
+    creditLabel_ = built.get<QLabel>("Label29");
+    closeButton_ = built.get<QPushButton>("btnClose");
+    analysisButton_ = built.get<QPushButton>("btnAnalysis");
+
+    auto onClick = [this, &built](const char* button, void (MainWindow::*handler)()) {
+        connect(built.get<QPushButton>(button), &QPushButton::clicked, this, handler);
+    };
+    onClick("btnCal", &MainWindow::calculate);
+    onClick("btnLWJS", &MainWindow::openGreenWindow);
+    onClick("btnLoadConfig", &MainWindow::loadChosenSettings);
+    onClick("btnSaveConfig", &MainWindow::saveChosenSettings);
+    onClick("btnAnalysis", &MainWindow::showAnalysisWindow);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+
+    for (QLineEdit* edit : {levelEdit_, enlightenmentEdit_, tpEdit_, llEdit_, jgEdit_, ysEdit_})
+        connect(edit, &QLineEdit::textChanged, this, &MainWindow::updateAttributeBudget);
+    // A pick by the user, not a selection set by the program; a load runs
+    // the same handlers through the settings form.
+    connect(rebirthCombo_, &QComboBox::activated, this, &MainWindow::updateAttributeBudget);
+    connect(armourSetCombo_, &QComboBox::activated, this, &MainWindow::fillArmourFromSet);
+    setComboChangeHandler(u"cmbZS"_s, [this] { updateAttributeBudget(); });
+    setComboChangeHandler(u"cmbTZFY"_s, [this] { fillArmourFromSet(); });
 }
 
-void TfrmMain::connectHandlers() {
-    connect(btnCal, &QPushButton::clicked, this, &TfrmMain::btnCalClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmMain::btnCloseClick);
-    connect(btnLWJS, &QPushButton::clicked, this, &TfrmMain::btnLWJSClick);
-    connect(btnLoadConfig, &QPushButton::clicked, this, &TfrmMain::btnLoadConfigClick);
-    connect(btnSaveConfig, &QPushButton::clicked, this, &TfrmMain::btnSaveConfigClick);
-    connect(btnAnalysis, &QPushButton::clicked, this, &TfrmMain::btnAnalysisClick);
-    connect(edDJ, &QLineEdit::textChanged, this, &TfrmMain::edDJChange);
-    connect(edCW, &QLineEdit::textChanged, this, &TfrmMain::edCWChange);
-    connect(edTP, &QLineEdit::textChanged, this, &TfrmMain::edTPChange);
-    connect(edLL, &QLineEdit::textChanged, this, &TfrmMain::edLLChange);
-    connect(edJG, &QLineEdit::textChanged, this, &TfrmMain::edJGChange);
-    connect(edYS, &QLineEdit::textChanged, this, &TfrmMain::edYSChange);
-    // A pick by the user, not a selection set by the program.
-    connect(cmbZS, &QComboBox::activated, this, &TfrmMain::cmbZSChange);
-    connect(cmbTZFY, &QComboBox::activated, this, &TfrmMain::cmbTZFYChange);
-    setComboChangeHandler(u"cmbZS"_s, [this] { cmbZSChange(); });
-    setComboChangeHandler(u"cmbTZFY"_s, [this] { cmbTZFYChange(); });
-}
-
-void TfrmMain::FormCreate() {}
-
-void TfrmMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Restoring a minimised window shows it again; the show steps run once.
     if (!shown_) {
         shown_ = true;
-        FormShow();
+        prepareFirstShow();
     }
 }
 
-void TfrmMain::FormShow() {
+void MainWindow::prepareFirstShow() {
     RunHandler(this, [this] {
-        cmbZS->setCurrentIndex(0);
+        rebirthCombo_->setCurrentIndex(0);
         // A selection set here raises no change event, but the window opens
         // with the free points of its current fields rather than the layout's
         // placeholder; a settings file loaded below still has the last word.
-        UpdateAttributePoints();
+        updateAttributeBudget();
 
-        cmbTZFY->clear();
+        armourSetCombo_->clear();
         const QString setList = QString::fromUtf16(lanyue::kArmourSetFileName);
         const QFileInfo setListInfo(setList);
         if (setListInfo.exists() && !setListInfo.isDir()) {
-            cmbTZFY->addItems(lanyue::ReadArmourSetList(setList));
-            for (int i = 0; i < cmbTZFY->count(); ++i)
-                cmbTZFY->setItemData(i, cmbTZFY->itemText(i), Qt::ToolTipRole);
-            cmbTZFY->setCurrentIndex(-1);  // adding items selects the first; the load may pick one
+            armourSetCombo_->addItems(lanyue::ReadArmourSetList(setList));
+            for (int i = 0; i < armourSetCombo_->count(); ++i)
+                armourSetCombo_->setItemData(i, armourSetCombo_->itemText(i), Qt::ToolTipRole);
+            // Adding items selects the first; the load may pick one.
+            armourSetCombo_->setCurrentIndex(-1);
         }
 
-        loadSettings(lanyue::DefaultSettingsPath(kSettingsFileName));
+        lanyue::LoadFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName));
     });
 }
 
-void TfrmMain::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int dw = width() - kDesignedWidth;
     const int dh = height() - kDesignedHeight;
-    mmoResult->setGeometry(8, 432, std::max(0, 400 + dw), std::max(0, 210 + dh));
-    btnClose->move(335 + dw, 654 + dh);
-    btnAnalysis->move(255, 654 + dh);
-    Label29->move(8, 662 + dh);
+    resultLog_->setGeometry(8, 432, std::max(0, 400 + dw), std::max(0, 210 + dh));
+    closeButton_->move(335 + dw, 654 + dh);
+    analysisButton_->move(255, 654 + dh);
+    creditLabel_->move(8, 662 + dh);
 }
 
-void TfrmMain::loadSettings(const QString& path) {
-    // The routines use nothing of the green window; without one they still work.
-    if (frmGreen)
-        frmGreen->LoadFormSettings(this, path);
-    else
-        lanyue::LoadFormSettings(this, path);
+void MainWindow::appendLine(const QString& line) {
+    resultLog_->appendPlainText(lanyue::LogEntryText(line));
 }
 
-void TfrmMain::saveSettings(const QString& path) {
-    if (frmGreen)
-        frmGreen->SaveFormSettings(this, path);
-    else
-        lanyue::SaveFormSettings(this, path);
-}
+void MainWindow::showMessage(const QString& message) { ShowMessage(this, message); }
 
-void TfrmMain::appendLine(const QString& line) {
-    mmoResult->appendPlainText(lanyue::LogEntryText(line));
-}
-
-void TfrmMain::showMessage(const QString& message) { lanyue::ui::ShowMessage(this, message); }
-
-void TfrmMain::calculate() {
+void MainWindow::calculateAndSave() {
     if (lanyue::RunCharacterCalculation(*this, *this) == lanyue::CalcOutcome::Completed)
-        saveSettings(lanyue::DefaultSettingsPath(kSettingsFileName));
+        lanyue::SaveFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName));
 }
 
-void TfrmMain::btnCalClick() {
-    RunHandler(this, [this] { calculate(); });
+void MainWindow::calculate() {
+    RunHandler(this, [this] { calculateAndSave(); });
 }
 
-void TfrmMain::btnCloseClick() { close(); }
-
-void TfrmMain::btnLWJSClick() {
+void MainWindow::openGreenWindow() {
     RunHandler(this, [this] {
-        const std::unique_ptr<TfrmGreen> green = std::make_unique<TfrmGreen>(this);
+        const std::unique_ptr<GreenWindow> green = std::make_unique<GreenWindow>(this);
         green->exec();
     });
 }
 
-void TfrmMain::btnLoadConfigClick() {
+void MainWindow::loadChosenSettings() {
     RunHandler(this, [this] {
-        const QString path = lanyue::ui::ChooseSettingsFileToLoad(this, lastLoadPath_);
+        const QString path = ChooseSettingsFileToLoad(this, lastLoadPath_);
         if (path.isEmpty()) return;
-        loadSettings(path);
-        calculate();
+        lanyue::LoadFormSettings(this, path);
+        calculateAndSave();
     });
 }
 
-void TfrmMain::btnSaveConfigClick() {
+void MainWindow::saveChosenSettings() {
     RunHandler(this, [this] {
-        const QString path = lanyue::ui::ChooseSettingsFileToSave(
-            this, edDJ->text(), lanyue::ArmourSetName(cmbTZFY->currentText()));
+        const QString path = ChooseSettingsFileToSave(
+            this, levelEdit_->text(), lanyue::ArmourSetName(armourSetCombo_->currentText()));
         if (path.isEmpty()) return;
-        saveSettings(path);
+        lanyue::SaveFormSettings(this, path);
     });
 }
 
 // One analysis window per main window; a second click brings it to the front.
-void TfrmMain::btnAnalysisClick() {
+void MainWindow::showAnalysisWindow() {
     RunHandler(this, [this] {
-        auto* analysis = findChild<lanyue::ui::AnalysisWindow*>();
-        if (!analysis) analysis = new lanyue::ui::AnalysisWindow(this, *this);
+        auto* analysis = findChild<AnalysisWindow*>();
+        if (!analysis) analysis = new AnalysisWindow(this, *this);
         analysis->show();
         analysis->raise();
         analysis->activateWindow();
     });
 }
 
-void TfrmMain::cmbTZFYChange() {
+void MainWindow::fillArmourFromSet() {
     RunHandler(this, [this] {
-        const auto pieces = lanyue::SplitArmourSetLine(cmbTZFY->currentText());
+        const auto pieces = lanyue::SplitArmourSetLine(armourSetCombo_->currentText());
         if (!pieces) return;
-        lanyue::ui::SetEditText(edFTK, pieces->helmet);
-        lanyue::ui::SetEditText(edFKJ, pieces->body);
-        lanyue::ui::SetEditText(edFXZ, pieces->boots);
+        SetEditText(helmetEdit_, pieces->helmet);
+        SetEditText(bodyArmourEdit_, pieces->body);
+        SetEditText(bootsEdit_, pieces->boots);
     });
 }
 
-void TfrmMain::edDJChange() { UpdateAttributePoints(); }
-void TfrmMain::edCWChange() { UpdateAttributePoints(); }
-void TfrmMain::cmbZSChange() { UpdateAttributePoints(); }
-void TfrmMain::edTPChange() { UpdateAttributePoints(); }
-void TfrmMain::edLLChange() { UpdateAttributePoints(); }
-void TfrmMain::edJGChange() { UpdateAttributePoints(); }
-void TfrmMain::edYSChange() { UpdateAttributePoints(); }
-
-void TfrmMain::UpdateAttributePoints() {
+void MainWindow::updateAttributeBudget() {
     // Runs inside textChanged, so nothing may escape into Qt's signal code.
     RunHandler(this, [this] {
         // The views below point into these texts, so they live for the whole call.
-        const QString level = edDJ->text();
-        const QString enlightenment = edCW->text();
-        const QString tp = edTP->text();
-        const QString ll = edLL->text();
-        const QString jg = edJG->text();
-        const QString ys = edYS->text();
+        const QString level = levelEdit_->text();
+        const QString enlightenment = enlightenmentEdit_->text();
+        const QString tp = tpEdit_->text();
+        const QString ll = llEdit_->text();
+        const QString jg = jgEdit_->text();
+        const QString ys = ysEdit_->text();
         lanyue::AttributeBudgetInput input;
         input.level = level;
         input.enlightenment = enlightenment;
-        input.rebirthIndex = cmbZS->currentIndex();
+        input.rebirthIndex = rebirthCombo_->currentIndex();
         input.TP = tp;
         input.LL = ll;
         input.JG = jg;
         input.YS = ys;
         const lanyue::AttributeBudget budget = lanyue::ComputeAttributeBudget(input);
-        lanyue::ui::SetEditText(edSXD, budget.freePointsText);
-        udCW->setMaximum(budget.enlightenmentMaximum);
+        SetEditText(freePointsEdit_, budget.freePointsText);
+        enlightenmentSpinner_->setMaximum(budget.enlightenmentMaximum);
     });
 }
+
+}  // namespace lanyue::ui

@@ -1,4 +1,4 @@
-#include "ui/fromGreen.h"
+#include "ui/green_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,21 +12,17 @@
 #include "core/fields.h"
 #include "core/green_calc.h"
 #include "core/numeric.h"
+#include "core/settings_file.h"
 #include "ui/app.h"
 #include "ui/window_builder.h"
 
 using namespace Qt::StringLiterals;
 
-TfrmGreen* frmGreen = nullptr;
+namespace lanyue::ui {
 
 namespace {
 
-using lanyue::ui::RunHandler;
-
 const QString kSettingsFileName = u"GreenConfig.txt"_s;
-
-using lanyue::ui::ControlKind;
-using lanyue::ui::ControlRow;
 
 // Every component in creation order. The creation order is the component
 // order, which fixes the order of the entries in a settings file.
@@ -117,28 +113,29 @@ constexpr const char* const kTabOrder[] = {
 
 }  // namespace
 
-TfrmGreen::TfrmGreen(QWidget* owner) : QDialog(owner) {
+GreenWindow::GreenWindow(QWidget* owner) : QDialog(owner) {
+    setObjectName(u"frmGreen"_s);
     setWindowTitle(u"绿武计算"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(363, 469);
     move(410, 178);
-    setFont(lanyue::ui::DesignedFont());
+    setFont(DesignedFont());
     buildControls();
-    FormCreate();
+    loadDefaultFile();
 }
 
-void TfrmGreen::buildControls() {
-    const lanyue::ui::BuiltControls built =
-        lanyue::ui::BuildWindow(*this, *this, {kControls, lanyue::kGreenFields, {}, kTabOrder});
+void GreenWindow::buildControls() {
+    const BuiltControls built =
+        BuildWindow(*this, *this, {kControls, lanyue::kGreenFields, {}, kTabOrder});
     auto button = [&built](const char* name) { return built.get<QPushButton>(name); };
     auto label = [&built](const char* name) { return built.get<QLabel>(name); };
 
-    cmbType = built.get<QComboBox>("cmbType");
-    cmbType->setFocus();
-    chkFY = built.get<QCheckBox>("chkFY");
-    edFYJY = built.get<QLineEdit>("edFYJY");
-    edFYJY->setEnabled(false);
+    typeCombo_ = built.get<QComboBox>("cmbType");
+    typeCombo_->setFocus();
+    phoenixCheck_ = built.get<QCheckBox>("chkFY");
+    phoenixPercentEdit_ = built.get<QLineEdit>("edFYJY");
+    phoenixPercentEdit_->setEnabled(false);
 
     extraDamageLabels_[0] = label("lblFJSH");
     extraDamageLabels_[1] = label("lblFJEnd");
@@ -152,42 +149,36 @@ void TfrmGreen::buildControls() {
 
     // Only a user's pick runs the type change; a load runs it through the
     // settings form, and an index set by the program runs nothing.
-    connect(cmbType, &QComboBox::activated, this, &TfrmGreen::cmbTypeChange);
-    setComboChangeHandler(u"cmbType"_s, [this] { cmbTypeChange(); });
-    connect(chkFY, &QCheckBox::toggled, this, &TfrmGreen::chkFYClick);
-    connect(button("btnCal"), &QPushButton::clicked, this, &TfrmGreen::btnCalClick);
-    connect(button("btnLWJS"), &QPushButton::clicked, this, &TfrmGreen::btnLWJSClick);
-    connect(button("Button1"), &QPushButton::clicked, this, &TfrmGreen::Button1Click);
-    connect(button("Button2"), &QPushButton::clicked, this, &TfrmGreen::Button2Click);
-    connect(button("btnLoadConfig"), &QPushButton::clicked, this, &TfrmGreen::btnLoadConfigClick);
-    connect(button("btnSaveConfig"), &QPushButton::clicked, this, &TfrmGreen::btnSaveConfigClick);
+    connect(typeCombo_, &QComboBox::activated, this, &GreenWindow::showTypeCaptions);
+    setComboChangeHandler(u"cmbType"_s, [this] { showTypeCaptions(); });
+    connect(phoenixCheck_, &QCheckBox::toggled, this, &GreenWindow::enablePhoenixPercent);
+    connect(button("btnCal"), &QPushButton::clicked, this, &GreenWindow::projectGrowth);
+    connect(button("btnLWJS"), &QPushButton::clicked, this,
+            &GreenWindow::computeDurabilityExperience);
+    connect(button("Button1"), &QPushButton::clicked, this, &GreenWindow::showTotalDurability);
+    connect(button("Button2"), &QPushButton::clicked, this, &QWidget::close);
+    connect(button("btnLoadConfig"), &QPushButton::clicked, this, &GreenWindow::loadChosenSettings);
+    connect(button("btnSaveConfig"), &QPushButton::clicked, this, &GreenWindow::saveChosenSettings);
 }
 
-QLineEdit* TfrmGreen::edit(QStringView name) const {
+QLineEdit* GreenWindow::edit(QStringView name) const {
     return qobject_cast<QLineEdit*>(component(name));
 }
 
-void TfrmGreen::SaveFormSettings(lanyue::SettingsForm* window, const QString& path) {
-    lanyue::SaveFormSettings(window, path);
-}
-
-void TfrmGreen::LoadFormSettings(lanyue::SettingsForm* window, const QString& path) {
-    lanyue::LoadFormSettings(window, path);
-}
-
-void TfrmGreen::saveToDefaultFile() {
-    SaveFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName));
-}
-
-void TfrmGreen::FormCreate() {
+void GreenWindow::loadDefaultFile() {
     // A first run has no settings file yet: the error is shown and the window
     // keeps its designed values.
-    RunHandler(this,
-               [this] { LoadFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName)); });
+    RunHandler(this, [this] {
+        lanyue::LoadFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName));
+    });
 }
 
-void TfrmGreen::cmbTypeChange() {
-    const lanyue::GreenCaptions* captions = lanyue::GreenCaptionsFor(cmbType->currentIndex());
+void GreenWindow::saveToDefaultFile() {
+    lanyue::SaveFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName));
+}
+
+void GreenWindow::showTypeCaptions() {
+    const lanyue::GreenCaptions* captions = lanyue::GreenCaptionsFor(typeCombo_->currentIndex());
     if (!captions) return;
     for (QLabel* label : extraDamageLabels_)
         label->setText(QString::fromUtf16(captions->extraDamage));
@@ -195,64 +186,64 @@ void TfrmGreen::cmbTypeChange() {
     for (QLabel* label : drainLabels_) label->setText(QString::fromUtf16(captions->drain));
 }
 
-void TfrmGreen::chkFYClick() { edFYJY->setEnabled(chkFY->isChecked()); }
+void GreenWindow::enablePhoenixPercent() {
+    phoenixPercentEdit_->setEnabled(phoenixCheck_->isChecked());
+}
 
-void TfrmGreen::btnCalClick() {
+void GreenWindow::projectGrowth() {
     RunHandler(this, [this] {
         const lanyue::GreenWeaponSheet sheet = lanyue::ReadGreenSheet(*this);
         if (const lanyue::Field* failing = lanyue::FirstFailingGreenCheck(sheet)) {
-            lanyue::ui::ShowMessage(this, failing->checkText());
+            ShowMessage(this, failing->checkText());
             if (auto* widget = findChild<QWidget*>(failing->controlName())) widget->setFocus();
             return;
         }
         const lanyue::GreenProjection projection = lanyue::ProjectGreenGrowth(sheet);
         for (int i = 0; i < lanyue::kGreenQuantityCount; ++i)
-            lanyue::ui::SetEditText(edit(lanyue::kGreenResultFields[i]->control), projection[i]);
+            SetEditText(edit(lanyue::kGreenResultFields[i]->control), projection[i]);
         saveToDefaultFile();
     });
 }
 
-void TfrmGreen::btnLWJSClick() {
+void GreenWindow::computeDurabilityExperience() {
     RunHandler(this, [this] {
         const std::int32_t level = lanyue::StrToIntOr(edit(u"edLWDJ")->text(), 0);
-        const bool phoenix = chkFY->isChecked();
+        const bool phoenix = phoenixCheck_->isChecked();
         // The percentage counts only while the phoenix feather box is ticked.
-        const std::int32_t percent = phoenix ? lanyue::StrToIntOr(edFYJY->text(), 0) : 0;
-        lanyue::ui::SetEditText(edit(u"edLWJY"),
-                                lanyue::DurabilityExperience(level, phoenix, percent).text);
+        const std::int32_t percent =
+            phoenix ? lanyue::StrToIntOr(phoenixPercentEdit_->text(), 0) : 0;
+        SetEditText(edit(u"edLWJY"), lanyue::DurabilityExperience(level, phoenix, percent).text);
         saveToDefaultFile();
     });
 }
 
-void TfrmGreen::Button1Click() {
+void GreenWindow::showTotalDurability() {
     RunHandler(this, [this] {
-        lanyue::ui::ShowMessage(this, lanyue::FormatFloat(u"0.00", lanyue::TotalDurability()));
+        ShowMessage(this, lanyue::FormatFloat(u"0.00", lanyue::TotalDurability()));
     });
 }
 
-void TfrmGreen::Button2Click() { close(); }
-
-void TfrmGreen::btnLoadConfigClick() {
+void GreenWindow::loadChosenSettings() {
     RunHandler(this, [this] {
-        const QString path = lanyue::ui::ChooseSettingsFileToLoad(this, lastLoadedFile_);
+        const QString path = ChooseSettingsFileToLoad(this, lastLoadedFile_);
         if (path.isEmpty()) return;
-        (frmGreen ? frmGreen : this)->LoadFormSettings(this, path);
+        lanyue::LoadFormSettings(this, path);
         // The loaded values are checked and projected, and saved as the
         // window's own when they pass.
-        btnCalClick();
+        projectGrowth();
     });
 }
 
-void TfrmGreen::btnSaveConfigClick() {
+void GreenWindow::saveChosenSettings() {
     RunHandler(this, [this] {
-        const QString path = lanyue::ui::ChooseSettingsFileToSave(
-            this, edit(u"edLevelInit")->text(), cmbType->currentText());
+        const QString path =
+            ChooseSettingsFileToSave(this, edit(u"edLevelInit")->text(), typeCombo_->currentText());
         if (path.isEmpty()) return;
-        (frmGreen ? frmGreen : this)->SaveFormSettings(this, path);
+        lanyue::SaveFormSettings(this, path);
     });
 }
 
-void TfrmGreen::keyPressEvent(QKeyEvent* event) {
+void GreenWindow::keyPressEvent(QKeyEvent* event) {
     // Esc would reject the dialog; this window closes only through its
     // buttons and its close box.
     if (event->matches(QKeySequence::Cancel) || event->key() == Qt::Key_Escape) {
@@ -261,3 +252,5 @@ void TfrmGreen::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+}  // namespace lanyue::ui

@@ -1,0 +1,62 @@
+// The green weapon window: the weapon kind with its captions, the growth
+// projection to a target level, the experience of one durability point and
+// the durability spent from level 9 to 99. Every instance loads
+// GreenConfig.txt when it is created; its computations save it.
+//
+// The window only reads its controls, calls the green weapon computations of
+// the core and writes their results back; the formulas and checks live there.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "ui/settings_widgets.h"
+
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+
+namespace lanyue::ui {
+
+// The window's objectName is its designed name "frmGreen", and every
+// control's is its own designed name.
+class GreenWindow : public QDialog, public WidgetSettingsForm {
+    Q_OBJECT
+
+public:
+    // Builds the window and loads GreenConfig.txt: a missing or unreadable
+    // file is shown in the error box and the window keeps its designed values.
+    explicit GreenWindow(QWidget* owner = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+    QLineEdit* edit(QStringView name) const;
+    void loadDefaultFile();
+    void saveToDefaultFile();
+
+    // Handlers, each run by its control; every one reports its own errors in
+    // the error box.
+    void showTypeCaptions();             // cmbType: the captions of the picked kind
+    void enablePhoenixPercent();         // chkFY: the percentage counts only while ticked
+    void projectGrowth();                // "计算": checks, projects and saves
+    void computeDurabilityExperience();  // the experience group's "计算"
+    void showTotalDurability();          // "9-99总消耗耐久度"
+    void loadChosenSettings();           // "装载配置": the chosen file, then a projection
+    void saveChosenSettings();           // "保存配置"
+
+    QComboBox* typeCombo_ = nullptr;           // cmbType
+    QCheckBox* phoenixCheck_ = nullptr;        // chkFY
+    QLineEdit* phoenixPercentEdit_ = nullptr;  // edFYJY
+    QLabel* extraDamageLabels_[2] = {};        // lblFJSH, lblFJEnd
+    QLabel* bodySizeLabels_[2] = {};           // lblFJTX, lblFJTXEnd
+    QLabel* drainLabels_[2] = {};              // lblXi, lblXiEnd
+    // The open dialog starts from the file chosen the time before.
+    QString lastLoadedFile_;
+};
+
+}  // namespace lanyue::ui

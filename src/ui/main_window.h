@@ -1,0 +1,92 @@
+// The main window: the character's sheet, the defence and opponent groups,
+// the result log and the commands.
+//
+// Flow: the first show selects "未转", fills the armour set list from
+// 套装防御.txt in the current directory and loads config.txt; every change of
+// level, enlightenment, rebirth tier or an attribute recomputes the free
+// attribute points; "计算" runs the character calculation over the window's
+// controls and, when it completes, saves the inputs to config.txt. Settings
+// files are read and written by the core's settings routines. Errors end the
+// handler in which they arise and are shown in the error box.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "core/character_calc.h"
+#include "ui/settings_widgets.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace lanyue::ui {
+
+class Spinner;
+
+// The calculation reads the window through its settings form and shows its
+// lines and boxes through the window's output. The window's objectName is
+// its designed name "frmMain", and every control's is its own designed name.
+class MainWindow : public QWidget, public WidgetSettingsForm, private lanyue::CalcOutput {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // The designed client area; resizing moves only the result log, "退出",
+    // "分析" and the credit line.
+    static constexpr int kDesignedWidth = 410;
+    static constexpr int kDesignedHeight = 681;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+
+    // Handlers, each run by its control or by the window's own steps; every
+    // one reports its own errors in the error box.
+    void prepareFirstShow();       // selects "未转", fills the set list, loads config.txt
+    void calculate();              // "计算"
+    void openGreenWindow();        // "绿武计算": a new green weapon window, modal
+    void loadChosenSettings();     // "装载配置": the chosen file, then a calculation
+    void saveChosenSettings();     // "保存配置"
+    void showAnalysisWindow();     // "分析"
+    void fillArmourFromSet();      // a set picked in cmbTZFY fills helmet, body and boots
+    void updateAttributeBudget();  // the free points and the enlightenment spinner's range
+
+    // One entry of the result log; an entry with line breaks shows as several lines.
+    void appendLine(const QString& line) override;
+    void showMessage(const QString& message) override;
+
+    // The calculation and, when it completes, the save to config.txt;
+    // errors propagate to the handler that runs it.
+    void calculateAndSave();
+
+    // The controls that the handlers read or move, by what they hold.
+    QLineEdit* levelEdit_ = nullptr;           // edDJ
+    QLineEdit* enlightenmentEdit_ = nullptr;   // edCW
+    QLineEdit* freePointsEdit_ = nullptr;      // edSXD
+    QLineEdit* tpEdit_ = nullptr;              // edTP, 体魄
+    QLineEdit* llEdit_ = nullptr;              // edLL, 力量
+    QLineEdit* jgEdit_ = nullptr;              // edJG, 筋骨
+    QLineEdit* ysEdit_ = nullptr;              // edYS, 元神
+    QLineEdit* helmetEdit_ = nullptr;          // edFTK
+    QLineEdit* bodyArmourEdit_ = nullptr;      // edFKJ
+    QLineEdit* bootsEdit_ = nullptr;           // edFXZ
+    QComboBox* rebirthCombo_ = nullptr;        // cmbZS
+    QComboBox* armourSetCombo_ = nullptr;      // cmbTZFY
+    Spinner* enlightenmentSpinner_ = nullptr;  // udCW
+    QPlainTextEdit* resultLog_ = nullptr;      // mmoResult
+    QLabel* creditLabel_ = nullptr;            // Label29
+    QPushButton* closeButton_ = nullptr;       // btnClose
+    QPushButton* analysisButton_ = nullptr;    // btnAnalysis
+
+    bool shown_ = false;
+    QString lastLoadPath_;  // the open dialog starts from the file chosen last
+};
+
+}  // namespace lanyue::ui
