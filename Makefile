@@ -1,10 +1,11 @@
 # The two commands: `make run` and `make test`. Both set up what is missing first.
+# For the edit-test loop, `make check` builds build/ and runs its tests only.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYUE_WERROR=ON
 FUZZ_SECONDS ?= 60
 FUZZERS := fuzz_int_parse fuzz_float_parse fuzz_settings_file fuzz_calculation
 
-.PHONY: run test setup format build build-asan build-fuzz fuzz bench package clean \
+.PHONY: run test check setup format build build-asan build-fuzz fuzz bench package clean \
 	setup-windows windows windows-test
 
 setup:
@@ -35,6 +36,11 @@ test: build build-asan build-fuzz
 	  echo "replay $$f"; \
 	  ./build-fuzz/fuzz/$$f -runs=0 fuzz/corpus/$$f || exit 1; \
 	done
+
+# The quick loop while editing: the build in build/ and its tests (ctest), no
+# format check, sanitizer or fuzz trees. `make test` stays the full gate.
+check: build
+	cd build && ctest --output-on-failure -j $(JOBS)
 
 # A settings file is under 1 KiB; longer inputs only slow the search down.
 FUZZ_FLAGS_fuzz_settings_file := -max_len=1024

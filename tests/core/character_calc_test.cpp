@@ -86,7 +86,11 @@ TEST_P(LevelWarnings, FourAtSixtyOrBelowNoneAbove) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelWarnings,
                          ::testing::Values(LevelCase{u"60", 4}, LevelCase{u"61", 0},
                                            LevelCase{u"100", 0}, LevelCase{u"150", 0},
-                                           LevelCase{u"-3", 4}));
+                                           LevelCase{u"-3", 4}),
+                         [](const auto& row) {
+                             return "Level" + test::NameNumber(
+                                                  QString::fromUtf16(row.param.level).toLongLong());
+                         });
 
 // Each row: the fields that differ from the built-in values, and the exact
 // lines expected; every row catches a precision or rounding fault.

@@ -2,6 +2,8 @@
 // builds it on: the places where GBK tables are known to differ (0x80, 0xFF,
 // the codes GB18030 later gave to real characters, the user-defined areas),
 // characters GBK cannot hold, and invalid and cut byte sequences.
+#include "core/gbk.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -9,7 +11,6 @@
 #include <optional>
 #include <ostream>
 
-#include "core/text_file.h"
 #include "test_support.h"
 
 using namespace Qt::StringLiterals;

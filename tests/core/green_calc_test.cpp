@@ -35,7 +35,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, GrowthSteps,
                                            StepCase{9, 99, 0, 7, 0},    // step 0 never grows
                                            StepCase{-10, 10, 5, 1, 4},  // -5, 0, 5, 10
                                            StepCase{0, 10, -5, 1,
-                                                    2}));  // a negative step counts like its size
+                                                    2}),  // a negative step counts like its size
+                         [](const auto& row) {
+                             return "From" + test::NameNumber(row.param.from) + "To" +
+                                    test::NameNumber(row.param.to) + "Step" +
+                                    test::NameNumber(row.param.step);
+                         });
 
 // The designed window values, then the type and any changed fields.
 GreenProjection Project(
@@ -148,7 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExperienceCase{99, false, 0, "0(0.00%)"}, ExperienceCase{100, false, 0, "-20(-0.02%)"},
         ExperienceCase{0, false, 0, "1980(1.98%)"}, ExperienceCase{38, true, 0, "0(0.00%)"},
         // Far levels do not wrap; the base is rounded to single.
-        ExperienceCase{INT32_MIN, false, 0, "42949672960(42949672.00%)"}));
+        ExperienceCase{INT32_MIN, false, 0, "42949672960(42949672.00%)"}),
+    [](const auto& row) {
+        const ExperienceCase& c = row.param;
+        return "Level" + test::NameNumber(c.level) +
+               (c.phoenix ? "Phoenix" + test::NameNumber(c.percent) : std::string());
+    });
 
 TEST(Durability, FromNineToNinetyNine) {
     SetDecimalSeparator(QLatin1Char('.'));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -35,6 +36,11 @@ struct RowName {
         return info.param.name;
     }
 };
+
+// A number within a row's name, which takes only letters, digits and '_'.
+inline std::string NameNumber(std::int64_t n) {
+    return n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n);
+}
 
 // A path as messages show it: with the platform's separators.
 inline QString Native(const QString& path) { return QDir::toNativeSeparators(path); }

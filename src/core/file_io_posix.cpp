@@ -1,0 +1,162 @@
+// The file operations on POSIX systems.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>  // mkostemps
+
+#include "core/file_io.h"
+#include "core/numeric.h"
+
+namespace lanyue {
+
+using file_io::IsTemporaryOf;
+using file_io::kTemporaryInfix;
+using file_io::kTemporaryRandom;
+using file_io::kTemporarySuffix;
+using file_io::ResolveSymbolicLinks;
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    // Closes now, so that an error the file system reports only at the close
+    // (a network file system) is seen.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, QByteArrayView bytes) {
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// A save killed between creating its temporary file and renaming it leaves
+// the file behind; the next save of the same file clears them away.
+void RemoveLeftoverTemporaries(const QByteArray& folder, const QByteArray& name) {
+    DIR* dir = ::opendir(folder.constData());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsTemporaryOf(entry->d_name, name)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+QByteArray ReadTextFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer forever.
+    const Descriptor fd(native.isEmpty() ? -1
+                                         : ::open(native.constData(),
+                                                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > kMaxTextFileBytes) {
+        throw Error(CannotOpenFileMessage(path));
+    }
+
+    // The file may grow while it is read: the cap holds for what is read.
+    QByteArray bytes(static_cast<qsizetype>(status.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == bytes.size()) {
+            if (size > kMaxTextFileBytes) throw Error(CannotOpenFileMessage(path));
+            bytes.resize(std::min<qsizetype>(size * 2 + 4096, kMaxTextFileBytes + 1));
+        }
+        const ssize_t got =
+            ::read(fd.get(), bytes.data() + size, static_cast<std::size_t>(bytes.size() - size));
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw Error(CannotOpenFileMessage(path));
+        }
+        size += got;
+    }
+    bytes.truncate(size);
+    return bytes;
+}
+
+void ReplaceTextFile(const QString& path, const QByteArray& bytes) {
+    const auto fail = [&path] { throw Error(CannotCreateFileMessage(path)); };
+
+    const QFileInfo target(ResolveSymbolicLinks(path));
+    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray name = QFile::encodeName(target.fileName());
+    if (path.isEmpty() || name.isEmpty()) fail();
+
+    // A file without any write permission is read-only on purpose, even to
+    // root, whom the access check lets through.
+    struct stat old {};
+    const bool exists = ::stat(targetName.constData(), &old) == 0;
+    if (!exists && errno != ENOENT) fail();
+    if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 ||
+                   ::access(targetName.constData(), W_OK) != 0)) {
+        fail();
+    }
+
+    RemoveLeftoverTemporaries(folder, name);
+    QByteArray temporary = folder + '/' + name + kTemporaryInfix +
+                           QByteArray(kTemporaryRandom, 'X') + kTemporarySuffix;
+    Descriptor fd(::mkostemps(temporary.data(), sizeof kTemporarySuffix - 1, O_CLOEXEC));
+    if (fd.get() < 0) fail();
+    bool renamed = false;
+    const auto removeTemporary = qScopeGuard([&] {
+        if (!renamed) ::unlink(temporary.constData());
+    });
+
+    // The owner first: a change of owner clears set-id bits that the mode then restores.
+    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        [[maybe_unused]] const int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
+    }
+    const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
+    if (!WriteAll(fd.get(), bytes) || ::fchmod(fd.get(), mode) != 0 || ::fdatasync(fd.get()) != 0 ||
+        !fd.close()) {
+        fail();
+    }
+    if (::rename(temporary.constData(), targetName.constData()) != 0) fail();
+    renamed = true;
+
+    // Until the folder is on disk, a power cut can take the rename back.
+    const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0 || (::fsync(dir.get()) != 0 && errno != EINVAL)) fail();
+}
+
+}  // namespace lanyue
