@@ -22,15 +22,17 @@ namespace lanyue::ui {
 
 namespace {
 
+namespace F = lanyue::green_field;
+
 const QString kSettingsFileName = u"GreenConfig.txt"_s;
 
 // Every component in creation order. The creation order is the component
 // order, which fixes the order of the entries in a settings file.
 // clang-format off
 constexpr ControlRow kControls[] = {
-    {ControlKind::Label, "Label1", nullptr, 8, 16, 54, 12, u"绿武类型:"},
-    {ControlKind::Label, "Label25", nullptr, 8, 201, 54, 12, u"到达等级:"},
-    {ControlKind::Combo, "cmbType", nullptr, 66, 14, 127, 20, nullptr},
+    {"Label1", F::Type, nullptr, 8, 16, 54, 12},
+    {"Label25", F::LevelEnd, nullptr, 8, 201, 54, 12},
+    {F::Type, nullptr, 66, 14, 127, 20},
     {ControlKind::Group, "GroupBox1", nullptr, 8, 40, 345, 145, u"当前数据"},
     {ControlKind::Label, "Label2", "GroupBox1", 8, 24, 30, 12, u"等级:"},
     {ControlKind::Label, "Label3", "GroupBox1", 8, 48, 30, 12, u"普攻:"},
@@ -41,22 +43,22 @@ constexpr ControlRow kControls[] = {
     {ControlKind::Label, "Label8", "GroupBox1", 110, 95, 12, 12, u"->"},
     {ControlKind::Label, "Label9", "GroupBox1", 8, 120, 30, 12, u"毒攻:"},
     {ControlKind::Label, "Label10", "GroupBox1", 110, 119, 12, 12, u"->"},
-    {ControlKind::Label, "lblFJSH", "GroupBox1", 200, 24, 78, 12, u"附加毒素伤害:"},
-    {ControlKind::Label, "lblFJTX", "GroupBox1", 200, 48, 78, 12, u"附加小体伤害:"},
+    {"lblFJSH", F::FJ, "GroupBox1", 200, 24, 78, 12},
+    {"lblFJTX", F::FJTX, "GroupBox1", 200, 48, 78, 12},
     {ControlKind::Label, "Label11", "GroupBox1", 324, 46, 6, 12, u"%"},
-    {ControlKind::Label, "lblXi", "GroupBox1", 200, 72, 30, 12, u"吸体:"},
-    {ControlKind::Edit, "edLevelInit", "GroupBox1", 42, 19, 143, 20, nullptr},
-    {ControlKind::Edit, "edPGX", "GroupBox1", 42, 43, 59, 20, nullptr},
-    {ControlKind::Edit, "edPGS", "GroupBox1", 127, 42, 59, 20, nullptr},
-    {ControlKind::Edit, "edHGX", "GroupBox1", 42, 67, 59, 20, nullptr},
-    {ControlKind::Edit, "edHGS", "GroupBox1", 127, 66, 59, 20, nullptr},
-    {ControlKind::Edit, "edBGX", "GroupBox1", 42, 91, 59, 20, nullptr},
-    {ControlKind::Edit, "edBGS", "GroupBox1", 127, 90, 59, 20, nullptr},
-    {ControlKind::Edit, "edDGX", "GroupBox1", 42, 115, 59, 20, nullptr},
-    {ControlKind::Edit, "edDGS", "GroupBox1", 127, 114, 59, 20, nullptr},
-    {ControlKind::Edit, "edFJ", "GroupBox1", 277, 19, 44, 20, nullptr},
-    {ControlKind::Edit, "edFJTX", "GroupBox1", 277, 43, 44, 20, nullptr},
-    {ControlKind::Edit, "edXi", "GroupBox1", 277, 67, 44, 20, nullptr},
+    {"lblXi", F::Xi, "GroupBox1", 200, 72, 30, 12},
+    {F::LevelInit, "GroupBox1", 42, 19, 143, 20},
+    {F::PGX, "GroupBox1", 42, 43, 59, 20},
+    {F::PGS, "GroupBox1", 127, 42, 59, 20},
+    {F::HGX, "GroupBox1", 42, 67, 59, 20},
+    {F::HGS, "GroupBox1", 127, 66, 59, 20},
+    {F::BGX, "GroupBox1", 42, 91, 59, 20},
+    {F::BGS, "GroupBox1", 127, 90, 59, 20},
+    {F::DGX, "GroupBox1", 42, 115, 59, 20},
+    {F::DGS, "GroupBox1", 127, 114, 59, 20},
+    {F::FJ, "GroupBox1", 277, 19, 44, 20},
+    {F::FJTX, "GroupBox1", 277, 43, 44, 20},
+    {F::Xi, "GroupBox1", 277, 67, 44, 20},
     {ControlKind::Button, "btnCal", nullptr, 277, 192, 75, 25, u"计算"},
     {ControlKind::Group, "GroupBox2", nullptr, 7, 224, 345, 121, u"到达等级"},
     {ControlKind::Label, "Label13", "GroupBox2", 8, 24, 30, 12, u"普攻:"},
@@ -67,31 +69,31 @@ constexpr ControlRow kControls[] = {
     {ControlKind::Label, "Label18", "GroupBox2", 110, 71, 12, 12, u"->"},
     {ControlKind::Label, "Label19", "GroupBox2", 8, 96, 30, 12, u"毒攻:"},
     {ControlKind::Label, "Label20", "GroupBox2", 110, 95, 12, 12, u"->"},
-    {ControlKind::Label, "lblFJEnd", "GroupBox2", 200, 24, 78, 12, u"附加毒素伤害:"},
-    {ControlKind::Label, "lblFJTXEnd", "GroupBox2", 200, 48, 78, 12, u"附加小体伤害:"},
+    {"lblFJEnd", F::FJ, "GroupBox2", 200, 24, 78, 12},
+    {"lblFJTXEnd", F::FJTX, "GroupBox2", 200, 48, 78, 12},
     {ControlKind::Label, "Label23", "GroupBox2", 324, 46, 6, 12, u"%"},
-    {ControlKind::Label, "lblXiEnd", "GroupBox2", 200, 72, 30, 12, u"吸体:"},
-    {ControlKind::Edit, "edPGXEnd", "GroupBox2", 42, 19, 59, 20, nullptr},
-    {ControlKind::Edit, "edPGSEnd", "GroupBox2", 127, 18, 59, 20, nullptr},
-    {ControlKind::Edit, "edHGXEnd", "GroupBox2", 42, 43, 59, 20, nullptr},
-    {ControlKind::Edit, "edHGSEnd", "GroupBox2", 127, 42, 59, 20, nullptr},
-    {ControlKind::Edit, "edBGXEnd", "GroupBox2", 42, 67, 59, 20, nullptr},
-    {ControlKind::Edit, "edBGSEnd", "GroupBox2", 127, 66, 59, 20, nullptr},
-    {ControlKind::Edit, "edDGXEnd", "GroupBox2", 42, 91, 59, 20, nullptr},
-    {ControlKind::Edit, "edDGSEnd", "GroupBox2", 127, 90, 59, 20, nullptr},
-    {ControlKind::Edit, "edFJEnd", "GroupBox2", 277, 19, 44, 20, nullptr},
-    {ControlKind::Edit, "edFJTXEnd", "GroupBox2", 277, 43, 44, 20, nullptr},
-    {ControlKind::Edit, "edXiEnd", "GroupBox2", 277, 67, 44, 20, nullptr},
-    {ControlKind::Edit, "edLevelEnd", nullptr, 66, 196, 42, 20, nullptr},
+    {"lblXiEnd", F::Xi, "GroupBox2", 200, 72, 30, 12},
+    {F::PGXEnd, "GroupBox2", 42, 19, 59, 20},
+    {F::PGSEnd, "GroupBox2", 127, 18, 59, 20},
+    {F::HGXEnd, "GroupBox2", 42, 43, 59, 20},
+    {F::HGSEnd, "GroupBox2", 127, 42, 59, 20},
+    {F::BGXEnd, "GroupBox2", 42, 67, 59, 20},
+    {F::BGSEnd, "GroupBox2", 127, 66, 59, 20},
+    {F::DGXEnd, "GroupBox2", 42, 91, 59, 20},
+    {F::DGSEnd, "GroupBox2", 127, 90, 59, 20},
+    {F::FJEnd, "GroupBox2", 277, 19, 44, 20},
+    {F::FJTXEnd, "GroupBox2", 277, 43, 44, 20},
+    {F::XiEnd, "GroupBox2", 277, 67, 44, 20},
+    {F::LevelEnd, nullptr, 66, 196, 42, 20},
     {ControlKind::Group, "GroupBox3", nullptr, 7, 352, 346, 73, u"绿武经验计算"},
     {ControlKind::Label, "Label32", "GroupBox3", 8, 20, 30, 12, u"等级:"},
-    {ControlKind::Label, "Label33", "GroupBox3", 112, 20, 78, 12, u"每点耐久经验:"},
+    {"Label33", F::LWJY, "GroupBox3", 112, 20, 78, 12},
     {ControlKind::Label, "Label34", "GroupBox3", 92, 44, 6, 12, u"%"},
-    {ControlKind::Edit, "edLWDJ", "GroupBox3", 40, 18, 49, 20, nullptr},
-    {ControlKind::Edit, "edLWJY", "GroupBox3", 192, 18, 97, 20, nullptr},
+    {F::LWDJ, "GroupBox3", 40, 18, 49, 20},
+    {F::LWJY, "GroupBox3", 192, 18, 97, 20},
     {ControlKind::Button, "btnLWJS", "GroupBox3", 264, 40, 75, 25, u"计算"},
-    {ControlKind::Check, "chkFY", "GroupBox3", 8, 42, 65, 17, u"凤羽:"},
-    {ControlKind::Edit, "edFYJY", "GroupBox3", 61, 41, 28, 20, nullptr},
+    {F::FY, "GroupBox3", 8, 42, 65, 17, lanyue::ui::kNoFlags, u"凤羽:"},
+    {F::FYJY, "GroupBox3", 61, 41, 28, 20},
     {ControlKind::Button, "Button2", nullptr, 277, 432, 75, 25, u"关闭"},
     {ControlKind::Button, "btnLoadConfig", nullptr, 118, 192, 75, 25, u"装载配置"},
     {ControlKind::Button, "btnSaveConfig", nullptr, 198, 192, 75, 25, u"保存配置"},
@@ -102,12 +104,12 @@ constexpr ControlRow kControls[] = {
 // The focus order: the type, the current values, 计算, the values at the
 // target level, the target level, the experience group, then the buttons.
 // clang-format off
-constexpr const char* const kTabOrder[] = {
-    "cmbType",  "edLevelInit", "edPGX",    "edPGS",    "edHGX",     "edHGS",     "edBGX",
-    "edBGS",    "edDGX",       "edDGS",    "edFJ",     "edFJTX",    "edXi",      "btnCal",
-    "edPGXEnd", "edPGSEnd",    "edHGXEnd", "edHGSEnd", "edBGXEnd",  "edBGSEnd",  "edDGXEnd",
-    "edDGSEnd", "edFJEnd",     "edFJTXEnd", "edXiEnd", "edLevelEnd", "edLWDJ",   "edLWJY",
-    "btnLWJS",  "chkFY",       "edFYJY",   "Button2",  "btnLoadConfig", "btnSaveConfig", "Button1",
+constexpr lanyue::ui::ControlRef kTabOrder[] = {
+    F::Type,  F::LevelInit, F::PGX,    F::PGS,    F::HGX,     F::HGS,     F::BGX,
+    F::BGS,    F::DGX,       F::DGS,    F::FJ,     F::FJTX,    F::Xi,      "btnCal",
+    F::PGXEnd, F::PGSEnd,    F::HGXEnd, F::HGSEnd, F::BGXEnd,  F::BGSEnd,  F::DGXEnd,
+    F::DGSEnd, F::FJEnd,     F::FJTXEnd, F::XiEnd, F::LevelEnd, F::LWDJ,   F::LWJY,
+    "btnLWJS",  F::FY,       F::FYJY,   "Button2",  "btnLoadConfig", "btnSaveConfig", "Button1",
 };
 // clang-format on
 
@@ -131,10 +133,10 @@ void GreenWindow::buildControls() {
     auto button = [&built](const char* name) { return built.get<QPushButton>(name); };
     auto label = [&built](const char* name) { return built.get<QLabel>(name); };
 
-    typeCombo_ = built.get<QComboBox>("cmbType");
+    typeCombo_ = built.get<QComboBox>(F::Type);
     typeCombo_->setFocus();
-    phoenixCheck_ = built.get<QCheckBox>("chkFY");
-    phoenixPercentEdit_ = built.get<QLineEdit>("edFYJY");
+    phoenixCheck_ = built.get<QCheckBox>(F::FY);
+    phoenixPercentEdit_ = built.get<QLineEdit>(F::FYJY);
     phoenixPercentEdit_->setEnabled(false);
 
     extraDamageLabels_[0] = label("lblFJSH");
@@ -150,7 +152,7 @@ void GreenWindow::buildControls() {
     // Only a user's pick runs the type change; a load runs it through the
     // settings form, and an index set by the program runs nothing.
     connect(typeCombo_, &QComboBox::activated, this, &GreenWindow::showTypeCaptions);
-    setComboChangeHandler(u"cmbType"_s, [this] { showTypeCaptions(); });
+    setComboChangeHandler(F::Type.controlName(), [this] { showTypeCaptions(); });
     connect(phoenixCheck_, &QCheckBox::toggled, this, &GreenWindow::enablePhoenixPercent);
     connect(button("btnCal"), &QPushButton::clicked, this, &GreenWindow::projectGrowth);
     connect(button("btnLWJS"), &QPushButton::clicked, this,
@@ -207,12 +209,13 @@ void GreenWindow::projectGrowth() {
 
 void GreenWindow::computeDurabilityExperience() {
     RunHandler(this, [this] {
-        const std::int32_t level = lanyue::StrToIntOr(edit(u"edLWDJ")->text(), 0);
+        const std::int32_t level = lanyue::StrToIntOr(edit(F::LWDJ.control)->text(), 0);
         const bool phoenix = phoenixCheck_->isChecked();
         // The percentage counts only while the phoenix feather box is ticked.
         const std::int32_t percent =
             phoenix ? lanyue::StrToIntOr(phoenixPercentEdit_->text(), 0) : 0;
-        SetEditText(edit(u"edLWJY"), lanyue::DurabilityExperience(level, phoenix, percent).text);
+        SetEditText(edit(F::LWJY.control),
+                    lanyue::DurabilityExperience(level, phoenix, percent).text);
         saveToDefaultFile();
     });
 }
@@ -236,8 +239,8 @@ void GreenWindow::loadChosenSettings() {
 
 void GreenWindow::saveChosenSettings() {
     RunHandler(this, [this] {
-        const QString path =
-            ChooseSettingsFileToSave(this, edit(u"edLevelInit")->text(), typeCombo_->currentText());
+        const QString path = ChooseSettingsFileToSave(this, edit(F::LevelInit.control)->text(),
+                                                      typeCombo_->currentText());
         if (path.isEmpty()) return;
         lanyue::SaveFormSettings(this, path);
     });

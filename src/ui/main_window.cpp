@@ -30,6 +30,8 @@ namespace lanyue::ui {
 
 namespace {
 
+namespace F = lanyue::main_field;
+
 const QString kSettingsFileName = u"config.txt"_s;
 
 // The set list's drop-down grows to its longest line, but never past the
@@ -50,59 +52,59 @@ constexpr ControlRow kControls[] = {
     {ControlKind::Group, kDefence, nullptr, 8, 227, 401, 65, u"防御"},
     {ControlKind::Group, kDamage, nullptr, 8, 331, 402, 94, u"伤害计算"},
 
-    {ControlKind::Edit, "edLL", kBase, 136, 43, 49, 20, nullptr},
-    {ControlKind::Edit, "edTP", kBase, 40, 43, 49, 20, nullptr},
-    {ControlKind::Edit, "edJG", kBase, 232, 43, 49, 20, nullptr},
-    {ControlKind::Edit, "edYS", kBase, 328, 43, 49, 20, nullptr},
-    {ControlKind::Edit, "edHFX", kBase, 232, 67, 49, 20, nullptr},
-    {ControlKind::Edit, "edHFS", kBase, 328, 67, 49, 20, nullptr},
-    {ControlKind::Edit, "edWQX", kBase, 40, 67, 49, 20, nullptr},
-    {ControlKind::Edit, "edWQS", kBase, 136, 67, 49, 20, nullptr},
-    {ControlKind::Edit, "edHGX", kBase, 40, 115, 49, 20, nullptr},
-    {ControlKind::Edit, "edHGS", kBase, 136, 115, 49, 20, nullptr},
-    {ControlKind::Edit, "edBGX", kBase, 40, 91, 49, 20, nullptr},
-    {ControlKind::Edit, "edBGS", kBase, 136, 91, 49, 20, nullptr},
-    {ControlKind::Edit, "edDGX", kBase, 40, 139, 49, 20, nullptr},
-    {ControlKind::Edit, "edDGS", kBase, 136, 139, 49, 20, nullptr},
-    {ControlKind::Edit, "edBGFX", kBase, 232, 91, 49, 20, nullptr, kHidden},
-    {ControlKind::Edit, "edBGFS", kBase, 328, 91, 49, 20, nullptr, kHidden},
-    {ControlKind::Edit, "edHGFX", kBase, 232, 115, 49, 20, nullptr, kHidden},
-    {ControlKind::Edit, "edHGFS", kBase, 328, 115, 49, 20, nullptr, kHidden},
-    {ControlKind::Edit, "edDGFX", kBase, 232, 139, 49, 20, nullptr, kHidden},
-    {ControlKind::Edit, "edDGFS", kBase, 328, 139, 49, 20, nullptr, kHidden},
-    {ControlKind::Edit, "edSMS", kBase, 88, 163, 38, 20, nullptr},
-    {ControlKind::Edit, "edTLS", kBase, 216, 163, 38, 20, nullptr},
-    {ControlKind::Edit, "edJQS", kBase, 341, 163, 38, 20, nullptr},
-    {ControlKind::Edit, "edSMB", kBase, 88, 187, 30, 20, nullptr},
-    {ControlKind::Edit, "edTLB", kBase, 216, 187, 32, 20, nullptr},
-    {ControlKind::Edit, "edJQB", kBase, 341, 187, 30, 20, nullptr},
-    {ControlKind::Edit, "edDJ", kBase, 40, 19, 48, 20, nullptr},
-    {ControlKind::Edit, "edCW", kBase, 136, 19, 48, 20, nullptr},
-    {ControlKind::Edit, "edSXD", kBase, 245, 19, 35, 20, nullptr, kDisabled},
-    {ControlKind::Combo, "cmbZS", kBase, 296, 18, 82, 20, nullptr},
-    {ControlKind::Check, "chkWQCY", kBase, 200, 139, 97, 17, u"五气朝原"},
-    {ControlKind::Edit, "edFTK", kDefence, 40, 15, 49, 20, nullptr},
-    {ControlKind::Edit, "edFKJ", kDefence, 136, 15, 49, 20, nullptr},
-    {ControlKind::Edit, "edFXZ", kDefence, 232, 15, 49, 20, nullptr},
-    {ControlKind::Edit, "edFYYD", kDefence, 328, 15, 49, 20, nullptr},
-    {ControlKind::Edit, "edFYQT", kDefence, 40, 39, 49, 20, nullptr},
-    {ControlKind::Combo, "cmbTZFY", kDefence, 137, 39, 188, 20, nullptr},
-    {ControlKind::Check, "chkXZ", kDefence, 329, 40, 56, 17, u"仙族"},
-    {ControlKind::Edit, "edDFFY", kDamage, 204, 38, 49, 20, nullptr},
-    {ControlKind::Edit, "edDFYF", kDamage, 336, 38, 49, 20, nullptr},
-    {ControlKind::Edit, "edDFDJ", kDamage, 64, 38, 49, 20, nullptr},
-    {ControlKind::Edit, "edDFSHJM", kDamage, 88, 62, 25, 20, nullptr},
-    {ControlKind::Edit, "edHit", kDamage, 204, 14, 48, 20, nullptr},
-    {ControlKind::Edit, "edJNGJ", kDamage, 64, 14, 49, 20, nullptr},
-    {ControlKind::Edit, "edFJSH", kDamage, 336, 14, 49, 20, nullptr},
+    {F::LL, kBase, 136, 43, 49, 20},
+    {F::TP, kBase, 40, 43, 49, 20},
+    {F::JG, kBase, 232, 43, 49, 20},
+    {F::YS, kBase, 328, 43, 49, 20},
+    {F::HFX, kBase, 232, 67, 49, 20},
+    {F::HFS, kBase, 328, 67, 49, 20},
+    {F::WQX, kBase, 40, 67, 49, 20},
+    {F::WQS, kBase, 136, 67, 49, 20},
+    {F::HGX, kBase, 40, 115, 49, 20},
+    {F::HGS, kBase, 136, 115, 49, 20},
+    {F::BGX, kBase, 40, 91, 49, 20},
+    {F::BGS, kBase, 136, 91, 49, 20},
+    {F::DGX, kBase, 40, 139, 49, 20},
+    {F::DGS, kBase, 136, 139, 49, 20},
+    {F::BGFX, kBase, 232, 91, 49, 20, kHidden},
+    {F::BGFS, kBase, 328, 91, 49, 20, kHidden},
+    {F::HGFX, kBase, 232, 115, 49, 20, kHidden},
+    {F::HGFS, kBase, 328, 115, 49, 20, kHidden},
+    {F::DGFX, kBase, 232, 139, 49, 20, kHidden},
+    {F::DGFS, kBase, 328, 139, 49, 20, kHidden},
+    {F::SMS, kBase, 88, 163, 38, 20},
+    {F::TLS, kBase, 216, 163, 38, 20},
+    {F::JQS, kBase, 341, 163, 38, 20},
+    {F::SMB, kBase, 88, 187, 30, 20},
+    {F::TLB, kBase, 216, 187, 32, 20},
+    {F::JQB, kBase, 341, 187, 30, 20},
+    {F::DJ, kBase, 40, 19, 48, 20},
+    {F::CW, kBase, 136, 19, 48, 20},
+    {F::SXD, kBase, 245, 19, 35, 20, kDisabled},
+    {F::ZS, kBase, 296, 18, 82, 20},
+    {F::WQCY, kBase, 200, 139, 97, 17},
+    {F::FTK, kDefence, 40, 15, 49, 20},
+    {F::FKJ, kDefence, 136, 15, 49, 20},
+    {F::FXZ, kDefence, 232, 15, 49, 20},
+    {F::FYYD, kDefence, 328, 15, 49, 20},
+    {F::FYQT, kDefence, 40, 39, 49, 20},
+    {F::TZFY, kDefence, 137, 39, 188, 20},
+    {F::XZ, kDefence, 329, 40, 56, 17},
+    {F::DFFY, kDamage, 204, 38, 49, 20},
+    {F::DFYF, kDamage, 336, 38, 49, 20},
+    {F::DFDJ, kDamage, 64, 38, 49, 20},
+    {F::DFSHJM, kDamage, 88, 62, 25, 20},
+    {F::Hit, kDamage, 204, 14, 48, 20},
+    {F::JNGJ, kDamage, 64, 14, 49, 20},
+    {F::FJSH, kDamage, 336, 14, 49, 20},
 
-    {ControlKind::Label, "Label21", kBase, 8, 22, 30, 12, u"等级:"},
-    {ControlKind::Label, "Label41", kBase, 104, 22, 30, 12, u"参悟:"},
-    {ControlKind::Label, "Label42", kBase, 200, 22, 42, 12, u"属性点:"},
-    {ControlKind::Label, "lblTP", kBase, 8, 45, 30, 12, u"体魄:"},
-    {ControlKind::Label, "lblLL", kBase, 104, 45, 30, 12, u"力量:"},
-    {ControlKind::Label, "lblJG", kBase, 200, 45, 30, 12, u"筋骨:"},
-    {ControlKind::Label, "lblYS", kBase, 296, 45, 30, 12, u"元神:"},
+    {"Label21", F::DJ, kBase, 8, 22, 30, 12},
+    {"Label41", F::CW, kBase, 104, 22, 30, 12},
+    {"Label42", F::SXD, kBase, 200, 22, 42, 12},
+    {"lblTP", F::TP, kBase, 8, 45, 30, 12},
+    {"lblLL", F::LL, kBase, 104, 45, 30, 12},
+    {"lblJG", F::JG, kBase, 200, 45, 30, 12},
+    {"lblYS", F::YS, kBase, 296, 45, 30, 12},
     {ControlKind::Label, "lblWQ", kBase, 8, 69, 24, 12, u"武器"},
     {ControlKind::Label, "Label3", kBase, 104, 69, 12, 12, u"->"},
     {ControlKind::Label, "lblHF", kBase, 188, 69, 42, 12, u"护符PG:"},
@@ -119,37 +121,37 @@ constexpr ControlRow kControls[] = {
     {ControlKind::Label, "Label8", kBase, 104, 141, 12, 12, u"->"},
     {ControlKind::Label, "Label13", kBase, 200, 141, 24, 12, u"附加", kHidden},
     {ControlKind::Label, "Label14", kBase, 296, 141, 12, 12, u"->", kHidden},
-    {ControlKind::Label, "Label15", kBase, 8, 165, 78, 12, u"生命上限增加:"},
-    {ControlKind::Label, "Label16", kBase, 136, 165, 78, 12, u"体力上限增加:"},
-    {ControlKind::Label, "Label17", kBase, 261, 165, 78, 12, u"精气上限增加:"},
-    {ControlKind::Label, "Label18", kBase, 8, 189, 78, 12, u"生命增加比例:"},
+    {"Label15", F::SMS, kBase, 8, 165, 78, 12},
+    {"Label16", F::TLS, kBase, 136, 165, 78, 12},
+    {"Label17", F::JQS, kBase, 261, 165, 78, 12},
+    {"Label18", F::SMB, kBase, 8, 189, 78, 12},
     {ControlKind::Label, "Label23", kBase, 119, 188, 6, 12, u"%"},
-    {ControlKind::Label, "Label19", kBase, 136, 189, 78, 12, u"体力增加比例:"},
+    {"Label19", F::TLB, kBase, 136, 189, 78, 12},
     {ControlKind::Label, "Label30", kBase, 250, 189, 6, 12, u"%"},
-    {ControlKind::Label, "Label20", kBase, 261, 189, 78, 12, u"精气增加比例:"},
+    {"Label20", F::JQB, kBase, 261, 189, 78, 12},
     {ControlKind::Label, "Label31", kBase, 373, 188, 6, 12, u"%"},
 
-    {ControlKind::Label, "Label24", kDefence, 8, 17, 30, 12, u"头盔:"},
-    {ControlKind::Label, "Label25", kDefence, 115, 17, 18, 12, u"甲:"},
-    {ControlKind::Label, "Label26", kDefence, 211, 17, 18, 12, u"靴:"},
-    {ControlKind::Label, "Label27", kDefence, 296, 17, 30, 12, u"腰带:"},
-    {ControlKind::Label, "Label28", kDefence, 8, 41, 30, 12, u"其他:"},
-    {ControlKind::Label, "Label22", kDefence, 103, 41, 30, 12, u"套装:"},
+    {"Label24", F::FTK, kDefence, 8, 17, 30, 12},
+    {"Label25", F::FKJ, kDefence, 115, 17, 18, 12},
+    {"Label26", F::FXZ, kDefence, 211, 17, 18, 12},
+    {"Label27", F::FYYD, kDefence, 296, 17, 30, 12},
+    {"Label28", F::FYQT, kDefence, 8, 41, 30, 12},
+    {"Label22", F::TZFY, kDefence, 103, 41, 30, 12},
 
     {ControlKind::Button, "btnLoadConfig", nullptr, 9, 301, 75, 25, u"装载配置"},
     {ControlKind::Button, "btnSaveConfig", nullptr, 89, 301, 75, 25, u"保存配置"},
     {ControlKind::Button, "btnCal", nullptr, 243, 301, 75, 25, u"计算"},
     {ControlKind::Button, "btnLWJS", nullptr, 323, 301, 75, 25, u"绿武计算"},
 
-    {ControlKind::Label, "Label38", kDamage, 8, 16, 54, 12, u"技能攻击:"},
+    {"Label38", F::JNGJ, kDamage, 8, 16, 54, 12},
     {ControlKind::Label, "Label39", kDamage, 114, 16, 6, 12, u"%"},
-    {ControlKind::Label, "Label36", kDamage, 138, 16, 66, 12, u"技能攻击数:"},
-    {ControlKind::Label, "Label40", kDamage, 280, 16, 54, 12, u"附加伤害:"},
-    {ControlKind::Label, "Label34", kDamage, 6, 40, 54, 12, u"对方等级:"},
-    {ControlKind::Label, "Label32", kDamage, 138, 40, 54, 12, u"对方普防:"},
-    {ControlKind::Label, "Label33", kDamage, 280, 40, 54, 12, u"对方元防:"},
+    {"Label36", F::Hit, kDamage, 138, 16, 66, 12},
+    {"Label40", F::FJSH, kDamage, 280, 16, 54, 12},
+    {"Label34", F::DFDJ, kDamage, 6, 40, 54, 12},
+    {"Label32", F::DFFY, kDamage, 138, 40, 54, 12},
+    {"Label33", F::DFYF, kDamage, 280, 40, 54, 12},
     {ControlKind::Label, "Label37", kDamage, 386, 40, 6, 12, u"%"},
-    {ControlKind::Label, "Label35", kDamage, 8, 64, 78, 12, u"对方伤害减免:"},
+    {"Label35", F::DFSHJM, kDamage, 8, 64, 78, 12},
 
     {ControlKind::Memo, "mmoResult", nullptr, 8, 432, 400, 210, nullptr},
     {ControlKind::Label, "Label29", nullptr, 8, 662, 241, 12, u"澜岳属性计算 · 数值与游戏一致"},
@@ -160,26 +162,26 @@ constexpr ControlRow kControls[] = {
 
 // clang-format off
 constexpr SpinnerRow kSpinners[] = {
-    {"UpDown1", "edDJ", 88, 19, 12, 20, 1, 99, 1},
-    {"udCW", "edCW", 184, 19, 12, 20, 0, 40, 1},
-    {"UpDown2", "edTP", 89, 43, 11, 20, 3, 600, 3},
-    {"UpDown3", "edLL", 185, 43, 11, 20, 4, 600, 4},
-    {"UpDown4", "edJG", 281, 43, 11, 20, 7, 600, 7},
-    {"UpDown5", "edYS", 377, 43, 11, 20, 4, 600, 4},
+    {"UpDown1", &F::DJ, 88, 19, 12, 20, 1, 99, 1},
+    {"udCW", &F::CW, 184, 19, 12, 20, 0, 40, 1},
+    {"UpDown2", &F::TP, 89, 43, 11, 20, 3, 600, 3},
+    {"UpDown3", &F::LL, 185, 43, 11, 20, 4, 600, 4},
+    {"UpDown4", &F::JG, 281, 43, 11, 20, 7, 600, 7},
+    {"UpDown5", &F::YS, 377, 43, 11, 20, 4, 600, 4},
 };
 // clang-format on
 
 // The focus order; hidden edits, the disabled edSXD, labels and spinners take
 // no focus and stay out of it.
 // clang-format off
-constexpr const char* const kTabOrder[] = {
-    "edDJ",          "edCW",          "cmbZS",   "edTP",   "edLL",     "edJG",      "edYS",
-    "edWQX",         "edWQS",         "edHFX",   "edHFS",  "edBGX",    "edBGS",     "edHGX",
-    "edHGS",         "edDGX",         "edDGS",   "edSMS",  "edTLS",    "edJQS",     "edSMB",
-    "edTLB",         "edJQB",         "chkWQCY", "btnCal", "btnClose", "mmoResult", "edFTK",
-    "edFKJ",         "edFXZ",         "edFYYD",  "edFYQT", "cmbTZFY",  "chkXZ",     "btnLWJS",
-    "btnLoadConfig", "btnSaveConfig", "edJNGJ",  "edHit",  "edFJSH",   "edDFDJ",    "edDFFY",
-    "edDFYF",        "edDFSHJM",      "btnAnalysis",
+constexpr lanyue::ui::ControlRef kTabOrder[] = {
+    F::DJ,          F::CW,          F::ZS,   F::TP,   F::LL,     F::JG,      F::YS,
+    F::WQX,         F::WQS,         F::HFX,   F::HFS,  F::BGX,    F::BGS,     F::HGX,
+    F::HGS,         F::DGX,         F::DGS,   F::SMS,  F::TLS,    F::JQS,     F::SMB,
+    F::TLB,         F::JQB,         F::WQCY, "btnCal", "btnClose", "mmoResult", F::FTK,
+    F::FKJ,         F::FXZ,         F::FYYD,  F::FYQT, F::TZFY,  F::XZ,     "btnLWJS",
+    "btnLoadConfig", "btnSaveConfig", F::JNGJ,  F::Hit,  F::FJSH,   F::DFDJ,    F::DFFY,
+    F::DFYF,        F::DFSHJM,      "btnAnalysis",
 };
 // clang-format on
 
@@ -201,18 +203,18 @@ MainWindow::MainWindow(QWidget* parent)
 void MainWindow::buildControls() {
     const BuiltControls built =
         BuildWindow(*this, *this, {kControls, lanyue::kMainFields, kSpinners, kTabOrder});
-    levelEdit_ = built.get<QLineEdit>("edDJ");
-    enlightenmentEdit_ = built.get<QLineEdit>("edCW");
-    freePointsEdit_ = built.get<QLineEdit>("edSXD");
-    tpEdit_ = built.get<QLineEdit>("edTP");
-    llEdit_ = built.get<QLineEdit>("edLL");
-    jgEdit_ = built.get<QLineEdit>("edJG");
-    ysEdit_ = built.get<QLineEdit>("edYS");
-    helmetEdit_ = built.get<QLineEdit>("edFTK");
-    bodyArmourEdit_ = built.get<QLineEdit>("edFKJ");
-    bootsEdit_ = built.get<QLineEdit>("edFXZ");
-    rebirthCombo_ = built.get<QComboBox>("cmbZS");
-    armourSetCombo_ = built.get<QComboBox>("cmbTZFY");
+    levelEdit_ = built.get<QLineEdit>(F::DJ);
+    enlightenmentEdit_ = built.get<QLineEdit>(F::CW);
+    freePointsEdit_ = built.get<QLineEdit>(F::SXD);
+    tpEdit_ = built.get<QLineEdit>(F::TP);
+    llEdit_ = built.get<QLineEdit>(F::LL);
+    jgEdit_ = built.get<QLineEdit>(F::JG);
+    ysEdit_ = built.get<QLineEdit>(F::YS);
+    helmetEdit_ = built.get<QLineEdit>(F::FTK);
+    bodyArmourEdit_ = built.get<QLineEdit>(F::FKJ);
+    bootsEdit_ = built.get<QLineEdit>(F::FXZ);
+    rebirthCombo_ = built.get<QComboBox>(F::ZS);
+    armourSetCombo_ = built.get<QComboBox>(F::TZFY);
     enlightenmentSpinner_ = built.get<Spinner>("udCW");
     resultLog_ = built.get<QPlainTextEdit>("mmoResult");
     creditLabel_ = built.get<QLabel>("Label29");
@@ -235,8 +237,8 @@ void MainWindow::buildControls() {
     // the same handlers through the settings form.
     connect(rebirthCombo_, &QComboBox::activated, this, &MainWindow::updateAttributeBudget);
     connect(armourSetCombo_, &QComboBox::activated, this, &MainWindow::fillArmourFromSet);
-    setComboChangeHandler(u"cmbZS"_s, [this] { updateAttributeBudget(); });
-    setComboChangeHandler(u"cmbTZFY"_s, [this] { fillArmourFromSet(); });
+    setComboChangeHandler(F::ZS.controlName(), [this] { updateAttributeBudget(); });
+    setComboChangeHandler(F::TZFY.controlName(), [this] { fillArmourFromSet(); });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

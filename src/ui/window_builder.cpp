@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <optional>
 
 #include "ui/app.h"
 #include "ui/spinner.h"
@@ -18,32 +17,19 @@ namespace lanyue::ui {
 
 namespace {
 
-std::optional<SettingsKind> SettingsKindOf(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::Edit:
-            return SettingsKind::Edit;
-        case ControlKind::Combo:
-            return SettingsKind::ComboBox;
-        case ControlKind::Check:
-            return SettingsKind::CheckBox;
-        default:
-            return std::nullopt;
-    }
-}
-
-QWidget* CreateControl(const ControlRow& row, const Field* settings, QWidget* parent) {
-    const QString caption = row.caption ? QString::fromUtf16(row.caption) : QString();
+QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
+    const QString caption = row.captionText();
     switch (row.kind) {
         case ControlKind::Group:
             return new QGroupBox(caption, parent);
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(parent);
-            SetEditText(edit, settings->designedText());
+            SetEditText(edit, row.field->designedText());
             return edit;
         }
         case ControlKind::Combo: {
             auto* combo = new QComboBox(parent);
-            combo->addItems(settings->comboItems());
+            combo->addItems(row.field->comboItems());
             combo->setCurrentIndex(-1);  // the layout selects nothing
             return combo;
         }
@@ -69,16 +55,31 @@ QWidget* CreateControl(const ControlRow& row, const Field* settings, QWidget* pa
 
 }  // namespace
 
+QString ControlRef::name() const { return field_ ? field_->controlName() : QLatin1String(name_); }
+
+QString ControlRow::objectName() const {
+    return field ? field->controlName() : QLatin1String(name);
+}
+
+QString ControlRow::captionText() const {
+    if (captionField != nullptr) return captionField->captionText() + QLatin1Char(':');
+    return caption ? QString::fromUtf16(caption) : QString();
+}
+
 QString SettingsOrderMismatch(std::span<const ControlRow> controls, FieldTable settings) {
     std::size_t next = 0;
     for (const ControlRow& row : controls) {
-        const std::optional<SettingsKind> kind = SettingsKindOf(row.kind);
-        if (!kind) continue;
-        if (next >= settings.size()) return u"%1 is not in the settings table"_s.arg(row.name);
-        const Field& expected = *settings[next++];
-        if (expected.controlName() != QLatin1String(row.name) || expected.kind != *kind) {
-            return u"%1 stands where the settings table has %2"_s.arg(QLatin1String(row.name),
-                                                                      expected.controlName());
+        const bool holdsValue = row.kind == ControlKind::Edit || row.kind == ControlKind::Combo ||
+                                row.kind == ControlKind::Check;
+        if (row.field == nullptr && holdsValue)
+            return u"%1 holds a value but names no field"_s.arg(row.objectName());
+        if (row.field == nullptr) continue;
+        if (next >= settings.size())
+            return u"%1 is not in the settings table"_s.arg(row.objectName());
+        const Field* expected = settings[next++];
+        if (expected != row.field) {
+            return u"%1 stands where the settings table has %2"_s.arg(row.objectName(),
+                                                                      expected->controlName());
         }
     }
     if (next < settings.size()) return u"%1 is missing"_s.arg(settings[next]->controlName());
@@ -92,13 +93,10 @@ BuiltControls BuildWindow(QWidget& window, WidgetSettingsForm& form,
         qFatal("Window %s: %s", qPrintable(window.objectName()), qPrintable(mismatch));
 
     BuiltControls built;
-    std::size_t nextSetting = 0;
     for (const ControlRow& row : description.controls) {
-        const Field* settings =
-            SettingsKindOf(row.kind) ? description.settings[nextSetting++] : nullptr;
         QWidget* parent = row.parent ? built.get<QWidget>(row.parent) : &window;
-        QWidget* control = CreateControl(row, settings, parent);
-        control->setObjectName(QLatin1String(row.name));
+        QWidget* control = CreateControl(row, parent);
+        control->setObjectName(row.objectName());
         control->setGeometry(row.left, row.top, row.width, row.height);
         if (row.flags & kHidden) control->setVisible(false);
         if (row.flags & kDisabled) control->setEnabled(false);
@@ -106,7 +104,7 @@ BuiltControls BuildWindow(QWidget& window, WidgetSettingsForm& form,
         form.registerComponent(control);
     }
     for (const SpinnerRow& row : description.spinners) {
-        auto* buddy = built.get<QLineEdit>(row.buddy);
+        auto* buddy = built.get<QLineEdit>(*row.buddy);
         auto* spinner =
             new Spinner(buddy, row.minimum, row.maximum, row.position, buddy->parentWidget());
         spinner->setObjectName(QLatin1String(row.name));
@@ -115,8 +113,8 @@ BuiltControls BuildWindow(QWidget& window, WidgetSettingsForm& form,
         form.registerComponent(spinner);
     }
     QWidget* previous = nullptr;
-    for (const char* name : description.tabOrder) {
-        QWidget* next = built.get<QWidget>(name);
+    for (const ControlRef& control : description.tabOrder) {
+        QWidget* next = built.get<QWidget>(control);
         if (previous) QWidget::setTabOrder(previous, next);
         previous = next;
     }

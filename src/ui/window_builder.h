@@ -1,8 +1,9 @@
 // Builds a designed window from its description: the UI's rows (kind, name,
 // parent, geometry, caption, hidden or disabled) in component order, the
-// core's settings table (an edit's designed text, a combo box's items) and
-// the focus order by name. Each settings control of the rows must stand in
-// the core table's place, name and kind alike, so the two cannot drift.
+// core's field table and the focus order. A field's control is named by its
+// field, which gives its name, kind, designed text, items and (for a check
+// box) caption; the fields' rows must stand in the table's order, which is
+// the order of a settings file, so the two cannot drift.
 #pragma once
 
 #include <QHash>
@@ -19,10 +20,72 @@ enum class ControlKind { Group, Edit, Combo, Check, Label, Button, Memo };
 
 enum ControlFlags : unsigned { kNoFlags = 0, kHidden = 1, kDisabled = 2 };
 
+// A control by its own name (a label, a button) or by the field it holds.
+class ControlRef {
+public:
+    constexpr ControlRef(const char* name) : name_(name) {}
+    constexpr ControlRef(const Field& field) : field_(&field) {}
+    QString name() const;
+
+private:
+    const char* name_ = nullptr;
+    const Field* field_ = nullptr;
+};
+
 struct ControlRow {
+    // A group, label, button or memo under its own name.
+    constexpr ControlRow(ControlKind kind_, const char* name_, const char* parent_, int left_,
+                         int top_, int width_, int height_, const char16_t* caption_,
+                         unsigned flags_ = kNoFlags)
+        : kind(kind_),
+          name(name_),
+          parent(parent_),
+          left(left_),
+          top(top_),
+          width(width_),
+          height(height_),
+          caption(caption_),
+          flags(flags_) {}
+    // A field's edit, combo box or check box; a check box shows the field's
+    // caption unless the row gives its own.
+    constexpr ControlRow(const Field& field_, const char* parent_, int left_, int top_, int width_,
+                         int height_, unsigned flags_ = kNoFlags,
+                         const char16_t* caption_ = nullptr)
+        : kind(field_.kind == SettingsKind::Edit       ? ControlKind::Edit
+               : field_.kind == SettingsKind::ComboBox ? ControlKind::Combo
+                                                       : ControlKind::Check),
+          field(&field_),
+          parent(parent_),
+          left(left_),
+          top(top_),
+          width(width_),
+          height(height_),
+          caption(caption_ != nullptr || field_.kind != SettingsKind::CheckBox ? caption_
+                                                                               : field_.caption),
+          flags(flags_) {}
+
+    // A label that shows a field's caption with a colon, under its own name.
+    constexpr ControlRow(const char* name_, const Field& captionOf, const char* parent_, int left_,
+                         int top_, int width_, int height_, unsigned flags_ = kNoFlags)
+        : kind(ControlKind::Label),
+          name(name_),
+          captionField(&captionOf),
+          parent(parent_),
+          left(left_),
+          top(top_),
+          width(width_),
+          height(height_),
+          caption(nullptr),
+          flags(flags_) {}
+
+    QString objectName() const;
+    QString captionText() const;
+
     ControlKind kind;
-    const char* name;
-    const char* parent;  // nullptr: the window itself
+    const char* name = nullptr;  // none for a field's control
+    const Field* field = nullptr;
+    const Field* captionField = nullptr;  // a label's, when it shows a field's caption
+    const char* parent;                   // nullptr: the window itself
     int left, top, width, height;
     const char16_t* caption;  // a group's, check box's, label's or button's
     unsigned flags = kNoFlags;
@@ -31,28 +94,28 @@ struct ControlRow {
 // A spinner that steps its buddy edit's number within a range.
 struct SpinnerRow {
     const char* name;
-    const char* buddy;
+    const Field* buddy;
     int left, top, width, height;
     int minimum, maximum, position;
 };
 
 struct WindowDescription {
-    std::span<const ControlRow> controls;   // in component order
-    FieldTable settings;                    // the core's table of the same window
-    std::span<const SpinnerRow> spinners;   // created after the controls
-    std::span<const char* const> tabOrder;  // the controls that take focus, in order
+    std::span<const ControlRow> controls;  // in component order
+    FieldTable settings;                   // the core's table of the same window
+    std::span<const SpinnerRow> spinners;  // created after the controls
+    std::span<const ControlRef> tabOrder;  // the controls that take focus, in order
 };
 
-// The settings rows of `controls` (edits, combo boxes, check boxes) against
-// the core's table: an empty text when they agree, else the first mismatch.
+// The fields' rows of `controls` against the core's table: an empty text
+// when they stand in its order, else the first mismatch.
 QString SettingsOrderMismatch(std::span<const ControlRow> controls, FieldTable settings);
 
 // The window's controls by name.
 class BuiltControls {
 public:
     template <typename Widget>
-    Widget* get(const char* name) const {
-        return qobject_cast<Widget*>(byName_.value(QLatin1String(name)));
+    Widget* get(const ControlRef& control) const {
+        return qobject_cast<Widget*>(byName_.value(control.name()));
     }
 
 private:

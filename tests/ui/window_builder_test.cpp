@@ -13,6 +13,7 @@ using S = SettingsKind;
 constexpr Field kA{u"A", u"edA", S::Edit, ParseRule::Whole, u"甲", "a", u"1"};
 constexpr Field kB{u"B", u"cmbB", S::ComboBox, ParseRule::Index, u"乙", "b", u"-1"};
 constexpr Field kC{u"C", u"chkC", S::CheckBox, ParseRule::Tick, u"丙", "c", u"0"};
+constexpr Field kD{u"D", u"edD", S::Edit, ParseRule::Whole, u"丁", "d", u"0"};
 constexpr std::array<const Field*, 3> kSettings = {&kA, &kB, &kC};
 
 struct OrderCase {
@@ -32,33 +33,30 @@ TEST_P(SettingsOrder, AgreesOnlyInTheTablesOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SettingsOrder,
-    ::testing::Values(OrderCase{"Agrees",
-                                {{K::Group, "grp", nullptr, 0, 0, 1, 1, u"g"},
-                                 {K::Edit, "edA", "grp", 0, 0, 1, 1, nullptr},
-                                 {K::Label, "lbl", nullptr, 0, 0, 1, 1, u"l"},
-                                 {K::Combo, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
-                                 {K::Check, "chkC", nullptr, 0, 0, 1, 1, u"c"}},
-                                ""},
-                      OrderCase{"Swapped",
-                                {{K::Combo, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
-                                 {K::Edit, "edA", nullptr, 0, 0, 1, 1, nullptr},
-                                 {K::Check, "chkC", nullptr, 0, 0, 1, 1, u"c"}},
-                                "cmbB stands where the settings table has edA"},
-                      OrderCase{"OtherKind",
-                                {{K::Edit, "edA", nullptr, 0, 0, 1, 1, nullptr},
-                                 {K::Edit, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
-                                 {K::Check, "chkC", nullptr, 0, 0, 1, 1, u"c"}},
-                                "cmbB stands where the settings table has cmbB"},
-                      OrderCase{"Missing",
-                                {{K::Edit, "edA", nullptr, 0, 0, 1, 1, nullptr},
-                                 {K::Combo, "cmbB", nullptr, 0, 0, 1, 1, nullptr}},
-                                "chkC is missing"},
-                      OrderCase{"Extra",
-                                {{K::Edit, "edA", nullptr, 0, 0, 1, 1, nullptr},
-                                 {K::Combo, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
-                                 {K::Check, "chkC", nullptr, 0, 0, 1, 1, u"c"},
-                                 {K::Edit, "edD", nullptr, 0, 0, 1, 1, nullptr}},
-                                "edD is not in the settings table"}),
+    ::testing::Values(
+        OrderCase{"Agrees",
+                  {{K::Group, "grp", nullptr, 0, 0, 1, 1, u"g"},
+                   {kA, "grp", 0, 0, 1, 1},
+                   {K::Label, "lbl", nullptr, 0, 0, 1, 1, u"l"},
+                   {kB, nullptr, 0, 0, 1, 1},
+                   {kC, nullptr, 0, 0, 1, 1}},
+                  ""},
+        OrderCase{"Swapped",
+                  {{kB, nullptr, 0, 0, 1, 1}, {kA, nullptr, 0, 0, 1, 1}, {kC, nullptr, 0, 0, 1, 1}},
+                  "cmbB stands where the settings table has edA"},
+        OrderCase{"ValueControlWithoutField",
+                  {{kA, nullptr, 0, 0, 1, 1},
+                   {K::Edit, "cmbB", nullptr, 0, 0, 1, 1, nullptr},
+                   {kC, nullptr, 0, 0, 1, 1}},
+                  "cmbB holds a value but names no field"},
+        OrderCase{
+            "Missing", {{kA, nullptr, 0, 0, 1, 1}, {kB, nullptr, 0, 0, 1, 1}}, "chkC is missing"},
+        OrderCase{"Extra",
+                  {{kA, nullptr, 0, 0, 1, 1},
+                   {kB, nullptr, 0, 0, 1, 1},
+                   {kC, nullptr, 0, 0, 1, 1},
+                   {kD, nullptr, 0, 0, 1, 1}},
+                  "edD is not in the settings table"}),
     test::RowName());
 
 }  // namespace
