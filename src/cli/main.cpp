@@ -24,6 +24,7 @@
 #include "core/analysis_text.h"
 #include "core/breakdown.h"
 #include "core/character_calc.h"
+#include "core/curve.h"
 #include "core/fields.h"
 #include "core/green_calc.h"
 #include "core/memory_form.h"
@@ -304,7 +305,74 @@ int Plan(QStringList args) {
     return kCompleted;
 }
 
+// "FROM..TO" with whole numbers by the program's rule; FROM may be negative.
+std::optional<lanyue::CurveRange> ParseRange(QStringView text) {
+    const qsizetype dots = text.indexOf(u"..", 1);
+    if (dots < 0) return std::nullopt;
+    const auto from = WholeNumber(text.left(dots).toString());
+    const auto to = WholeNumber(text.mid(dots + 2).toString());
+    if (!from || !to) return std::nullopt;
+    return lanyue::CurveRange{*from, *to, 1};
+}
+
+int Curve(QStringList args) {
+    QList<std::pair<QString, QString>> options;
+    if (auto problem = TakeOptions(args, {u"--x"_s, u"--step"_s}, options)) return Usage(*problem);
+    const lanyue::Field* field = nullptr;
+    std::optional<lanyue::CurveRange> range;
+    std::int64_t step = 1;
+    for (const auto& [name, value] : options) {
+        if (name == u"--step") {
+            const auto number = WholeNumber(value);
+            if (!number || *number <= 0)
+                return Usage(u"--step needs a positive whole number, got \"%1\""_s.arg(value));
+            step = *number;
+            continue;
+        }
+        const qsizetype equals = value.indexOf(QLatin1Char('='));
+        if (equals <= 0) return Usage(u"--x needs KEY=FROM..TO, got \"%1\""_s.arg(value));
+        const QString key = value.left(equals);
+        field = lanyue::FieldForKey(lanyue::kMainFields, key);
+        if (!field) return Usage(u"unknown key %1"_s.arg(key));
+        if (!lanyue::IsCurveField(*field)) return Usage(u"%1 is not a number"_s.arg(key));
+        range = ParseRange(QStringView(value).mid(equals + 1));
+        if (!range)
+            return Usage(u"--x needs KEY=FROM..TO with whole numbers, got \"%1\""_s.arg(value));
+    }
+    if (!field) return Usage(u"curve needs --x KEY=FROM..TO"_s);
+    range->step = step;
+    if (range->from > range->to)
+        return Usage(u"--x needs FROM at most TO, got %1..%2"_s.arg(range->from).arg(range->to));
+    if (lanyue::CurvePointCount(*range) > lanyue::kMaxCurvePoints)
+        return Usage(u"more than %1 rows"_s.arg(lanyue::kMaxCurvePoints));
+    MemoryForm form(lanyue::kMainFields);
+    if (auto status = PrepareForm(form, lanyue::kMainFields, args)) return *status;
+    const QChar tab = QLatin1Char('\t');
+    QString header = field->keyText();
+    for (int i = 0; i < lanyue::kFigureCount; ++i)
+        header += tab + lanyue::FigureName(static_cast<lanyue::Figure>(i));
+    Print(stdout, header);
+    for (const lanyue::CurvePoint& point : lanyue::ComputeCurve(form, *field, *range)) {
+        QString line = lanyue::IntToStr(point.x);
+        for (const std::int64_t figure : point.evaluation.figures) {
+            line += tab;
+            line += point.evaluation.completed() ? lanyue::IntToStr(figure) : u"x"_s;
+        }
+        Print(stdout, line);
+    }
+    return kCompleted;
+}
+
+// Takes a flag (an option without a value) out of the arguments.
+bool TakeFlag(QStringList& args, const QString& flag) {
+    const qsizetype index = args.indexOf(flag);
+    if (index < 0) return false;
+    args.removeAt(index);
+    return true;
+}
+
 int Green(QStringList args) {
+    const bool table = TakeFlag(args, u"--table"_s);
     MemoryForm form(lanyue::kGreenFields);
     if (auto status = PrepareForm(form, lanyue::kGreenFields, args)) return *status;
     const lanyue::GreenWeaponSheet sheet = lanyue::ReadGreenSheet(form);
@@ -312,6 +380,19 @@ int Green(QStringList args) {
         Print(stderr, failing->checkText());
         Print(stderr, u"(%1)"_s.arg(failing->controlName()));
         return kStopped;
+    }
+    if (table) {
+        const QChar tab = QLatin1Char('\t');
+        QString header = u"Level"_s;
+        for (const lanyue::Field* input : lanyue::kGreenInputFields)
+            header += tab + input->keyText();
+        Print(stdout, header);
+        for (const lanyue::GrowthRow& row : lanyue::GrowthTable(sheet)) {
+            QString line = lanyue::IntToStr(row.level);
+            for (const QString& value : row.values) line += tab + value;
+            Print(stdout, line);
+        }
+        return kCompleted;
     }
     const lanyue::GreenProjection projection = lanyue::ProjectGreenGrowth(sheet);
     for (std::size_t i = 0; i < projection.size(); ++i)
@@ -405,9 +486,12 @@ constexpr Command kCommands[] = {
      "      (KEY a main-window settings key such as DJ, TP or XZ), and prints the\n"
      "      result log lines. Message boxes and errors go to stderr.\n",
      Calc},
-    {"green", "[--set KEY=VALUE]... [FILE]",
+    {"green", "[--table] [--set KEY=VALUE]... [FILE]",
      "      The green weapon projection: prints PGXEnd=... to XiEnd=....\n"
-     "      Keys are the green window's (Type, LevelInit, PGX, ...).\n",
+     "      Keys are the green window's (Type, LevelInit, PGX, ...). With\n"
+     "      --table: a line \"Level PGX PGS HGX HGS BGX BGS DGX DGS FJ FJTX Xi\"\n"
+     "      (tab-separated), then one line per level from LevelInit to\n"
+     "      LevelEnd, each value as green prints it for that end level.\n",
      Green},
     {"points", "[--by N] [--set KEY=VALUE]... [FILE]",
      "      What one attribute alone raised by N (default 1) changes: four lines,\n"
@@ -443,6 +527,12 @@ constexpr Command kCommands[] = {
      "      naming each rounding: single, trunc, round half to even, div.\n"
      "      Where the calculation stops: the blocks so far, the message on stderr.\n",
      Explain},
+    {"curve", "--x KEY=FROM..TO [--step N] [--set KEY=VALUE]... [FILE]",
+     "      The twelve figures for each value x of one numeric main-window key\n"
+     "      from FROM to TO by N (default 1): a line \"KEY\" and the figure names,\n"
+     "      then one line per x, tab-separated; twelve x where the calculation\n"
+     "      does not complete. At most 10001 rows. No boxes or warnings.\n",
+     Curve},
     {"compare", "A B",
      "      Two settings files of the main window: \"KEY<tab>A<tab>B\" for each\n"
      "      value that differs, a line \"--\", then \"NAME<tab>A<tab>B<tab>B-A\"\n"

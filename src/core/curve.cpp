@@ -1,0 +1,60 @@
+#include "core/curve.h"
+
+#include "core/numeric.h"
+
+namespace lanyue {
+
+bool IsCurveField(const Field& field) {
+    return field.kind == SettingsKind::Edit &&
+           (field.parse == ParseRule::Whole || field.parse == ParseRule::Real ||
+            field.parse == ParseRule::WholeOrZero);
+}
+
+std::vector<const Field*> CurveFields() {
+    std::vector<const Field*> fields;
+    for (const Field* field : kMainFields)
+        if (IsCurveField(*field)) fields.push_back(field);
+    return fields;
+}
+
+std::int64_t CurvePointCount(const CurveRange& range) {
+    if (range.step <= 0 || range.from > range.to) return 0;
+    std::int64_t span = 0;
+    if (__builtin_sub_overflow(range.to, range.from, &span)) return kMaxCurvePoints + 1;
+    return span / range.step + 1;
+}
+
+QString OverriddenForm::editText(QStringView name) const {
+    return name == QStringView(field_.control) ? text_ : base_.editText(name);
+}
+
+std::vector<CurvePoint> ComputeCurve(const FormValues& form, const Field& field,
+                                     const CurveRange& range) {
+    const std::int64_t count = CurvePointCount(range);
+    std::vector<CurvePoint> points;
+    if (count <= 0 || count > kMaxCurvePoints) return points;
+    points.reserve(static_cast<std::size_t>(count));
+    OverriddenForm at(form, field);
+    for (std::int64_t i = 0; i < count; ++i) {
+        CurvePoint& point = points.emplace_back();
+        point.x = range.from + i * range.step;
+        // The value as a player would type it, so every check and parse
+        // treats it as it treats a typed text.
+        at.setText(IntToStr(point.x));
+        point.evaluation = EvaluateSheet(at);
+    }
+    return points;
+}
+
+std::vector<GrowthRow> GrowthTable(const GreenWeaponSheet& sheet) {
+    std::vector<GrowthRow> rows;
+    if (FirstFailingGreenCheck(sheet) != nullptr) return rows;
+    GreenWeaponSheet to = sheet;
+    for (std::int32_t level = sheet.LevelInit; level <= sheet.LevelEnd; ++level) {
+        to.LevelEnd = level;
+        rows.push_back({level, ProjectGreenGrowth(to)});
+    }
+    return rows;
+}
+
+}  // namespace lanyue

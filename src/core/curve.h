@@ -1,0 +1,74 @@
+// Curves: the twelve figures of a sheet for each value x of one of its
+// inputs, from FROM to TO by STEP, each point evaluated exactly as "计算"
+// evaluates the sheet with x typed into that input; and the growth table of a
+// green weapon, its projection to every level from its level now to the
+// target level.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/character_calc.h"
+#include "core/fields.h"
+#include "core/form_values.h"
+#include "core/green_calc.h"
+
+namespace lanyue {
+
+// More points than this are not drawn or printed.
+inline constexpr std::int64_t kMaxCurvePoints = 10001;
+
+// The main-window fields a curve may run over: the edits whose text is a
+// number (whole or real), not the free points the window computes.
+bool IsCurveField(const Field& field);
+// Those fields in component order.
+std::vector<const Field*> CurveFields();
+
+struct CurveRange {
+    std::int64_t from = 0, to = 0, step = 1;
+};
+
+// The number of points of a range: 0 when it is empty or malformed (step not
+// positive, from above to), else (to − from) div step + 1, which may be more
+// than kMaxCurvePoints.
+std::int64_t CurvePointCount(const CurveRange& range);
+
+struct CurvePoint {
+    std::int64_t x = 0;
+    SheetEvaluation evaluation;  // the figures when it completes, else what stopped it
+};
+
+// The curve of `field` over `range` on the form's values; empty when the range
+// is malformed or longer than kMaxCurvePoints.
+std::vector<CurvePoint> ComputeCurve(const FormValues& form, const Field& field,
+                                     const CurveRange& range);
+
+// A form that shows one field's text in place of the base form's.
+class OverriddenForm : public FormValues {
+public:
+    OverriddenForm(const FormValues& base, const Field& field) : base_(base), field_(field) {}
+    void setText(const QString& text) { text_ = text; }
+
+    QString editText(QStringView name) const override;
+    bool isChecked(QStringView name) const override { return base_.isChecked(name); }
+    int comboIndex(QStringView name) const override { return base_.comboIndex(name); }
+
+private:
+    const FormValues& base_;
+    const Field& field_;
+    QString text_;
+};
+
+struct GrowthRow {
+    std::int32_t level = 0;
+    GreenProjection values;  // as the projection to this level writes them
+};
+
+// The projection to every level from sheet.LevelInit to sheet.LevelEnd, for a
+// sheet that passes the green window's checks (at most 91 rows); empty for
+// one that does not.
+std::vector<GrowthRow> GrowthTable(const GreenWeaponSheet& sheet);
+
+}  // namespace lanyue
