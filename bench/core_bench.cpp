@@ -1,7 +1,7 @@
 // Speed of the core: one complete character calculation from field texts to
 // log lines, its figures alone and with their breakdown, one growth
-// projection, one load and one merge-save of a 45-line settings file, and the
-// analysis: point values and the planner.
+// projection and the growth table, one load and one merge-save of a 45-line
+// settings file, and the analysis: point values, the planner and a curve.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -10,6 +10,7 @@
 
 #include "core/breakdown.h"
 #include "core/character_calc.h"
+#include "core/curve.h"
 #include "core/fields.h"
 #include "core/green_calc.h"
 #include "core/memory_form.h"
@@ -139,6 +140,26 @@ void GrowthProjection(benchmark::State& state) {
     }
 }
 BENCHMARK(GrowthProjection);
+
+// Every level from 9 to 99.
+void GrowthTableOf91Levels(benchmark::State& state) {
+    lanyue::MemoryForm form(lanyue::kGreenFields);
+    form.setComboIndex(u"cmbType"_s, 0);
+    form.setEditText(u"edLevelInit"_s, u"9"_s);
+    form.setEditText(u"edLevelEnd"_s, u"99"_s);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lanyue::GrowthTable(lanyue::ReadGreenSheet(form)));
+}
+BENCHMARK(GrowthTableOf91Levels);
+
+// The opponent's defence from 0 to 1000: 1,001 evaluations of the sheet.
+void CurveOf1001Points(benchmark::State& state) {
+    const lanyue::MemoryForm form = Level99Form();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            lanyue::ComputeCurve(form, lanyue::main_field::DFFY, {0, 1000, 1}));
+}
+BENCHMARK(CurveOf1001Points)->Unit(benchmark::kMillisecond);
 
 struct SettingsFixture {
     QTemporaryDir dir;

@@ -242,6 +242,60 @@ check plan-unknown-minimum 2 "" "*" -- plan --min luck=3
 check plan-minimum-without-number 2 "" "*" -- plan --min life=
 check plan-set-value-like-an-option 2 "" "*" -- plan --set --points=3
 
+figures="PGLower	PGUpper	YGLower	YGUpper	Attack	Life	Spirit	Stamina	Load	Defence	DamageLower	DamageUpper"
+check curve-opponent-defence 0 "DFFY	$figures
+0	16	31	10	23	80	310	57	45	645	280	142	308
+500	16	31	10	23	80	310	57	45	645	280	60	135
+1000	16	31	10	23	80	310	57	45	645	280	60	134" "" -- curve --x DFFY=0..1000 --step 500 --set DJ=99
+# A row is calc's figures for that value: the damage line of x = 500.
+calc_out=$("${runner[@]}" "$cli" calc --set DJ=99 --set DFFY=500 2>/dev/null | tail -1)
+[ "$calc_out" = "总伤：60-135(输出总伤害)" ] || { echo "FAIL curve-row-is-calc: $calc_out"; failures=$((failures + 1)); }
+check curve-negative-real-values 0 "SMB	$figures
+-200	16	32	10	24	82	-63	57	45	155	280	60	134
+-150	16	32	10	24	82	-31	57	45	155	280	60	134
+-100	16	32	10	24	82	0	57	45	155	280	60	134" "" -- curve --x SMB=-200..-100 --step 50
+check curve-incomplete-row 0 "FTK	$figures
+-1	16	31	10	23	80	310	57	45	645	1	60	136
+0	x	x	x	x	x	x	x	x	x	x	x	x
+1	16	31	10	23	80	310	57	45	645	3	60	136" "" -- curve --x FTK=-1..1 --set FKJ=0 --set FXZ=0 --set FYYD=0 --set FYQT=0 --set DJ=99
+check curve-stopped-sheet 0 "DJ	$figures
+1	x	x	x	x	x	x	x	x	x	x	x	x" "" -- curve --x DJ=1..1 --set TP=
+check curve-step-past-to 0 "*" "" -- curve --x DJ=1..10 --step 4
+[ "$(cut -f1 "$out" | tr '\n' ' ')" = "DJ 1 5 9 " ] || { echo "FAIL curve-step-past-to"; failures=$((failures + 1)); }
+check curve-most-rows 0 "*" "" -- curve --x DFFY=0..10000
+[ "$(wc -l <"$out")" = 10002 ] || { echo "FAIL curve-most-rows"; failures=$((failures + 1)); }
+check curve-too-many-rows 2 "" "*" -- curve --x DFFY=0..10001
+check curve-unknown-key 2 "" "*" -- curve --x NOPE=1..2
+check curve-key-not-a-number 2 "" "*" -- curve --x XZ=0..1
+check curve-computed-key 2 "" "*" -- curve --x SXD=0..1
+check curve-from-above-to 2 "" "*" -- curve --x DJ=9..1
+check curve-malformed-range 2 "" "*" -- curve --x DJ=5
+check curve-range-not-numbers 2 "" "*" -- curve --x DJ=a..b
+check curve-zero-step 2 "" "*" -- curve --x DJ=1..9 --step 0
+check curve-no-x 2 "" "*" -- curve --set DJ=99
+check curve-unknown-set-key 2 "" "*" -- curve --x DJ=1..2 --set NOPE=1
+
+check green-table 0 "Level	PGX	PGS	HGX	HGS	BGX	BGS	DGX	DGS	FJ	FJTX	Xi
+88	41	61	25	44	0	0	1	5	5	7	0-1
+89	41	61	25	44	0	0	1	5	5	7	0-1
+90	42	62	26	45	0	0	1	5	5	7	0-1
+91	42	62	26	45	0	0	1	5	5	7	0-1
+92	42	63	26	46	0	0	1	5	5	7	0-2
+93	43	63	27	46	0	0	1	5	5	7	0-2
+94	43	64	27	47	0	0	1	5	5	7	0-2
+95	43	64	27	47	0	0	1	5	5	7	0-2
+96	44	65	28	48	0	0	1	5	5	8	0-2" "" -- green --table --set Type=1
+# Each row is green's projection to that level.
+table_ok=true
+while IFS=$'\t' read -r level values; do
+  [ "$level" = Level ] && continue
+  one=$("${runner[@]}" "$cli" green --set Type=1 --set LevelEnd="$level" | cut -d= -f2 | paste -sd '\t')
+  [ "$one" = "$values" ] || table_ok=false
+done <"$out"
+$table_ok || { echo "FAIL green-table-rows-are-green"; failures=$((failures + 1)); }
+check green-table-failed-check 1 "" "输入有误!
+(edLevelEnd)" -- green --table --set LevelEnd=100
+
 check exp-designed 0 "1220(1.22%)" "" -- exp 38
 check exp-phoenix 0 "7559(7.56%)" "" -- exp 9 420
 check exp-negative-is-positional 0 "2080(2.08%)" "" -- exp -5
