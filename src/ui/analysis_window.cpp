@@ -19,6 +19,7 @@
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "ui/compare_view.h"
+#include "ui/curve_view.h"
 #include "ui/explain_view.h"
 
 using namespace Qt::StringLiterals;
@@ -112,6 +113,9 @@ void AnalysisWindow::buildControls() {
     tabs->addTab(explainView_, u"明细"_s);
     compareView_ = new CompareView(form_);
     tabs->addTab(compareView_, u"对比"_s);
+    curveView_ = new CurveView(form_);
+    curveView_->setObjectName(u"tabCurve"_s);
+    tabs->addTab(curveView_, u"曲线"_s);
 
     QStringList valueRows;
     for (int step : kSteps)
@@ -238,6 +242,7 @@ void AnalysisWindow::refresh() {
         fillPlan(problems);
         explainView_->refresh();
         compareView_->refresh();
+        curveView_->refresh();
     } catch (const std::exception& error) {
         problems << QString::fromUtf8(error.what());
     }
