@@ -85,8 +85,9 @@ void ChartWidget::setXTitle(const QString& title) {
     update();
 }
 
-void ChartWidget::setMarker(std::optional<std::int64_t> x) {
+void ChartWidget::setMarker(std::optional<std::int64_t> x, const QString& label) {
     marker_ = x;
+    markerLabel_ = label;
     update();
 }
 
@@ -324,7 +325,7 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     }
 
     // The series, each broken where a value is missing; lone points as dots.
-    const bool dots = x_.size() <= std::size_t(plot.width() / 8);
+    const bool dots = x_.size() <= std::size_t(plot.width() / 20);
     auto drawSet = [&](const std::vector<ChartSeries>& set, bool dashed) {
         for (std::size_t s = 0; s < set.size(); ++s) {
             const QPen pen = SeriesPen(colours, int(s), dashed, 2);
@@ -356,6 +357,21 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     drawSet(series_, false);
     drawSet(compared_, true);
     painter.restore();
+
+    // The marker's label just inside the top of the plot, on the side with room.
+    if (marker_ && double(*marker_) >= layout.xMin && double(*marker_) <= layout.xMax) {
+        const double px = layout.pixelX(double(*marker_));
+        const QString text = (markerLabel_.isEmpty() ? QString() : markerLabel_ + u" "_s) +
+                             QString::number(*marker_);
+        const double textWidth = metrics.horizontalAdvance(text) + 8;
+        const double left = px + textWidth + 4 <= plot.right() ? px + 4 : px - 4 - textWidth;
+        const QRectF label(left, plot.top() + 2, textWidth, metrics.height() + 2);
+        QColor back = colours.color(QPalette::Base);
+        back.setAlpha(220);
+        painter.fillRect(label, back);
+        painter.setPen(colours.color(QPalette::Text));
+        painter.drawText(label, Qt::AlignCenter, text);
+    }
 
     if (!hovered_) return;
     // The readout: a line through the point, the values marked, and a box of

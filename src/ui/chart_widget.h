@@ -33,8 +33,9 @@ public:
     void setData(std::vector<std::int64_t> x, std::vector<ChartSeries> series,
                  std::vector<ChartSeries> compared = {});
     void setXTitle(const QString& title);
-    // The vertical line at the current value; none when nullopt.
-    void setMarker(std::optional<std::int64_t> x);
+    // The vertical line at the current value, headed by `label` and the
+    // value; none when nullopt.
+    void setMarker(std::optional<std::int64_t> x, const QString& label = {});
 
     const std::vector<std::int64_t>& xValues() const { return x_; }
     std::optional<std::int64_t> marker() const { return marker_; }
@@ -80,6 +81,7 @@ private:
     std::vector<std::int64_t> crossings_;
     QString xTitle_;
     std::optional<std::int64_t> marker_;
+    QString markerLabel_;
     std::optional<std::size_t> hovered_;
     QPoint mouse_;
 };

@@ -343,7 +343,7 @@ void CurveView::showCurves(QStringList& problems) {
         if (!curves_.compared.empty()) compared.push_back(std::move(theirs));
     }
     chart_->setXTitle(field.captionText());
-    chart_->setMarker(currentValue());
+    chart_->setMarker(currentValue(), u"当前"_s);
     chart_->setData(std::move(x), std::move(series), std::move(compared));
     model_->show(figures.empty() ? nullptr : &curves_, figures);
 

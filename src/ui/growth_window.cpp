@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -63,7 +64,6 @@ GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setStretchLastSection(true);
 
     quantityList_ = new QListWidget;
     quantityList_->setObjectName(u"lstGrowthQuantities"_s);
@@ -109,7 +109,12 @@ GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
     }
     connect(quantityList_, &QListWidget::itemChanged, this, &GrowthWindow::showChart);
 
-    resize(760, 560);
+    refresh();
+    // Wide enough for every column of the table.
+    const int tableWidth = table_->horizontalHeader()->length() + 2 * table_->frameWidth() +
+                           table_->verticalScrollBar()->sizeHint().width();
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(760, tableWidth + margins.left() + margins.right()), 560);
     // Beside the green weapon window, on the screen's free side.
     if (const QScreen* screen = source->screen()) {
         const QRect free = screen->availableGeometry();
@@ -119,7 +124,6 @@ GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
         move(left,
              std::clamp(owner.top(), free.top(), std::max(free.top(), free.bottom() - height())));
     }
-    refresh();
 }
 
 void GrowthWindow::refresh() {
@@ -162,7 +166,7 @@ void GrowthWindow::showChart() {
         }
         series.push_back(std::move(quantity));
     }
-    chart_->setMarker(levels.empty() ? std::nullopt : std::optional(levels.front()));
+    chart_->setMarker(levels.empty() ? std::nullopt : std::optional(levels.front()), u"当前"_s);
     chart_->setData(std::move(levels), std::move(series));
 }
 
