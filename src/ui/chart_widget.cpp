@@ -35,13 +35,38 @@ double NiceStep(double span, int parts) {
     return std::max(1.0, step);
 }
 
-QString Number(double value) { return QString::number(static_cast<std::int64_t>(value)); }
+// A tick's label: the whole number, or a rounded one where a double cannot
+// hold it exactly.
+QString Number(double value) {
+    if (std::abs(value) >= 9.0e15) return QString::number(value, 'g', 6);
+    return QString::number(static_cast<std::int64_t>(value));
+}
+
+// The multiples of `step` from `from` to `to`, by index so that a step too
+// small for the magnitude cannot stall; a few hundred at most.
+std::vector<double> Ticks(double from, double to, double step) {
+    std::vector<double> ticks;
+    const double first = std::ceil(from / step) * step;
+    const double count = std::floor((to - first) / step + 1e-9) + 1;
+    for (int i = 0; i < std::min(count, 500.0); ++i) ticks.push_back(first + i * step);
+    return ticks;
+}
 
 QString ValueText(const std::optional<std::int64_t>& value) {
     return value ? QString::number(*value) : u"—"_s;
 }
 
-int Sign(std::int64_t value) { return (value > 0) - (value < 0); }
+// Opens a range of one value (or of values a double cannot tell apart) so
+// that the axis has a length.
+void Widen(double& low, double& high) {
+    if (high > low) return;
+    const double pad = std::max(1.0, std::abs(low) * 1e-6);
+    low -= pad;
+    high += pad;
+}
+
+// -1, 0 or 1 as a is below, at or above b; no difference that could overflow.
+int Order(std::int64_t a, std::int64_t b) { return (a > b) - (a < b); }
 
 QPen SeriesPen(const QPalette& palette, int index, bool dashed, qreal width) {
     QPen pen(ChartWidget::SeriesColour(palette, index), width);
@@ -76,6 +101,17 @@ void ChartWidget::setData(std::vector<std::int64_t> x, std::vector<ChartSeries> 
     series_ = std::move(series);
     compared_ = std::move(compared);
     hovered_.reset();
+    low_.reset();
+    high_.reset();
+    for (const auto* set : {&series_, &compared_}) {
+        for (const ChartSeries& one : *set) {
+            for (const auto& value : one.values) {
+                if (!value) continue;
+                low_ = low_ ? std::min(*low_, *value) : *value;
+                high_ = high_ ? std::max(*high_, *value) : *value;
+            }
+        }
+    }
     findCrossings();
     update();
 }
@@ -110,7 +146,7 @@ void ChartWidget::findCrossings() {
             const auto& a = series_[s].values.at(i);
             const auto& b = compared_[s].values.at(i);
             if (!a || !b) continue;
-            const int order = Sign(*a - *b);
+            const int order = Order(*a, *b);
             if (order == 0) {
                 if (!met) meeting = x_[i];
                 met = true;
@@ -147,30 +183,15 @@ ChartWidget::Layout ChartWidget::layout() const {
         layout.legend.empty() ? kMargin + lineHeight / 2.0 : top + lineHeight + 2 * kMargin;
     const double plotBottom = height() - kMargin - 2 * lineHeight - 6;
 
-    std::optional<std::int64_t> low, high;
-    auto include = [&](const std::vector<ChartSeries>& set) {
-        for (const ChartSeries& series : set) {
-            for (const auto& value : series.values) {
-                if (!value) continue;
-                low = low ? std::min(*low, *value) : *value;
-                high = high ? std::max(*high, *value) : *value;
-            }
-        }
-    };
-    include(series_);
-    include(compared_);
-    double yLow = low ? double(*low) : 0, yHigh = high ? double(*high) : 1;
-    if (yLow == yHigh) {
-        yLow -= 1;
-        yHigh += 1;
-    }
+    double yLow = low_ ? double(*low_) : 0, yHigh = high_ ? double(*high_) : 1;
+    Widen(yLow, yHigh);
     layout.yStep =
         NiceStep(yHigh - yLow, std::max(2, int((plotBottom - plotTop) / (2.5 * lineHeight))));
     layout.yMin = std::floor(yLow / layout.yStep) * layout.yStep;
     layout.yMax = std::ceil(yHigh / layout.yStep) * layout.yStep;
 
     int labelWidth = 0;
-    for (double y = layout.yMin; y <= layout.yMax + layout.yStep / 2; y += layout.yStep)
+    for (const double y : Ticks(layout.yMin, layout.yMax, layout.yStep))
         labelWidth = std::max(labelWidth, metrics.horizontalAdvance(Number(y)));
     const double plotLeft = kMargin + labelWidth + 6;
     const double plotRight = width() - kMargin - metrics.horizontalAdvance(u"0000"_s) / 2.0;
@@ -178,10 +199,7 @@ ChartWidget::Layout ChartWidget::layout() const {
 
     layout.xMin = x_.empty() ? 0 : double(x_.front());
     layout.xMax = x_.empty() ? 1 : double(x_.back());
-    if (layout.xMin == layout.xMax) {
-        layout.xMin -= 1;
-        layout.xMax += 1;
-    }
+    Widen(layout.xMin, layout.xMax);
     const int xLabelWidth = std::max(metrics.horizontalAdvance(Number(layout.xMin)),
                                      metrics.horizontalAdvance(Number(layout.xMax)));
     layout.xStep = NiceStep(layout.xMax - layout.xMin,
@@ -278,7 +296,7 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     gridColour.setAlpha(90);
     const QPen gridPen(gridColour, 1);
     const QPen axisPen(colours.color(QPalette::Text), 1);
-    for (double y = layout.yMin; y <= layout.yMax + layout.yStep / 2; y += layout.yStep) {
+    for (const double y : Ticks(layout.yMin, layout.yMax, layout.yStep)) {
         const double py = layout.pixelY(y);
         painter.setPen(gridPen);
         painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
@@ -287,8 +305,7 @@ void ChartWidget::paintEvent(QPaintEvent*) {
         painter.drawText(QRectF(0, py - metrics.height() / 2.0, plot.left() - 6, metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, Number(y));
     }
-    const double firstX = std::ceil(layout.xMin / layout.xStep) * layout.xStep;
-    for (double x = firstX; x <= layout.xMax + layout.xStep / 1000; x += layout.xStep) {
+    for (const double x : Ticks(layout.xMin, layout.xMax, layout.xStep)) {
         const double px = layout.pixelX(x);
         painter.setPen(gridPen);
         painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));

@@ -79,6 +79,7 @@ private:
     std::vector<ChartSeries> series_;
     std::vector<ChartSeries> compared_;
     std::vector<std::int64_t> crossings_;
+    std::optional<std::int64_t> low_, high_;  // the extremes of every value drawn
     QString xTitle_;
     std::optional<std::int64_t> marker_;
     QString markerLabel_;

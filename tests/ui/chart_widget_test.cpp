@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <cstdlib>
+#include <limits>
 
 #include "test_support.h"
 
@@ -18,6 +19,8 @@ namespace {
 using lanyue::ui::ChartWidget;
 using Values = std::vector<std::optional<std::int64_t>>;
 constexpr std::nullopt_t kGap = std::nullopt;
+constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
 
 void MoveMouse(QWidget* widget, QPoint at) {
     QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
@@ -56,6 +59,15 @@ TEST(ChartWidget, ReadoutGivesTheExactValuesOfThePointNearestTheMouse) {
     EXPECT_FALSE(chart.hoveredIndex().has_value());
 }
 
+// Values whose span a double cannot resolve still draw, with exact readouts.
+TEST(ChartWidget, DrawsValuesAtTheEdgesOfTheWholeNumbers) {
+    ChartWidget chart;
+    chart.resize(400, 240);
+    chart.setData({-1, 0, 1}, {{u"a"_s, Values{kHighest - 1, kHighest, kGap}}});
+    EXPECT_FALSE(chart.grab().isNull());
+    EXPECT_EQ(chart.readoutText(1), u"x 0\na：9223372036854775807"_s);
+}
+
 struct CrossingCase {
     const char* name;
     Values series, compared;
@@ -77,7 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossingCase{"AtAMeeting", {1, 3, 3, 5, 6}, {2, 3, 3, 4, 4}, {2}},
                       CrossingCase{"TouchingIsNoCrossing", {1, 3, 1, 1, 1}, {2, 3, 2, 2, 2}, {}},
                       CrossingCase{"AcrossAGap", {1, kGap, kGap, 5, 1}, {2, 2, 2, 2, 2}, {4, 5}},
-                      CrossingCase{"EqualThroughout", {2, 2, 2, 2, 2}, {2, 2, 2, 2, 2}, {}}),
+                      CrossingCase{"EqualThroughout", {2, 2, 2, 2, 2}, {2, 2, 2, 2, 2}, {}},
+                      CrossingCase{"ExtremesWithoutOverflow",
+                                   {kLowest, kHighest, 0, 0, 0},
+                                   {kHighest, kLowest, 0, 0, 0},
+                                   {2}}),
     lanyue::test::RowName());
 
 // Every series stands out from the base it is drawn on, light or dark.
