@@ -242,7 +242,7 @@ bool ChartWidget::saveImage(const QString& path) {
     return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
 }
 
-QSize ChartWidget::sizeHint() const { return {520, 320}; }
+QSize ChartWidget::sizeHint() const { return {480, 260}; }
 QSize ChartWidget::minimumSizeHint() const { return {240, 160}; }
 
 void ChartWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -70,6 +70,13 @@ QString Incomplete(const QString& whose, const Field& field,
         .arg(StopText(first->evaluation, StopWording::NamingField));
 }
 
+// The table asks for a few rows only, so that the tab is no taller than the
+// window's other tabs; the splitter gives it more.
+class CompactTable : public QTableView {
+public:
+    QSize sizeHint() const override { return {360, 120}; }
+};
+
 }  // namespace
 
 // The table of a curve set: x, then each chosen figure, then each again for
@@ -189,7 +196,6 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
     }
-    figureList_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     figureList_->setMaximumWidth(figureList_->fontMetrics().horizontalAdvance(u"总伤上限"_s) * 3);
 
     auto button = [this](const QString& name, const QString& text) {
@@ -210,7 +216,7 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     chart_ = new ChartWidget;
     chart_->setObjectName(u"chartCurve"_s);
     model_ = new CurveTableModel(this);
-    table_ = new QTableView;
+    table_ = new CompactTable;
     table_->setObjectName(u"tblCurve"_s);
     table_->setModel(model_);
     table_->verticalHeader()->hide();
@@ -233,12 +239,6 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     side->addLayout(choices);
     side->addWidget(new QLabel(u"数值:"_s));
     side->addWidget(figureList_, 1);
-    side->addWidget(compareButton);
-    side->addWidget(clearButton_);
-    side->addWidget(fileLabel_);
-    side->addSpacing(8);
-    side->addWidget(imageButton);
-    side->addWidget(tableButton);
 
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(chart_);
@@ -250,8 +250,15 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     auto* columns = new QHBoxLayout;
     columns->addLayout(side);
     columns->addWidget(splitter, 1);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(compareButton);
+    commands->addWidget(clearButton_);
+    commands->addWidget(fileLabel_, 1);
+    commands->addWidget(imageButton);
+    commands->addWidget(tableButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
+    layout->addLayout(commands);
     layout->addWidget(statusLabel_);
 
     resetRange();
