@@ -215,14 +215,20 @@ void AnalysisWindow::buildControls() {
         connect(edit, &QLineEdit::textChanged, this, &AnalysisWindow::scheduleRefresh);
 }
 
-// Every value of the main window that a figure can read.
+// Every value of the main window that a figure can read. This window's own
+// controls belong to the main window too; they are connected where they are
+// made (the curve tab's redraw only that tab).
 void AnalysisWindow::watch(QWidget* source) {
+    auto watched = [this](QWidget* control) { return !isAncestorOf(control); };
     for (auto* edit : source->findChildren<QLineEdit*>())
-        connect(edit, &QLineEdit::textChanged, this, &AnalysisWindow::scheduleRefresh);
+        if (watched(edit))
+            connect(edit, &QLineEdit::textChanged, this, &AnalysisWindow::scheduleRefresh);
     for (auto* combo : source->findChildren<QComboBox*>())
-        connect(combo, &QComboBox::currentIndexChanged, this, &AnalysisWindow::scheduleRefresh);
+        if (watched(combo))
+            connect(combo, &QComboBox::currentIndexChanged, this, &AnalysisWindow::scheduleRefresh);
     for (auto* check : source->findChildren<QCheckBox*>())
-        connect(check, &QCheckBox::toggled, this, &AnalysisWindow::scheduleRefresh);
+        if (watched(check))
+            connect(check, &QCheckBox::toggled, this, &AnalysisWindow::scheduleRefresh);
 }
 
 void AnalysisWindow::scheduleRefresh() { refreshTimer_->start(); }

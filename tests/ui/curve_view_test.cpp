@@ -181,6 +181,8 @@ TEST_F(CurveViewTest, StatusSaysWhereThePointsStop) {
 TEST_F(CurveViewTest, FollowsTheMainWindowAfterAPause) {
     using lanyue::Figure;
     Choose(lanyue::main_field::TP, 3, 103);
+    // The tab's own choices redraw the tab at once, not the whole window.
+    EXPECT_FALSE(window_->findChild<QTimer*>(u"tmrRefresh"_s)->isActive());
     Type("edSMB", u"0"_s);
     Type("edTP", u"40"_s);
     Settle();
