@@ -268,10 +268,7 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     });
     connect(fromSpin_, &QSpinBox::valueChanged, this, &CurveView::refresh);
     connect(toSpin_, &QSpinBox::valueChanged, this, &CurveView::refresh);
-    connect(figureList_, &QListWidget::itemChanged, this, [this] {
-        QStringList problems;
-        showCurves(problems);
-    });
+    connect(figureList_, &QListWidget::itemChanged, this, &CurveView::showCurves);
     connect(compareButton, &QPushButton::clicked, this, &CurveView::chooseComparedFile);
     connect(clearButton_, &QPushButton::clicked, this, &CurveView::clearComparedFile);
     connect(imageButton, &QPushButton::clicked, this, &CurveView::exportImage);
@@ -309,7 +306,7 @@ std::vector<Figure> CurveView::chosenFigures() const {
 }
 
 void CurveView::refresh() {
-    QStringList problems;
+    readProblems_.clear();
     const Field& field = this->field();
     CurveRange range{fromSpin_->value(), toSpin_->value(), 1};
     range.step = CurveStepFor(range.from, range.to);
@@ -326,14 +323,15 @@ void CurveView::refresh() {
             LoadFormSettings(&file, comparedPath_);
             compared = std::move(file);
         } catch (const Error& error) {
-            problems << u"无法读取对比文件："_s + ErrorBoxText(error.message());
+            readProblems_ << u"无法读取对比文件："_s + ErrorBoxText(error.message());
         }
     }
     curves_ = ComputeCurveSet(current, compared, field, range);
-    showCurves(problems);
+    showCurves();
 }
 
-void CurveView::showCurves(QStringList& problems) {
+void CurveView::showCurves() {
+    QStringList problems = readProblems_;
     const Field& field = *curves_.field;
     const std::vector<Figure> figures = chosenFigures();
     std::vector<std::int64_t> x;

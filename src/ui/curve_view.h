@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -75,7 +76,8 @@ private:
     const lanyue::Field& field() const;
     std::optional<std::int64_t> currentValue() const;
     void resetRange();
-    void showCurves(QStringList& problems);
+    // Draws the chosen figures of curves_ and says what stops them.
+    void showCurves();
     std::vector<lanyue::Figure> chosenFigures() const;
 
     const FormValues& values_;
@@ -83,6 +85,7 @@ private:
     QString comparedPath_;
     QString lastChosen_;
     CurveSet curves_;
+    QStringList readProblems_;  // what the last refresh could not read
 
     QComboBox* fieldCombo_ = nullptr;
     QSpinBox* fromSpin_ = nullptr;

@@ -217,6 +217,8 @@ TEST_F(CurveViewTest, ComparedFileAddsItsCurvesAndTheirCrossings) {
     dialogs_->nextOpenPath = WorkFile(u"missing.txt"_s);
     Find<QPushButton>(view_, "btnCurveCompare")->click();
     EXPECT_TRUE(Status().contains(u"无法读取对比文件"_s)) << Status().toStdString();
+    Show({Figure::Life, Figure::Defence});  // redrawn, not read again: still said
+    EXPECT_TRUE(Status().contains(u"无法读取对比文件"_s)) << Status().toStdString();
 }
 
 TEST_F(CurveViewTest, ExportsTheTableAsCsvAndTheChartAsPng) {
