@@ -19,6 +19,7 @@
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "ui/compare_view.h"
+#include "ui/curve_view.h"
 #include "ui/explain_view.h"
 
 using namespace Qt::StringLiterals;
@@ -112,6 +113,9 @@ void AnalysisWindow::buildControls() {
     tabs->addTab(explainView_, u"明细"_s);
     compareView_ = new CompareView(form_);
     tabs->addTab(compareView_, u"对比"_s);
+    curveView_ = new CurveView(form_);
+    curveView_->setObjectName(u"tabCurve"_s);
+    tabs->addTab(curveView_, u"曲线"_s);
 
     QStringList valueRows;
     for (int step : kSteps)
@@ -211,14 +215,20 @@ void AnalysisWindow::buildControls() {
         connect(edit, &QLineEdit::textChanged, this, &AnalysisWindow::scheduleRefresh);
 }
 
-// Every value of the main window that a figure can read.
+// Every value of the main window that a figure can read. This window's own
+// controls belong to the main window too; they are connected where they are
+// made (the curve tab's redraw only that tab).
 void AnalysisWindow::watch(QWidget* source) {
+    auto watched = [this](QWidget* control) { return !isAncestorOf(control); };
     for (auto* edit : source->findChildren<QLineEdit*>())
-        connect(edit, &QLineEdit::textChanged, this, &AnalysisWindow::scheduleRefresh);
+        if (watched(edit))
+            connect(edit, &QLineEdit::textChanged, this, &AnalysisWindow::scheduleRefresh);
     for (auto* combo : source->findChildren<QComboBox*>())
-        connect(combo, &QComboBox::currentIndexChanged, this, &AnalysisWindow::scheduleRefresh);
+        if (watched(combo))
+            connect(combo, &QComboBox::currentIndexChanged, this, &AnalysisWindow::scheduleRefresh);
     for (auto* check : source->findChildren<QCheckBox*>())
-        connect(check, &QCheckBox::toggled, this, &AnalysisWindow::scheduleRefresh);
+        if (watched(check))
+            connect(check, &QCheckBox::toggled, this, &AnalysisWindow::scheduleRefresh);
 }
 
 void AnalysisWindow::scheduleRefresh() { refreshTimer_->start(); }
@@ -238,6 +248,7 @@ void AnalysisWindow::refresh() {
         fillPlan(problems);
         explainView_->refresh();
         compareView_->refresh();
+        curveView_->refresh();
     } catch (const std::exception& error) {
         problems << QString::fromUtf8(error.what());
     }

@@ -32,6 +32,7 @@ class SettingsForm;
 namespace lanyue::ui {
 
 class CompareView;
+class CurveView;
 class ExplainView;
 
 class AnalysisWindow : public QWidget {
@@ -69,6 +70,7 @@ private:
     QLabel* statusLabel_ = nullptr;
     ExplainView* explainView_ = nullptr;  // the tab 明细
     CompareView* compareView_ = nullptr;  // the tab 对比
+    CurveView* curveView_ = nullptr;      // the tab 曲线
 
     lanyue::PlanResult plan_;
 };

@@ -58,8 +58,7 @@ UiHooks RealHooks() {
     hooks.chooseSaveFile = [](QWidget* parent, const FileDialogRequest& request) {
         QFileDialog dialog(parent, QString(), request.directory, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        // A save merges into an existing file, so naming one needs no confirmation.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                    ? dialog.selectedFiles().constFirst()

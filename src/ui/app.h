@@ -21,6 +21,9 @@ struct FileDialogRequest {
     QString fileName;   // suggested name, may be empty
     QString directory;  // initial directory, may be empty
     QString filter;     // e.g. "*.txt(*.txt)", may be empty
+    // A save over an existing file asks first; a settings save merges into
+    // the file, so it does not.
+    bool confirmOverwrite = false;
 };
 
 struct UiHooks {

@@ -68,6 +68,14 @@ void MarkBetter(QTableWidgetItem* item) {
 
 }  // namespace
 
+MemoryForm CopyOfMainValues(const FormValues& values) {
+    MemoryForm copy(kMainFields);
+    copy.setItemCount(main_field::TZFY.controlName(), std::numeric_limits<int>::max());
+    for (const Field* field : kMainFields)
+        copy.setValue(*field, ControlSettingsValue(values, {field->controlName(), field->kind}));
+    return copy;
+}
+
 CompareView::CompareView(const FormValues& values, QWidget* parent)
     : QWidget(parent), values_(values), path_(DefaultSettingsPath(kConfigFileName)) {
     fileLabel_ = new QLabel(this);
@@ -119,13 +127,7 @@ void CompareView::refresh() {
     figuresTable_->setRowCount(0);
 
     // The file's side: the current values with the file loaded over them.
-    // The view cannot see the window's armour set list, so the set choice
-    // keeps any index; it changes no figure.
-    MemoryForm current(kMainFields);
-    current.setItemCount(main_field::TZFY.controlName(), std::numeric_limits<int>::max());
-    for (const Field* field : kMainFields)
-        current.setValue(*field,
-                         ControlSettingsValue(values_, {field->controlName(), field->kind}));
+    const MemoryForm current = CopyOfMainValues(values_);
     MemoryForm file = current;
     try {
         LoadFormSettings(&file, path_);

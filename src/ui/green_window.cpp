@@ -14,6 +14,7 @@
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "ui/app.h"
+#include "ui/growth_window.h"
 #include "ui/window_builder.h"
 
 using namespace Qt::StringLiterals;
@@ -98,18 +99,22 @@ constexpr ControlRow kControls[] = {
     {ControlKind::Button, "btnLoadConfig", nullptr, 118, 192, 75, 25, u"装载配置"},
     {ControlKind::Button, "btnSaveConfig", nullptr, 198, 192, 75, 25, u"保存配置"},
     {ControlKind::Button, "Button1", nullptr, 160, 392, 106, 25, u"9-99总消耗耐久度"},
+    // Beside "关闭": the growth table, a window of its own.
+    {ControlKind::Button, "btnGrowth", nullptr, 197, 432, 75, 25, u"成长表"},
 };
 // clang-format on
 
 // The focus order: the type, the current values, 计算, the values at the
-// target level, the target level, the experience group, then the buttons.
+// target level, the target level, the experience group, then the buttons,
+// the growth table's before the one over the experience group.
 // clang-format off
 constexpr lanyue::ui::ControlRef kTabOrder[] = {
     F::Type,  F::LevelInit, F::PGX,    F::PGS,    F::HGX,     F::HGS,     F::BGX,
     F::BGS,    F::DGX,       F::DGS,    F::FJ,     F::FJTX,    F::Xi,      "btnCal",
     F::PGXEnd, F::PGSEnd,    F::HGXEnd, F::HGSEnd, F::BGXEnd,  F::BGSEnd,  F::DGXEnd,
     F::DGSEnd, F::FJEnd,     F::FJTXEnd, F::XiEnd, F::LevelEnd, F::LWDJ,   F::LWJY,
-    "btnLWJS",  F::FY,       F::FYJY,   "Button2",  "btnLoadConfig", "btnSaveConfig", "Button1",
+    "btnLWJS",  F::FY,       F::FYJY,   "Button2",  "btnLoadConfig", "btnSaveConfig", "btnGrowth",
+    "Button1",
 };
 // clang-format on
 
@@ -161,6 +166,7 @@ void GreenWindow::buildControls() {
     connect(button("Button2"), &QPushButton::clicked, this, &QWidget::close);
     connect(button("btnLoadConfig"), &QPushButton::clicked, this, &GreenWindow::loadChosenSettings);
     connect(button("btnSaveConfig"), &QPushButton::clicked, this, &GreenWindow::saveChosenSettings);
+    connect(button("btnGrowth"), &QPushButton::clicked, this, &GreenWindow::showGrowthTable);
 }
 
 QLineEdit* GreenWindow::edit(QStringView name) const {
@@ -243,6 +249,18 @@ void GreenWindow::saveChosenSettings() {
                                                       typeCombo_->currentText());
         if (path.isEmpty()) return;
         lanyue::SaveFormSettings(this, path);
+    });
+}
+
+// One growth window per green weapon window; a second click brings it to the front.
+void GreenWindow::showGrowthTable() {
+    RunHandler(this, [this] {
+        auto* growth = findChild<GrowthWindow*>();
+        if (!growth) growth = new GrowthWindow(this, *this);
+        growth->refresh();
+        growth->show();
+        growth->raise();
+        growth->activateWindow();
     });
 }
 

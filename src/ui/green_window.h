@@ -48,6 +48,7 @@ private:
     void showTotalDurability();          // "9-99总消耗耐久度"
     void loadChosenSettings();           // "装载配置": the chosen file, then a projection
     void saveChosenSettings();           // "保存配置"
+    void showGrowthTable();              // "成长表": the projection level by level
 
     QComboBox* typeCombo_ = nullptr;           // cmbType
     QCheckBox* phoenixCheck_ = nullptr;        // chkFY

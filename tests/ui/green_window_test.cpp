@@ -14,11 +14,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <memory>
 
+#include "core/curve.h"
+#include "core/green_calc.h"
 #include "core/settings_file.h"
 #include "test_support.h"
+#include "ui/chart_widget.h"
+#include "ui/growth_window.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -142,18 +148,19 @@ TEST_F(GreenWindowTest, TabVisitsTheControlsGroupByGroupSkippingTheDisabledPerce
     GreenWindow& window = OpenGreen();
     window.show();
     QStringList visited{FocusName()};
-    for (int i = 0; i < 33 && window.focusWidget(); ++i) {
+    for (int i = 0; i < 34 && window.focusWidget(); ++i) {
         SendKey(window.focusWidget(), Qt::Key_Tab);
         visited.append(FocusName());
     }
-    EXPECT_EQ(visited,
-              QStringList({"cmbType",    "edLevelInit",   "edPGX",         "edPGS",     "edHGX",
-                           "edHGS",      "edBGX",         "edBGS",         "edDGX",     "edDGS",
-                           "edFJ",       "edFJTX",        "edXi",          "btnCal",    "edPGXEnd",
-                           "edPGSEnd",   "edHGXEnd",      "edHGSEnd",      "edBGXEnd",  "edBGSEnd",
-                           "edDGXEnd",   "edDGSEnd",      "edFJEnd",       "edFJTXEnd", "edXiEnd",
-                           "edLevelEnd", "edLWDJ",        "edLWJY",        "btnLWJS",   "chkFY",
-                           "Button2",    "btnLoadConfig", "btnSaveConfig", "Button1"}));
+    EXPECT_EQ(
+        visited,
+        QStringList({"cmbType",    "edLevelInit",   "edPGX",         "edPGS",     "edHGX",
+                     "edHGS",      "edBGX",         "edBGS",         "edDGX",     "edDGS",
+                     "edFJ",       "edFJTX",        "edXi",          "btnCal",    "edPGXEnd",
+                     "edPGSEnd",   "edHGXEnd",      "edHGSEnd",      "edBGXEnd",  "edBGSEnd",
+                     "edDGXEnd",   "edDGSEnd",      "edFJEnd",       "edFJTXEnd", "edXiEnd",
+                     "edLevelEnd", "edLWDJ",        "edLWJY",        "btnLWJS",   "chkFY",
+                     "Button2",    "btnLoadConfig", "btnSaveConfig", "btnGrowth", "Button1"}));
 }
 
 // Neither Enter nor Esc presses a button or closes the window.
@@ -512,6 +519,115 @@ TEST_F(GreenWindowTest, EditsShowTheStartOfLoadedTexts) {
         EXPECT_EQ(Edit(name)->text(), QString("1234567890")) << name;
         EXPECT_EQ(Edit(name)->cursorPosition(), 0) << name;
     }
+}
+
+// "成长表" sits left of "关闭" in a place of its own; it is no settings control.
+TEST_F(GreenWindowTest, GrowthButtonSitsLeftOfCloseOverNothing) {
+    GreenWindow& window = OpenGreen();
+    auto* growth = Get<QPushButton>("btnGrowth");
+    EXPECT_EQ(growth->text(), QString("成长表"));
+    EXPECT_EQ(growth->geometry(), QRect(197, 432, 75, 25));
+    EXPECT_EQ(growth->parentWidget(), &window);
+    EXPECT_EQ(growth->font(), Get<QPushButton>("Button2")->font());
+    for (const QWidget* other : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == growth || other->isWindow()) continue;
+        EXPECT_FALSE(other->geometry().intersects(growth->geometry()))
+            << other->objectName().toStdString();
+    }
+    for (const lanyue::SettingsControl& control : window.settingsControls())
+        EXPECT_NE(control.name, QString("btnGrowth"));
+}
+
+struct GrowthCase {
+    const char* name;
+    int type;  // -1: none picked
+    QList<QPair<const char*, const char*>> edits;
+    QStringList captions;  // of the eleven quantities
+    int rows;
+};
+
+const QStringList kPlainCaptions = {"普攻下限",     "普攻上限",     "火攻下限", "火攻上限",
+                                    "冰攻下限",     "冰攻上限",     "毒攻下限", "毒攻上限",
+                                    "附加毒素伤害", "附加小体伤害", "吸体"};
+
+class GrowthTableWindow : public GreenWindowTest, public ::testing::WithParamInterface<GrowthCase> {
+protected:
+    // The window's table, row by row, each row "level|value|...".
+    static QStringList TableRows(const QTableWidget* table) {
+        QStringList rows;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columnCount(); ++c) cells << table->item(r, c)->text();
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+    static QStringList CoreRows(const lanyue::FormValues& form) {
+        QStringList rows;
+        for (const lanyue::GrowthRow& row : lanyue::GrowthTable(lanyue::ReadGreenSheet(form)))
+            rows << (QStringList{QString::number(row.level)} +
+                     QStringList(row.values.begin(), row.values.end()))
+                        .join(u'|');
+        return rows;
+    }
+};
+
+TEST_P(GrowthTableWindow, ShowsTheProjectionLevelByLevelAndFollowsTheWindow) {
+    const GrowthCase& c = GetParam();
+    GreenWindow& window = OpenGreen();
+    window.show();
+    if (c.type >= 0) Pick(c.type);
+    for (const auto& [name, text] : c.edits) Edit(name)->setText(text);
+    Click("btnGrowth");
+    auto* growth = window.findChild<lanyue::ui::GrowthWindow*>();
+    ASSERT_NE(growth, nullptr);
+    EXPECT_EQ(growth->objectName(), QString("frmGrowth"));
+    EXPECT_EQ(growth->windowTitle(), QString("成长表"));
+    EXPECT_TRUE(growth->isVisible());
+    EXPECT_EQ(growth->windowModality(), Qt::NonModal);
+
+    auto* table = Find<QTableWidget>(growth, "tblGrowth");
+    QStringList header;
+    for (int i = 0; i < table->columnCount(); ++i) header << table->horizontalHeaderItem(i)->text();
+    EXPECT_EQ(header, QStringList{"等级"} + c.captions);
+    EXPECT_EQ(table->rowCount(), c.rows);
+    EXPECT_EQ(TableRows(table), CoreRows(window));
+    const QString status = Find<QLabel>(growth, "lblGrowthStatus")->text();
+    EXPECT_EQ(status == "输入有误!", c.rows == 0) << status.toStdString();
+
+    // Live: a new target level, then a second click brings the same window.
+    Edit("edLevelEnd")->setText("99");
+    EXPECT_EQ(TableRows(table), CoreRows(window));
+    Click("btnGrowth");
+    EXPECT_EQ(window.findChildren<lanyue::ui::GrowthWindow*>().size(), 1);
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, GrowthTableWindow,
+    ::testing::Values(GrowthCase{"Designed", -1, {}, kPlainCaptions, 9},
+                      GrowthCase{
+                          "RuYi9To99",
+                          4,
+                          {{"edLevelInit", "9"}, {"edLevelEnd", "99"}},
+                          {"普攻下限", "普攻上限", "火攻下限", "火攻上限", "冰攻下限", "冰攻上限",
+                           "毒攻下限", "毒攻上限", "附加冰冻伤害", "附加中体伤害", "吸精"},
+                          91},
+                      GrowthCase{"FailingCheck", -1, {{"edPGX", "0"}}, kPlainCaptions, 0}),
+    lanyue::test::RowName());
+
+// A quantity the weapon does not have yet ("0-N") is a gap in the chart.
+TEST_F(GreenWindowTest, GrowthChartLeavesOutRangesNotYetRolled) {
+    GreenWindow& window = OpenGreen();
+    Click("btnGrowth");
+    auto* growth = window.findChild<lanyue::ui::GrowthWindow*>();
+    ASSERT_NE(growth, nullptr);
+    auto* list = Find<QListWidget>(growth, "lstGrowthQuantities");
+    list->item(lanyue::Xi)->setCheckState(Qt::Checked);
+    auto* chart = Find<lanyue::ui::ChartWidget>(growth, "chartGrowth");
+    EXPECT_EQ(chart->readoutText(0), QString("等级 88\n普攻下限：41\n普攻上限：61\n吸体：—"));
+    EXPECT_EQ(chart->marker(), 88);
 }
 
 }  // namespace

@@ -1,0 +1,444 @@
+#include "ui/curve_view.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+
+#include "core/analysis_text.h"
+#include "core/character_calc.h"
+#include "core/numeric.h"
+#include "core/settings_file.h"
+#include "ui/app.h"
+#include "ui/chart_widget.h"
+#include "ui/compare_view.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lanyue::ui {
+
+namespace {
+
+const QString kNone = u"—"_s;
+const QString kComparedSuffix = u"（对比）"_s;
+
+// The figures a curve shows until the player picks others.
+constexpr Figure kDefaultFigures[] = {Figure::DamageUpper, Figure::Life};
+
+std::optional<std::int64_t> FigureAt(const CurvePoint& point, Figure figure) {
+    if (!point.evaluation.completed()) return std::nullopt;
+    return point.evaluation[figure];
+}
+
+// "等级 57"
+QString AtX(const Field& field, std::int64_t x) {
+    return field.captionText() + u" "_s + IntToStr(x);
+}
+
+// Quotes a CSV cell that holds a separator, a quote or a line break.
+QString CsvCell(const QString& text) {
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    return u"\""_s + QString(text).replace(u"\""_s, u"\"\""_s) + u"\""_s;
+}
+
+// What stops the points of a curve that do not complete: how many, and the first.
+QString Incomplete(const QString& whose, const Field& field,
+                   const std::vector<CurvePoint>& points) {
+    const auto first = std::find_if(points.begin(), points.end(), [](const CurvePoint& point) {
+        return !point.evaluation.completed();
+    });
+    if (first == points.end()) return {};
+    const auto count = std::count_if(
+        first, points.end(), [](const CurvePoint& point) { return !point.evaluation.completed(); });
+    return u"%1有 %2 点无法计算，首个在%3：%4"_s.arg(whose)
+        .arg(count)
+        .arg(AtX(field, first->x))
+        .arg(StopText(first->evaluation, StopWording::NamingField));
+}
+
+// The table asks for a few rows only, so that the tab is no taller than the
+// window's other tabs; the splitter gives it more.
+class CompactTable : public QTableView {
+public:
+    QSize sizeHint() const override { return {360, 120}; }
+};
+
+}  // namespace
+
+// The table of a curve set: x, then each chosen figure, then each again for
+// the compared file; "—" where the calculation does not complete.
+class CurveTableModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void show(const CurveSet* curves, std::vector<Figure> figures) {
+        beginResetModel();
+        curves_ = curves;
+        figures_ = std::move(figures);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() || !curves_ ? 0 : int(curves_->current.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        if (parent.isValid() || !curves_) return 0;
+        const int sets = curves_->compared.empty() ? 1 : 2;
+        return 1 + sets * int(figures_.size());
+    }
+
+    QString text(int row, int column) const {
+        const CurvePoint& point = curves_->current[std::size_t(row)];
+        if (column == 0) return IntToStr(point.x);
+        const std::size_t f = std::size_t(column - 1) % figures_.size();
+        const bool compared = std::size_t(column - 1) >= figures_.size();
+        const auto value =
+            FigureAt(compared ? curves_->compared[std::size_t(row)] : point, figures_[f]);
+        return value ? IntToStr(*value) : kNone;
+    }
+
+    QString caption(int column) const {
+        if (column == 0) return curves_->field->captionText();
+        const std::size_t f = std::size_t(column - 1) % figures_.size();
+        const bool compared = std::size_t(column - 1) >= figures_.size();
+        return FigureLabel(figures_[f]) + (compared ? kComparedSuffix : QString());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        if (role == Qt::DisplayRole) return text(index.row(), index.column());
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role == Qt::DisplayRole && orientation == Qt::Horizontal) return caption(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    const CurveSet* curves_ = nullptr;
+    std::vector<Figure> figures_;
+};
+
+CurveSet ComputeCurveSet(const MemoryForm& current, const std::optional<MemoryForm>& compared,
+                         const Field& field, CurveRange range) {
+    CurveSet curves;
+    curves.field = &field;
+    curves.range = range;
+    curves.current = ComputeCurve(current, field, range);
+    if (compared) curves.compared = ComputeCurve(*compared, field, range);
+    return curves;
+}
+
+std::int64_t CurveStepFor(std::int64_t from, std::int64_t to) {
+    if (to <= from) return 1;
+    const std::int64_t span = to - from;  // the spin boxes hold 32-bit values
+    return std::max<std::int64_t>(1, (span + kMaxCurvePoints - 2) / (kMaxCurvePoints - 1));
+}
+
+CurveRange DefaultCurveRange(const Field& field, std::optional<std::int64_t> now) {
+    const std::int64_t value = now.value_or(0);
+    if (&field == &main_field::DJ) {
+        const std::int64_t from = std::clamp<std::int64_t>(value, 1, 99);
+        return {from == 99 ? 1 : from, 99, 1};
+    }
+    for (const Field* attribute :
+         {&main_field::LL, &main_field::TP, &main_field::JG, &main_field::YS}) {
+        if (&field == attribute) return {value, value + 100, 1};
+    }
+    return {std::min<std::int64_t>(0, value), std::max<std::int64_t>(2 * value, 100), 1};
+}
+
+CurveView::CurveView(const FormValues& values, QWidget* parent)
+    : QWidget(parent), values_(values), fields_(CurveFields()) {
+    fieldCombo_ = new QComboBox;
+    fieldCombo_->setObjectName(u"cmbCurveField"_s);
+    for (const Field* field : fields_) fieldCombo_->addItem(field->captionText());
+    fieldCombo_->setMaxVisibleItems(20);
+    const auto level = std::find(fields_.begin(), fields_.end(), &main_field::DJ);
+    fieldCombo_->setCurrentIndex(int(level - fields_.begin()));
+
+    auto spin = [](const QString& name) {
+        auto* box = new QSpinBox;
+        box->setObjectName(name);
+        box->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        box->setAccelerated(true);
+        return box;
+    };
+    fromSpin_ = spin(u"spnCurveFrom"_s);
+    toSpin_ = spin(u"spnCurveTo"_s);
+    stepLabel_ = new QLabel;
+    stepLabel_->setObjectName(u"lblCurveStep"_s);
+
+    figureList_ = new QListWidget;
+    figureList_->setObjectName(u"lstCurveFigures"_s);
+    for (int i = 0; i < kFigureCount; ++i) {
+        const auto figure = static_cast<Figure>(i);
+        auto* item = new QListWidgetItem(FigureLabel(figure), figureList_);
+        const bool shown = std::find(std::begin(kDefaultFigures), std::end(kDefaultFigures),
+                                     figure) != std::end(kDefaultFigures);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
+    }
+    figureList_->setMaximumWidth(figureList_->fontMetrics().horizontalAdvance(u"总伤上限"_s) * 3);
+
+    auto button = [this](const QString& name, const QString& text) {
+        auto* pushButton = new QPushButton(text);
+        pushButton->setObjectName(name);
+        return pushButton;
+    };
+    QPushButton* compareButton = button(u"btnCurveCompare"_s, u"对比文件…"_s);
+    clearButton_ = button(u"btnCurveClearCompare"_s, u"清除对比"_s);
+    clearButton_->setEnabled(false);
+    QPushButton* imageButton = button(u"btnCurveExportImage"_s, u"导出图片…"_s);
+    QPushButton* tableButton = button(u"btnCurveExportTable"_s, u"导出表格…"_s);
+    fileLabel_ = new QLabel;
+    fileLabel_->setObjectName(u"lblCurveFile"_s);
+    fileLabel_->setTextFormat(Qt::PlainText);
+    fileLabel_->setWordWrap(true);
+
+    chart_ = new ChartWidget;
+    chart_->setObjectName(u"chartCurve"_s);
+    model_ = new CurveTableModel(this);
+    table_ = new CompactTable;
+    table_->setObjectName(u"tblCurve"_s);
+    table_->setModel(model_);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+
+    statusLabel_ = new QLabel;
+    statusLabel_->setObjectName(u"lblCurveStatus"_s);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setWordWrap(true);
+    statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* choices = new QFormLayout;
+    choices->addRow(u"横轴:"_s, fieldCombo_);
+    choices->addRow(u"从:"_s, fromSpin_);
+    choices->addRow(u"到:"_s, toSpin_);
+    choices->addRow(QString(), stepLabel_);
+    auto* side = new QVBoxLayout;
+    side->addLayout(choices);
+    side->addWidget(new QLabel(u"数值:"_s));
+    side->addWidget(figureList_, 1);
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(chart_);
+    splitter->addWidget(table_);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setChildrenCollapsible(false);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(side);
+    columns->addWidget(splitter, 1);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(compareButton);
+    commands->addWidget(clearButton_);
+    commands->addWidget(fileLabel_, 1);
+    commands->addWidget(imageButton);
+    commands->addWidget(tableButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addLayout(commands);
+    layout->addWidget(statusLabel_);
+
+    resetRange();
+    connect(fieldCombo_, &QComboBox::currentIndexChanged, this, [this] {
+        resetRange();
+        refresh();
+    });
+    connect(fromSpin_, &QSpinBox::valueChanged, this, &CurveView::refresh);
+    connect(toSpin_, &QSpinBox::valueChanged, this, &CurveView::refresh);
+    connect(figureList_, &QListWidget::itemChanged, this, &CurveView::showCurves);
+    connect(compareButton, &QPushButton::clicked, this, &CurveView::chooseComparedFile);
+    connect(clearButton_, &QPushButton::clicked, this, &CurveView::clearComparedFile);
+    connect(imageButton, &QPushButton::clicked, this, &CurveView::exportImage);
+    connect(tableButton, &QPushButton::clicked, this, &CurveView::exportTable);
+    refresh();
+}
+
+const Field& CurveView::field() const {
+    return *fields_.at(std::size_t(std::max(0, fieldCombo_->currentIndex())));
+}
+
+std::optional<std::int64_t> CurveView::currentValue() const {
+    std::int32_t value = 0;
+    if (!TryStrToInt(values_.editText(field().controlName()).trimmed(), value)) return std::nullopt;
+    return value;
+}
+
+void CurveView::resetRange() {
+    const CurveRange range = DefaultCurveRange(field(), currentValue());
+    auto clamp = [](std::int64_t value) {
+        return int(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                            std::numeric_limits<int>::max()));
+    };
+    const QSignalBlocker quietFrom(fromSpin_), quietTo(toSpin_);
+    fromSpin_->setValue(clamp(range.from));
+    toSpin_->setValue(clamp(range.to));
+}
+
+std::vector<Figure> CurveView::chosenFigures() const {
+    std::vector<Figure> figures;
+    for (int i = 0; i < figureList_->count(); ++i)
+        if (figureList_->item(i)->checkState() == Qt::Checked)
+            figures.push_back(static_cast<Figure>(i));
+    return figures;
+}
+
+void CurveView::refresh() {
+    readProblems_.clear();
+    const Field& field = this->field();
+    CurveRange range{fromSpin_->value(), toSpin_->value(), 1};
+    range.step = CurveStepFor(range.from, range.to);
+
+    fileLabel_->setText(comparedPath_.isEmpty()
+                            ? u"未选对比文件"_s
+                            : u"对比文件："_s + QDir::toNativeSeparators(comparedPath_));
+    const MemoryForm current = CopyOfMainValues(values_);
+    std::optional<MemoryForm> compared;
+    if (!comparedPath_.isEmpty()) {
+        // Read again on each refresh, as "对比" does.
+        try {
+            MemoryForm file = current;
+            LoadFormSettings(&file, comparedPath_);
+            compared = std::move(file);
+        } catch (const Error& error) {
+            readProblems_ << u"无法读取对比文件："_s + ErrorBoxText(error.message());
+        }
+    }
+    curves_ = ComputeCurveSet(current, compared, field, range);
+    showCurves();
+}
+
+void CurveView::showCurves() {
+    QStringList problems = readProblems_;
+    const Field& field = *curves_.field;
+    const std::vector<Figure> figures = chosenFigures();
+    std::vector<std::int64_t> x;
+    std::vector<ChartSeries> series, compared;
+    for (const CurvePoint& point : curves_.current) x.push_back(point.x);
+    for (const Figure figure : figures) {
+        ChartSeries mine{FigureLabel(figure), {}};
+        ChartSeries theirs{FigureLabel(figure) + kComparedSuffix, {}};
+        for (const CurvePoint& point : curves_.current)
+            mine.values.push_back(FigureAt(point, figure));
+        for (const CurvePoint& point : curves_.compared)
+            theirs.values.push_back(FigureAt(point, figure));
+        series.push_back(std::move(mine));
+        if (!curves_.compared.empty()) compared.push_back(std::move(theirs));
+    }
+    chart_->setXTitle(field.captionText());
+    chart_->setMarker(currentValue(), u"当前"_s);
+    chart_->setData(std::move(x), std::move(series), std::move(compared));
+    model_->show(figures.empty() ? nullptr : &curves_, figures);
+
+    const CurveRange& range = curves_.range;
+    if (curves_.current.empty()) {
+        stepLabel_->clear();
+        problems.prepend(u"范围无效：起点大于终点"_s);
+    } else {
+        stepLabel_->setText(u"步长 %1，共 %2 点"_s.arg(range.step).arg(curves_.current.size()));
+    }
+    if (figures.empty()) problems << u"请至少选择一项数值"_s;
+    if (const QString text = Incomplete(QString(), field, curves_.current); !text.isEmpty())
+        problems << text;
+    if (const QString text = Incomplete(u"对比文件"_s, field, curves_.compared); !text.isEmpty())
+        problems << text;
+    if (!chart_->crossings().empty()) {
+        QStringList places;
+        for (const std::int64_t at : chart_->crossings()) places << IntToStr(at);
+        problems << u"与对比文件的曲线交叉于%1 %2"_s.arg(field.captionText(), places.join(u"、"_s));
+    }
+    statusLabel_->setText(problems.isEmpty() ? u"%1 从 %2 到 %3，已按主窗口的当前数据更新。"_s
+                                                   .arg(field.captionText())
+                                                   .arg(range.from)
+                                                   .arg(range.to)
+                                             : problems.join(u"；"_s));
+}
+
+void CurveView::chooseComparedFile() {
+    const QString path = ChooseSettingsFileToLoad(this, lastChosen_);
+    if (path.isEmpty()) return;
+    comparedPath_ = path;
+    clearButton_->setEnabled(true);
+    refresh();
+}
+
+void CurveView::clearComparedFile() {
+    comparedPath_.clear();
+    clearButton_->setEnabled(false);
+    refresh();
+}
+
+QString CurveView::tableCsv() const {
+    QStringList lines;
+    QStringList cells;
+    for (int column = 0; column < model_->columnCount(); ++column)
+        cells << CsvCell(model_->caption(column));
+    lines << cells.join(u',');
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        cells.clear();
+        for (int column = 0; column < model_->columnCount(); ++column)
+            cells << CsvCell(model_->text(row, column));
+        lines << cells.join(u',');
+    }
+    return lines.join(u"\r\n"_s) + u"\r\n"_s;
+}
+
+namespace {
+
+// The path the player names for an export; empty when cancelled.
+QString ChooseExportPath(QWidget* parent, const QString& name, const QString& filter) {
+    FileDialogRequest request;
+    request.fileName = name;
+    request.filter = filter;
+    request.confirmOverwrite = true;
+    return Hooks().chooseSaveFile(parent, request);
+}
+
+}  // namespace
+
+void CurveView::exportImage() {
+    const QString path =
+        ChooseExportPath(this, u"曲线-%1.png"_s.arg(field().captionText()), u"PNG 图片 (*.png)"_s);
+    if (path.isEmpty()) return;
+    statusLabel_->setText(chart_->saveImage(path)
+                              ? u"图片已保存到 "_s + QDir::toNativeSeparators(path)
+                              : u"无法写入图片文件 "_s + QDir::toNativeSeparators(path));
+}
+
+void CurveView::exportTable() {
+    const QString path =
+        ChooseExportPath(this, u"曲线-%1.csv"_s.arg(field().captionText()), u"CSV 表格 (*.csv)"_s);
+    if (path.isEmpty()) return;
+    // UTF-8 with a byte order mark, so that a spreadsheet reads the Chinese
+    // captions as UTF-8.
+    const QByteArray bytes = "\xEF\xBB\xBF" + tableCsv().toUtf8();
+    QSaveFile file(path);
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    statusLabel_->setText(written ? u"表格已保存到 "_s + QDir::toNativeSeparators(path)
+                                  : u"无法写入表格文件 "_s + QDir::toNativeSeparators(path));
+}
+
+}  // namespace lanyue::ui

@@ -1,0 +1,103 @@
+// The "曲线" view: chosen figures of the main window's sheet against one of
+// its number inputs over a range, as a chart and as a table of the exact
+// values, both from one data set. The current value of the input is marked.
+// Optionally a settings file loaded over the current values (as "对比" loads
+// it) gives a second, dashed set of curves, and the x where a figure's two
+// curves cross are marked. The chart exports as PNG, the table as CSV.
+// Each refresh() reads the main window's values again; what cannot be read,
+// computed or written goes to the status line, never to a message box.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "core/curve.h"
+#include "core/figure.h"
+#include "core/form_values.h"
+#include "core/memory_form.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+namespace lanyue::ui {
+
+class ChartWidget;
+class CurveTableModel;
+
+// The curves of one refresh: every figure at each point, for the current
+// values and, when a file is compared, for the file's.
+struct CurveSet {
+    const lanyue::Field* field = nullptr;
+    lanyue::CurveRange range;
+    std::vector<lanyue::CurvePoint> current;
+    std::vector<lanyue::CurvePoint> compared;  // empty without a compared file
+};
+
+// The one computation behind the view, on values held in memory so that it
+// can run away from the window.
+CurveSet ComputeCurveSet(const lanyue::MemoryForm& current,
+                         const std::optional<lanyue::MemoryForm>& compared,
+                         const lanyue::Field& field, lanyue::CurveRange range);
+
+// The smallest step that keeps FROM..TO within kMaxCurvePoints points.
+std::int64_t CurveStepFor(std::int64_t from, std::int64_t to);
+
+// The range a curve over `field` starts with: the level from its value now
+// to 99, an attribute 100 points up from its value now, any other input from
+// 0 (or its value, when negative) to twice its value, at least 100.
+lanyue::CurveRange DefaultCurveRange(const lanyue::Field& field, std::optional<std::int64_t> now);
+
+class CurveView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CurveView(const FormValues& values, QWidget* parent = nullptr);
+
+    const CurveSet& curves() const { return curves_; }
+    // The table as CSV text: a header row of captions, then one row a point,
+    // each cell as the table shows it; CRLF line ends.
+    QString tableCsv() const;
+
+public slots:
+    void refresh();
+    void chooseComparedFile();
+    void clearComparedFile();
+    void exportImage();
+    void exportTable();
+
+private:
+    const lanyue::Field& field() const;
+    std::optional<std::int64_t> currentValue() const;
+    void resetRange();
+    // Draws the chosen figures of curves_ and says what stops them.
+    void showCurves();
+    std::vector<lanyue::Figure> chosenFigures() const;
+
+    const FormValues& values_;
+    std::vector<const lanyue::Field*> fields_;
+    QString comparedPath_;
+    QString lastChosen_;
+    CurveSet curves_;
+    QStringList readProblems_;  // what the last refresh could not read
+
+    QComboBox* fieldCombo_ = nullptr;
+    QSpinBox* fromSpin_ = nullptr;
+    QSpinBox* toSpin_ = nullptr;
+    QLabel* stepLabel_ = nullptr;
+    QListWidget* figureList_ = nullptr;
+    QLabel* fileLabel_ = nullptr;
+    QPushButton* clearButton_ = nullptr;
+    ChartWidget* chart_ = nullptr;
+    CurveTableModel* model_ = nullptr;
+    QTableView* table_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+};
+
+}  // namespace lanyue::ui

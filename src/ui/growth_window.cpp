@@ -1,0 +1,173 @@
+#include "ui/growth_window.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/fields.h"
+#include "core/green_calc.h"
+#include "core/numeric.h"
+#include "ui/chart_widget.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lanyue::ui {
+
+namespace {
+
+// The quantities charted until the player picks others: the physical attack.
+constexpr int kDefaultQuantities[] = {PGX, PGS};
+
+// The captions of the eleven quantities; the extra properties as the picked
+// weapon kind names them.
+QStringList QuantityCaptions(int typeIndex) {
+    QStringList captions;
+    for (const Field* field : kGreenInputFields) captions << field->captionText();
+    if (const GreenCaptions* kind = GreenCaptionsFor(typeIndex)) {
+        auto bare = [](const char16_t* caption) {
+            QString text = QString::fromUtf16(caption);
+            if (text.endsWith(u':')) text.chop(1);
+            return text;
+        };
+        captions[FJ] = bare(kind->extraDamage);
+        captions[FJTX] = bare(kind->bodySize);
+        captions[Xi] = bare(kind->drain);
+    }
+    return captions;
+}
+
+QTableWidgetItem* Cell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+}  // namespace
+
+GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
+    : QWidget(source, Qt::Window), form_(form) {
+    setObjectName(u"frmGrowth"_s);
+    setWindowTitle(u"成长表"_s);
+
+    table_ = new QTableWidget(0, 1 + kGreenQuantityCount);
+    table_->setObjectName(u"tblGrowth"_s);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    quantityList_ = new QListWidget;
+    quantityList_->setObjectName(u"lstGrowthQuantities"_s);
+    for (int i = 0; i < kGreenQuantityCount; ++i) {
+        auto* item = new QListWidgetItem(quantityList_);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        const bool shown = std::find(std::begin(kDefaultQuantities), std::end(kDefaultQuantities),
+                                     i) != std::end(kDefaultQuantities);
+        item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
+    }
+    quantityList_->setMaximumWidth(
+        quantityList_->fontMetrics().horizontalAdvance(u"附加毒素伤害"_s) + 60);
+    chart_ = new ChartWidget;
+    chart_->setObjectName(u"chartGrowth"_s);
+    chart_->setXTitle(u"等级"_s);
+
+    statusLabel_ = new QLabel;
+    statusLabel_->setObjectName(u"lblGrowthStatus"_s);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setWordWrap(true);
+
+    auto* chartRow = new QWidget;
+    auto* chartLayout = new QHBoxLayout(chartRow);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->addWidget(quantityList_);
+    chartLayout->addWidget(chart_, 1);
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(table_);
+    splitter->addWidget(chartRow);
+    splitter->setChildrenCollapsible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(statusLabel_);
+
+    // Every input of the projection; the results it writes change nothing here.
+    for (const Field* field : kGreenFields) {
+        if (field->parse != ParseRule::WholeOrZero && field->parse != ParseRule::Index) continue;
+        QWidget* control = source->findChild<QWidget*>(field->controlName());
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            connect(edit, &QLineEdit::textChanged, this, &GrowthWindow::refresh);
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            connect(combo, &QComboBox::currentIndexChanged, this, &GrowthWindow::refresh);
+    }
+    connect(quantityList_, &QListWidget::itemChanged, this, &GrowthWindow::showChart);
+
+    refresh();
+    // Wide enough for every column of the table.
+    const int tableWidth = table_->horizontalHeader()->length() + 2 * table_->frameWidth() +
+                           table_->verticalScrollBar()->sizeHint().width();
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(760, tableWidth + margins.left() + margins.right()), 560);
+    // Beside the green weapon window, on the screen's free side.
+    if (const QScreen* screen = source->screen()) {
+        const QRect free = screen->availableGeometry();
+        const QRect owner = source->frameGeometry();
+        int left = owner.right() + 8;
+        if (left + width() > free.right()) left = std::max(free.left(), owner.left() - 8 - width());
+        move(left,
+             std::clamp(owner.top(), free.top(), std::max(free.top(), free.bottom() - height())));
+    }
+}
+
+void GrowthWindow::refresh() {
+    const GreenWeaponSheet sheet = ReadGreenSheet(form_);
+    rows_ = GrowthTable(sheet);
+    const QStringList captions = QuantityCaptions(sheet.WeaponType);
+    table_->setHorizontalHeaderLabels(QStringList{u"等级"_s} + captions);
+    {
+        const QSignalBlocker quiet(quantityList_);
+        for (int i = 0; i < kGreenQuantityCount; ++i) quantityList_->item(i)->setText(captions[i]);
+    }
+    table_->setRowCount(int(rows_.size()));
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        table_->setItem(int(r), 0, Cell(IntToStr(rows_[r].level)));
+        for (int i = 0; i < kGreenQuantityCount; ++i)
+            table_->setItem(int(r), i + 1, Cell(rows_[r].values[std::size_t(i)]));
+    }
+    if (rows_.empty())
+        statusLabel_->setText(QString::fromUtf16(green_field::kInputError));
+    else
+        statusLabel_->setText(u"等级 %1 到 %2。“0-N”是尚无此属性时可能得到的范围，图中不画。"_s
+                                  .arg(rows_.front().level)
+                                  .arg(rows_.back().level));
+    showChart();
+}
+
+void GrowthWindow::showChart() {
+    std::vector<std::int64_t> levels;
+    for (const GrowthRow& row : rows_) levels.push_back(row.level);
+    std::vector<ChartSeries> series;
+    for (int i = 0; i < kGreenQuantityCount; ++i) {
+        if (quantityList_->item(i)->checkState() != Qt::Checked) continue;
+        ChartSeries quantity{quantityList_->item(i)->text(), {}};
+        for (const GrowthRow& row : rows_) {
+            // "0-N" is a range the weapon may roll, not a number.
+            std::int32_t value = 0;
+            quantity.values.push_back(TryStrToInt(row.values[std::size_t(i)], value)
+                                          ? std::optional<std::int64_t>(value)
+                                          : std::nullopt);
+        }
+        series.push_back(std::move(quantity));
+    }
+    chart_->setMarker(levels.empty() ? std::nullopt : std::optional(levels.front()), u"当前"_s);
+    chart_->setData(std::move(levels), std::move(series));
+}
+
+}  // namespace lanyue::ui
