@@ -148,12 +148,12 @@ TEST(ConsoleWriterFor, FilesPipesAndNulAreNoConsole) {
     ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
     EXPECT_FALSE(ConsoleWriterFor(file.get()));
 
-    HANDLE read = nullptr;
-    HANDLE write = nullptr;
-    ASSERT_TRUE(::CreatePipe(&read, &write, nullptr, 0));
-    Handle readEnd(read);
-    Handle writeEnd(write);
-    EXPECT_FALSE(ConsoleWriterFor(write));
+    HANDLE pipeIn = nullptr;
+    HANDLE pipeOut = nullptr;
+    ASSERT_TRUE(::CreatePipe(&pipeIn, &pipeOut, nullptr, 0));
+    Handle readEnd(pipeIn);
+    Handle writeEnd(pipeOut);
+    EXPECT_FALSE(ConsoleWriterFor(pipeOut));
 
     // A redirection to NUL: the C runtime's isatty says "terminal".
     Handle nul(::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -169,11 +169,11 @@ TEST(ConsoleWriterFor, FilesPipesAndNulAreNoConsole) {
 // may fill two cells, read back as the character twice: once is kept.
 QString ScreenRow(HANDLE console, SHORT row, SHORT width) {
     std::wstring cells(static_cast<std::size_t>(width), L' ');
-    DWORD read = 0;
+    DWORD count = 0;
     ::ReadConsoleOutputCharacterW(console, cells.data(), static_cast<DWORD>(width), COORD{0, row},
-                                  &read);
+                                  &count);
     QString text;
-    for (const QChar c : QString::fromStdWString(cells.substr(0, read)))
+    for (const QChar c : QString::fromStdWString(cells.substr(0, count)))
         if (text.isEmpty() || c.unicode() < 0x80 || text.back() != c) text.append(c);
     while (text.endsWith(u' ')) text.chop(1);
     return text;
