@@ -63,8 +63,9 @@ format:
 
 # The Windows build, cross-compiled with MinGW-w64 against a Qt for Windows
 # that scripts/setup-windows builds once into a cache folder (most of an hour
-# the first time): build-win/lanyue.exe, build-win/lanyue-cli.exe and the zip
-# build-win/lanyue-<version>-windows-x86_64.zip.
+# the first time): build-win/lanyue.exe, build-win/lanyue-cli.exe, the zip
+# build-win/lanyue-<version>-windows-x86_64.zip and beside it the source of
+# the commit, build-win/lanyue-<version>-source.zip.
 WINDOWS_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DLANYUE_WERROR=ON
 
 setup-windows: setup
@@ -78,10 +79,15 @@ windows: setup-windows
 	cmake --build build-win --target windows_zip
 
 # The core, lanyue-cli and window tests built for Windows and run under Wine
-# (the window tests offscreen), then one start of the zip's lanyue.exe on a
-# virtual screen.
+# (the window tests offscreen), then the zip's contents and licences, and one
+# start of the zip's lanyue.exe on a virtual screen.
+# The tests' Wine session gets a virtual screen: a Windows console (the
+# lanyue-cli console tests make one) needs a display under Wine.
 windows-test: windows
-	cd build-win && ctest --output-on-failure -j $(JOBS)
+	bash scripts/wine-run --stop
+	cd build-win && xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+	  ctest --output-on-failure -j $(JOBS)
+	bash tests/windows/zip.sh build-win
 	bash tests/windows/start.sh build-win build-win/lanyue-*-windows-x86_64.zip
 
 clean:

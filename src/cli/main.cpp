@@ -21,6 +21,7 @@
 #include <shellapi.h>
 #endif
 
+#include "cli/line_output.h"
 #include "core/analysis_text.h"
 #include "core/breakdown.h"
 #include "core/character_calc.h"
@@ -92,17 +93,20 @@ const char kUsage[] =
     "Exit status: 0 done, 1 a check or an error ended the computation,\n"
     "2 an unreadable file or bad arguments.\n";
 
-void Print(std::FILE* stream, const QString& line) {
-    const QByteArray utf8 = line.toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stream);
-    std::fputc('\n', stream);
+// stdout or stderr, each to its console or its bytes.
+lanyue::cli::LineOutput& Output(std::FILE* stream) {
+    static lanyue::cli::LineOutput out = lanyue::cli::LineOutput::For(stdout);
+    static lanyue::cli::LineOutput err = lanyue::cli::LineOutput::For(stderr);
+    return stream == stderr ? err : out;
 }
+
+void Print(std::FILE* stream, const QString& line) { Output(stream).line(line); }
 
 const std::string& UsageText();
 
 int Usage(const QString& problem) {
     if (!problem.isEmpty()) Print(stderr, u"lanyue-cli: "_s + problem);
-    std::fputs(UsageText().c_str(), stderr);
+    Output(stderr).text(UsageText());
     return kUsageError;
 }
 
@@ -578,13 +582,12 @@ QStringList Arguments(int argc, char** argv) {
     return args;
 }
 
-// Lines go out as UTF-8 with bare line feeds on every platform, so that
-// scripts see the same bytes; a Windows console is told to show UTF-8.
+// Bytes go out as UTF-8 with bare line feeds on every platform, so that
+// scripts see the same bytes (a console takes whole lines: see LineOutput).
 void SetUpOutput() {
 #ifdef Q_OS_WIN
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    ::SetConsoleOutputCP(CP_UTF8);
 #endif
 }
 
@@ -594,11 +597,11 @@ int main(int argc, char** argv) {
     SetUpOutput();
     QStringList args = Arguments(argc, argv);
     if (args.contains(u"--help"_s)) {
-        std::fputs(UsageText().c_str(), stdout);
+        Output(stdout).text(UsageText());
         return kCompleted;
     }
     if (args.contains(u"--version"_s)) {
-        std::puts("lanyue-cli " LANYUE_VERSION);
+        Print(stdout, QStringLiteral("lanyue-cli " LANYUE_VERSION));
         return kCompleted;
     }
     if (args.isEmpty()) return Usage(QString());

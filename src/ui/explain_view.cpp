@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/analysis_text.h"
 #include "core/breakdown.h"
@@ -27,15 +28,46 @@ constexpr int kFigureRole = Qt::UserRole;
 
 }  // namespace
 
+// The tree of steps, which measures its columns over every row. A view sizes
+// a column to the rows it shows, and the steps are hidden until their figure
+// opens: it would open with the columns as narrow as their headers.
+class ExplainView::StepTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+    // The width the column's texts need in any row, open or not, and its header's.
+    int contentWidth(int column) const {
+        ensurePolished();
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        int width = header()->sectionSizeHint(column);
+        for (int i = 0; i < topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* entry = topLevelItem(i);
+            // The entries and the rows of inputs span the columns: no measure of one.
+            for (int j = 0; j < entry->childCount(); ++j) {
+                const QTreeWidgetItem* step = entry->child(j);
+                if (step->isFirstColumnSpanned()) continue;
+                const QModelIndex index = indexFromItem(step, column);
+                int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
+                // The first column's text starts after the indentation of its level.
+                if (column == 0) needed += indentation() * (rootIsDecorated() ? 2 : 1);
+                width = std::max(width, needed);
+            }
+        }
+        return width;
+    }
+};
+
 ExplainView::ExplainView(const FormValues& values, QWidget* parent)
     : QWidget(parent), values_(values) {
-    tree_ = new QTreeWidget(this);
+    tree_ = new StepTree(this);
     tree_->setObjectName(u"treeSteps"_s);
     tree_->setColumnCount(kColumnCount);
     tree_->setHeaderLabels({u"项目"_s, u"算式"_s, u"值"_s, u"舍入"_s, u"结果"_s});
     tree_->setAlternatingRowColors(true);
     tree_->setUniformRowHeights(true);
-    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized to their contents at each refresh (sizeColumns), not by the view.
+    tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
     tree_->header()->setSectionResizeMode(kResult, QHeaderView::Stretch);
 
     expandAll_ = new QCheckBox(u"全部展开"_s, this);
@@ -104,10 +136,16 @@ void ExplainView::refresh() {
         entry->setExpanded(expandAll_->isChecked() || open.contains(i));
     }
     filling_ = false;
+    sizeColumns();
 
     status_->setText(evaluation.completed()
                          ? u"十二项数值均已算出。"_s
                          : u"计算在此停止："_s + StopText(evaluation, StopWording::NamingField));
+}
+
+void ExplainView::sizeColumns() {
+    for (int column = 0; column < kResult; ++column)
+        tree_->header()->resizeSection(column, tree_->contentWidth(column));
 }
 
 void ExplainView::figureExpanded(QTreeWidgetItem* item) {

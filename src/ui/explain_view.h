@@ -27,11 +27,14 @@ public slots:
     void refresh();
 
 private:
+    class StepTree;
+
+    void sizeColumns();
     void figureExpanded(QTreeWidgetItem* item);
     void expandAllChanged(bool all);
 
     const FormValues& values_;
-    QTreeWidget* tree_ = nullptr;
+    StepTree* tree_ = nullptr;
     QCheckBox* expandAll_ = nullptr;
     QLabel* status_ = nullptr;
     bool filling_ = false;

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,6 +109,31 @@ TEST(ExplainView, OpensOneFigureAtATimeUnlessAllAreAsked) {
     all->setChecked(false);
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         EXPECT_EQ(tree->topLevelItem(i)->isExpanded(), i == 3) << i;
+}
+
+// The columns open as wide as the view itself makes them once every step
+// shows, though no figure is open yet; the last column takes the rest.
+TEST(ExplainView, OpensWithColumnsWideEnoughForEveryStep) {
+    MemoryForm form(lanyue::kMainFields);
+    ExplainView view(form);
+    view.resize(1600, 4000);  // every step row on screen, for the view's own measure
+    view.show();
+    QTreeWidget* tree = Find<QTreeWidget>(&view, "treeSteps");
+    QHeaderView* header = tree->header();
+    QList<int> opened;
+    for (int c = 0; c < 4; ++c) opened << header->sectionSize(c);
+
+    view.refresh();  // a refresh keeps the widths
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(header->sectionSize(c), opened[c]) << c;
+
+    Find<QCheckBox>(&view, "chkExpandAll")->setChecked(true);
+    for (int c = 0; c < 4; ++c) {
+        const int before = header->sectionSize(c);
+        tree->resizeColumnToContents(c);
+        EXPECT_GE(opened[c], header->sectionSize(c)) << c;
+        EXPECT_GT(opened[c], header->sectionSizeHint(c)) << c;  // wider than the header alone
+        header->resizeSection(c, before);
+    }
 }
 
 TEST(ExplainView, ShowsTheFiguresReachedAndWhatStoppedTheRest) {
