@@ -38,9 +38,15 @@ QStringList AttributeCaptions() {
     return captions;
 }
 
-// In the order of `Objective`.
-const std::array<QString, kObjectiveCount> kObjectiveNames = {
-    u"总伤"_s, u"总攻"_s, u"生命"_s, u"精气"_s, u"体力"_s, u"负重"_s, u"防御"_s};
+// The objectives in the order of `Objective`, by the figures' own labels;
+// damage is the "总伤：" line's two numbers together.
+const std::array<QString, kObjectiveCount> kObjectiveNames = {u"总伤"_s,
+                                                              FigureLabel(Figure::Attack),
+                                                              FigureLabel(Figure::Life),
+                                                              FigureLabel(Figure::Spirit),
+                                                              FigureLabel(Figure::Stamina),
+                                                              FigureLabel(Figure::Load),
+                                                              FigureLabel(Figure::Defence)};
 
 constexpr std::array<int, 2> kSteps = {1, 10};
 
