@@ -29,13 +29,13 @@ QString OverriddenForm::editText(QStringView name) const {
 }
 
 std::vector<CurvePoint> ComputeCurve(const FormValues& form, const Field& field,
-                                     const CurveRange& range) {
+                                     const CurveRange& range, std::stop_token stop) {
     const std::int64_t count = CurvePointCount(range);
     std::vector<CurvePoint> points;
     if (count <= 0 || count > kMaxCurvePoints) return points;
     points.reserve(static_cast<std::size_t>(count));
     OverriddenForm at(form, field);
-    for (std::int64_t i = 0; i < count; ++i) {
+    for (std::int64_t i = 0; i < count && !stop.stop_requested(); ++i) {
         CurvePoint& point = points.emplace_back();
         point.x = range.from + i * range.step;
         // The value as a player would type it, so every check and parse

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "core/character_calc.h"
@@ -41,9 +42,10 @@ struct CurvePoint {
 };
 
 // The curve of `field` over `range` on the form's values; empty when the range
-// is malformed or longer than kMaxCurvePoints.
+// is malformed or longer than kMaxCurvePoints. A stop request ends it between
+// two points, with the points evaluated so far.
 std::vector<CurvePoint> ComputeCurve(const FormValues& form, const Field& field,
-                                     const CurveRange& range);
+                                     const CurveRange& range, std::stop_token stop = {});
 
 // A form that shows one field's text in place of the base form's.
 class OverriddenForm : public FormValues {

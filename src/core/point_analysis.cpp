@@ -377,7 +377,8 @@ bool PairQualifies(const PairFigures& p, const Minimums& minimums, Objective obj
 }
 
 // Every split, every check: the reference order-free search.
-Best Enumerate(const Tables& t, const Minimums& minimums, Objective objective) {
+Best Enumerate(const Tables& t, const Minimums& minimums, Objective objective,
+               const std::stop_token& stop) {
     Best best;
     const std::int64_t P = t.points;
     const std::int64_t ys0 = t.current[3];
@@ -385,6 +386,7 @@ Best Enumerate(const Tables& t, const Minimums& minimums, Objective objective) {
         if (!t.ysOk[d]) continue;
         for (std::int64_t b = 0; b <= P - d; ++b) {
             if (!t.llOk[b]) continue;
+            if (stop.stop_requested()) return Best{};
             PairFigures pair;
             if (!PairAt(t, b, d, pair) || !PairQualifies(pair, minimums, objective)) continue;
             const std::int64_t R = P - b - d;
@@ -443,7 +445,8 @@ bool OrderHolds(const Tables& t, const Minimums& minimums, Objective objective) 
 // defence at hi, the others anywhere. The tie rule wants the most points on
 // JG among the best, which is hi, or for life and stamina the last c whose
 // value still equals the one at lo.
-Best SearchInOrder(const Tables& t, const Minimums& minimums, Objective objective) {
+Best SearchInOrder(const Tables& t, const Minimums& minimums, Objective objective,
+                   const std::stop_token& stop) {
     Best best;
     const std::int64_t P = t.points;
     const std::int64_t ys0 = t.current[3];
@@ -469,6 +472,7 @@ Best SearchInOrder(const Tables& t, const Minimums& minimums, Objective objectiv
 
     for (std::int64_t d = 0; d <= P; ++d) {
         if (!t.ysOk[d]) continue;
+        if (stop.stop_requested()) return Best{};
         const std::int64_t soul = t.lifeGainsSoul ? ys0 + d : 0;
         std::int64_t lifeFrom = 0;
         if (mLife) {
@@ -533,7 +537,8 @@ Best SearchInOrder(const Tables& t, const Minimums& minimums, Objective objectiv
 
 }  // namespace
 
-PlanResult PlanPoints(const FormValues& form, const PlanRequest& request, PlanSearch search) {
+PlanResult PlanPoints(const FormValues& form, const PlanRequest& request, PlanSearch search,
+                      std::stop_token stop) {
     const StandardFloatingPoint standard;
     PlanResult result;
     const auto current = CurrentAttributes(form);
@@ -558,8 +563,12 @@ PlanResult PlanPoints(const FormValues& form, const PlanRequest& request, PlanSe
         const Tables tables = BuildTables(*fixed, *current, request.points);
         result.enumerated =
             search == PlanSearch::Enumerate || !OrderHolds(tables, minimums, request.objective);
-        best = result.enumerated ? Enumerate(tables, minimums, request.objective)
-                                 : SearchInOrder(tables, minimums, request.objective);
+        best = result.enumerated ? Enumerate(tables, minimums, request.objective, stop)
+                                 : SearchInOrder(tables, minimums, request.objective, stop);
+    }
+    if (stop.stop_requested()) {
+        result.status = PlanResult::Status::Stopped;
+        return result;
     }
     if (!best.found) {
         result.status = PlanResult::Status::NoneQualifies;

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "core/analysis_text.h"
@@ -105,6 +106,7 @@ struct PlanResult {
         NoneQualifies,  // no split completes and meets the minimums
         BadAttributes,  // an attribute edit is not a 32-bit whole number
         BadPoints,      // the points are negative or above kMaxPlanPoints
+        Stopped,        // the caller asked the search to stop before it ended
     };
     Status status = Status::NoneQualifies;
     // BadAttributes: the attribute's check message. NoneQualifies: what stops
@@ -129,7 +131,9 @@ enum class PlanSearch {
 // values so that the split's sheet completes, every minimum holds and the
 // objective is as high as any such split gives. Ties go to the split with the
 // fewest points on TP, then on LL, then on JG (the rest go to YS).
+// The search looks at `stop` often enough to end within milliseconds of a
+// request, with Status::Stopped and no split.
 PlanResult PlanPoints(const FormValues& form, const PlanRequest& request,
-                      PlanSearch search = PlanSearch::Structured);
+                      PlanSearch search = PlanSearch::Structured, std::stop_token stop = {});
 
 }  // namespace lanyue

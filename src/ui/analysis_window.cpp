@@ -329,6 +329,8 @@ void AnalysisWindow::fillPlan(QStringList& problems) {
         case PlanResult::Status::NoneQualifies:
             problems << u"%1 点的任何分配都达不到最低要求或无法计算"_s.arg(request.points);
             return;
+        case PlanResult::Status::Stopped:  // nothing asks this search to stop
+            return;
         case PlanResult::Status::Found:
             break;
     }

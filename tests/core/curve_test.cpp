@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
 #include <vector>
 
 #include "core/memory_form.h"
@@ -107,6 +108,14 @@ TEST(Curves, LongerThanTheLimitGiveNoPoints) {
     EXPECT_TRUE(ComputeCurve(form, main_field::DFFY, {0, kMaxCurvePoints, 1}).empty());
     EXPECT_EQ(ComputeCurve(form, main_field::DFFY, {0, kMaxCurvePoints - 1, 1}).size(),
               std::size_t(kMaxCurvePoints));
+}
+
+TEST(Curves, StopBetweenPoints) {
+    std::stop_source source;
+    source.request_stop();
+    EXPECT_TRUE(
+        ComputeCurve(MemoryForm(kMainFields), main_field::DFFY, {0, 100, 1}, source.get_token())
+            .empty());
 }
 
 // Numeric edits only: not the computed free points, the combo boxes or the check boxes.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -326,6 +327,19 @@ TEST(Planner, RefusesWhatItCannotPlan) {
         request);
     EXPECT_EQ(none.status, PlanResult::Status::NoneQualifies);
     EXPECT_EQ(none.stopText, u"Floating point division by zero"_s);
+}
+
+// A search asked to stop gives no split, in either order.
+TEST(Planner, StopsWhenAsked) {
+    std::stop_source source;
+    source.request_stop();
+    PlanRequest request;
+    request.points = 200;
+    for (PlanSearch search : {PlanSearch::Structured, PlanSearch::Enumerate}) {
+        const PlanResult plan = PlanPoints(Sheet({}), request, search, source.get_token());
+        EXPECT_EQ(plan.status, PlanResult::Status::Stopped);
+        EXPECT_FALSE(plan.found());
+    }
 }
 
 TEST(Planner, ResultOnTheBuiltInSheet) {
