@@ -4,6 +4,8 @@
 
 #include "core/numeric.h"
 
+using namespace Qt::StringLiterals;
+
 namespace lanyue {
 
 namespace {
@@ -42,6 +44,8 @@ std::optional<Figure> FigureNamed(QStringView name) {
             return static_cast<Figure>(i);
     return std::nullopt;
 }
+
+QString TickText(bool ticked) { return ticked ? u"勾选"_s : u"未勾选"_s; }
 
 QString SignedChange(std::int64_t change) {
     return change > 0 ? QLatin1Char('+') + IntToStr(change) : IntToStr(change);

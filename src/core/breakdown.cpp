@@ -1,7 +1,9 @@
 #include "core/breakdown.h"
 
+#include <QStringView>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "core/analysis_text.h"
 
@@ -26,7 +28,7 @@ void Breakdown::input(FigureSet figures, Figure figure, Extended value) {
 }
 
 void Breakdown::whole(FigureSet figures, const char16_t* symbol, const char16_t* label,
-                      const char16_t* formula, std::int64_t value) {
+                      StepFormula formula, std::int64_t value) {
     BreakdownStep& step = steps_.emplace_back();
     step.figures = figures;
     step.kind = BreakdownStep::Kind::Whole;
@@ -37,7 +39,7 @@ void Breakdown::whole(FigureSet figures, const char16_t* symbol, const char16_t*
 }
 
 void Breakdown::real(FigureSet figures, const char16_t* symbol, const char16_t* label,
-                     const char16_t* formula, Extended value, Rounding rounding, Extended rounded) {
+                     StepFormula formula, Extended value, Rounding rounding, Extended rounded) {
     BreakdownStep& step = steps_.emplace_back();
     step.figures = figures;
     step.kind = BreakdownStep::Kind::Real;
@@ -73,6 +75,18 @@ bool IsWholeOrHalf(Extended value) {
 
 QString WholeText(Extended value) { return IntToStr(static_cast<std::int64_t>(value)); }
 
+// "1e-32" as a player writes it: "1×10⁻³²".
+QString WithPowerOfTen(QString number) {
+    const qsizetype e = number.indexOf(u'e');
+    if (e < 0) return number;
+    static constexpr char16_t kSuperscripts[] = u"⁰¹²³⁴⁵⁶⁷⁸⁹";
+    QString power = u"×10"_s;
+    for (const QChar c : QString::number(QStringView(number).sliced(e + 1).toInt()))
+        power += c == u'-' ? QChar(u'⁻') : QChar(kSuperscripts[c.digitValue()]);
+    number.truncate(e);
+    return number + power;
+}
+
 struct Words {
     const char16_t* inputs;
     const char16_t* inputSeparator;
@@ -85,7 +99,7 @@ struct Words {
 
 constexpr Words kEnglish = {u"inputs", u", ",      u"single", u"trunc", u"round half to even",
                             u"shown ", u", shown "};
-constexpr Words kChinese = {u"输入",           u"，",      u"单精度舍入", u"截尾取整(trunc)",
+constexpr Words kChinese = {u"输入",           u"，",      u"单精度舍入", u"截尾取整",
                             u"四舍六入五成双", u"显示为 ", u"，显示为 "};
 
 QString RoundingWord(Rounding rounding, const Words& words) {
@@ -102,12 +116,11 @@ QString RoundingWord(Rounding rounding, const Words& words) {
     return QString();
 }
 
-// An input's key or figure name, and in Chinese its caption before it.
+// An input's key or figure name; in Chinese its caption or label.
 QString InputName(const BreakdownStep& step, BreakdownLanguage language) {
-    const QString name = step.field ? step.field->keyText() : FigureName(step.inputFigure);
-    if (language == BreakdownLanguage::English) return name;
-    const QString label = step.field ? step.field->captionText() : FigureLabel(step.inputFigure);
-    return label + QLatin1Char(' ') + name;
+    if (language == BreakdownLanguage::English)
+        return step.field ? step.field->keyText() : FigureName(step.inputFigure);
+    return step.field ? step.field->captionText() : FigureLabel(step.inputFigure);
 }
 
 // A real read from a field shows as a real; whole numbers, ticks and figures as whole.
@@ -115,24 +128,71 @@ bool IsWholeInput(const BreakdownStep& step) {
     return step.field == nullptr || step.field->parse != ParseRule::Real;
 }
 
+QString InputValue(const BreakdownStep& step, BreakdownLanguage language) {
+    if (language == BreakdownLanguage::Chinese && step.field != nullptr &&
+        step.field->parse == ParseRule::Tick)
+        return TickText(step.value != 0);
+    return IsWholeInput(step) ? WholeText(step.value) : BreakdownNumber(step.value, language);
+}
+
+// A step's name for a player: its label, or the label of the figure it yields.
+QString StepName(const BreakdownStep& step) {
+    if (step.label != nullptr) return QString::fromUtf16(step.label);
+    const QStringView symbol(step.symbol);
+    if (const std::optional<Figure> figure = FigureNamed(symbol)) return FigureLabel(*figure);
+    return symbol.toString();
+}
+
+// What {name} in the words of step `at` of a block stands for (see StepFormula).
+QString NamedIn(const QList<BreakdownStep>& steps, qsizetype at, FigureSet block,
+                QStringView name) {
+    for (qsizetype i = at - 1; i >= 0; --i) {
+        const BreakdownStep& earlier = steps[i];
+        if ((earlier.figures & block) != 0 && earlier.kind != BreakdownStep::Kind::Input &&
+            name == QStringView(earlier.symbol))
+            return StepName(earlier);
+    }
+    if (const Field* field = FieldForKey(kMainFields, name)) return field->captionText();
+    if (const std::optional<Figure> figure = FigureNamed(name)) return FigureLabel(*figure);
+    return name.toString();
+}
+
+// The formula of step `at` in a player's words, each {name} replaced.
+QString WordedFormula(const QList<BreakdownStep>& steps, qsizetype at, FigureSet block) {
+    const QStringView words(steps[at].formula.words);
+    QString text;
+    qsizetype from = 0;
+    for (qsizetype open = words.indexOf(u'{'); open >= 0; open = words.indexOf(u'{', from)) {
+        const qsizetype close = words.indexOf(u'}', open);
+        if (close < 0) break;
+        text += words.sliced(from, open - from);
+        text += NamedIn(steps, at, block, words.sliced(open + 1, close - open - 1));
+        from = close + 1;
+    }
+    return text + words.sliced(from);
+}
+
 }  // namespace
 
-QString BreakdownNumber(Extended value) {
+QString BreakdownNumber(Extended value, BreakdownLanguage language) {
     Extended shown = 0;
     QString text = Significant(value, 10, &shown);
     if (shown != value && IsWholeOrHalf(shown)) text = Significant(value, 21, &shown);
     text.replace(QLatin1Char('.'), DecimalSeparator());
-    return text;
+    return language == BreakdownLanguage::English ? text : WithPowerOfTen(text);
 }
 
 QList<BreakdownRow> BreakdownRows(const Breakdown& breakdown, Figure figure,
                                   BreakdownLanguage language) {
-    const Words& words = language == BreakdownLanguage::English ? kEnglish : kChinese;
+    const bool english = language == BreakdownLanguage::English;
+    const Words& words = english ? kEnglish : kChinese;
     const FigureSet mine = FiguresOf(figure);
+    const QList<BreakdownStep>& steps = breakdown.steps();
     QList<BreakdownRow> rows;
     BreakdownRow inputs{QString::fromUtf16(words.inputs), {}, {}, {}, {}};
     QStringList inputKeys;
-    for (const BreakdownStep& step : breakdown.steps()) {
+    for (qsizetype at = 0; at < steps.size(); ++at) {
+        const BreakdownStep& step = steps[at];
         if ((step.figures & mine) == 0) continue;
         if (step.kind == BreakdownStep::Kind::Input) {
             // An input read twice (元神 by the estimate and the damage) is listed once.
@@ -141,26 +201,26 @@ QList<BreakdownRow> BreakdownRows(const Breakdown& breakdown, Figure figure,
             inputKeys.append(key);
             if (!inputs.formula.isEmpty())
                 inputs.formula += QString::fromUtf16(words.inputSeparator);
-            inputs.formula +=
-                InputName(step, language) + u" = "_s +
-                (IsWholeInput(step) ? WholeText(step.value) : BreakdownNumber(step.value));
+            inputs.formula += InputName(step, language) + u" = "_s + InputValue(step, language);
             continue;
         }
         BreakdownRow row;
-        const QString symbol = QString::fromUtf16(step.symbol);
-        row.name = language == BreakdownLanguage::English || step.label == nullptr
-                       ? symbol
-                       : QString::fromUtf16(step.label) + QLatin1Char(' ') + symbol;
-        if (step.formula != nullptr) row.formula = QString::fromUtf16(step.formula);
+        if (english) {
+            row.name = QString::fromUtf16(step.symbol);
+            if (step.formula.code != nullptr) row.formula = QString::fromUtf16(step.formula.code);
+        } else {
+            row.name = StepName(step);
+            if (step.formula.words != nullptr) row.formula = WordedFormula(steps, at, mine);
+        }
         if (step.kind == BreakdownStep::Kind::Whole) {
             row.value = WholeText(step.value);
         } else {
-            row.value = BreakdownNumber(step.value);
+            row.value = BreakdownNumber(step.value, language);
             row.rounding = RoundingWord(step.rounding, words);
             if (step.rounding == Rounding::Trunc || step.rounding == Rounding::RoundHalfEven)
                 row.result = WholeText(step.rounded);
             else if (step.rounding == Rounding::Single)
-                row.result = BreakdownNumber(step.rounded);
+                row.result = BreakdownNumber(step.rounded, language);
         }
         if (step.shownDecimals >= 0) {
             row.result +=

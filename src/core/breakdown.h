@@ -6,8 +6,8 @@
 //
 // A step belongs to the figures it feeds (the attribute multiplier feeds both
 // attack bounds), so each figure's block reads on its own. Texts are built
-// only when the block is rendered: in English for lanyue-cli, in Chinese for
-// the windows.
+// only when the block is rendered: in symbols and settings keys for
+// lanyue-cli, in a player's words for the windows.
 #pragma once
 
 #include <QList>
@@ -22,6 +22,17 @@
 
 namespace lanyue {
 
+// A step's formula twice, written side by side where the step is computed:
+// in symbols and settings keys as lanyue-cli prints it ("JG div 3"), and in a
+// player's words ("{JG} 整除 3"). In the words, {name} stands for the name of
+// the block's latest earlier step of that symbol, else for the caption of the
+// main window's field of that key, else for the label of the figure of that
+// name; so a caption is spelt only in the field registry.
+struct StepFormula {
+    const char16_t* code = nullptr;  // none for a step that only rounds
+    const char16_t* words = nullptr;
+};
+
 struct BreakdownStep {
     enum class Kind : std::uint8_t { Input, Whole, Real };
     FigureSet figures = 0;
@@ -31,8 +42,10 @@ struct BreakdownStep {
     const Field* field = nullptr;          // an input read from a field
     Figure inputFigure = Figure::PGLower;  // an input that is an earlier figure
     const char16_t* symbol = nullptr;      // none for an input
-    const char16_t* label = nullptr;       // Chinese; none for an input
-    const char16_t* formula = nullptr;
+    // The step's name for a player; none for an input, and none for a step
+    // that yields a figure, whose name is the figure's label.
+    const char16_t* label = nullptr;
+    StepFormula formula;
     Extended value = 0;    // before the rounding
     Extended rounded = 0;  // after it
 };
@@ -45,10 +58,10 @@ public:
     void input(FigureSet figures, Figure figure, Extended value);
     // An exact whole-number step (sums, products, div).
     void whole(FigureSet figures, const char16_t* symbol, const char16_t* label,
-               const char16_t* formula, std::int64_t value);
+               StepFormula formula, std::int64_t value);
     // A real step: its value at extended precision, then its rounding.
-    void real(FigureSet figures, const char16_t* symbol, const char16_t* label,
-              const char16_t* formula, Extended value, Rounding rounding, Extended rounded);
+    void real(FigureSet figures, const char16_t* symbol, const char16_t* label, StepFormula formula,
+              Extended value, Rounding rounding, Extended rounded);
     // The last step's result as the log line writes it, with `decimals` decimals.
     void shownWith(int decimals);
 
@@ -63,8 +76,8 @@ private:
 struct NoRecording {
     void input(FigureSet, const Field&, Extended) {}
     void input(FigureSet, Figure, Extended) {}
-    void whole(FigureSet, const char16_t*, const char16_t*, const char16_t*, std::int64_t) {}
-    void real(FigureSet, const char16_t*, const char16_t*, const char16_t*, Extended, Rounding,
+    void whole(FigureSet, const char16_t*, const char16_t*, StepFormula, std::int64_t) {}
+    void real(FigureSet, const char16_t*, const char16_t*, StepFormula, Extended, Rounding,
               Extended) {}
     void shownWith(int) {}
 };
@@ -88,11 +101,11 @@ Rounded<R> ApplyRounding(Extended value) {
 }
 
 // A real step of a calculation: rounds `value` as R says and records both
-// values under the step's symbol, Chinese label and formula, so what is
-// computed and what is explained cannot differ.
+// values under the step's symbol, name and formula, so what is computed and
+// what is explained cannot differ.
 template <Rounding R, class Recorder>
 Rounded<R> RealStep(Recorder& rec, FigureSet figures, const char16_t* symbol, const char16_t* label,
-                    const char16_t* formula, Extended value) {
+                    StepFormula formula, Extended value) {
     const Rounded<R> result = ApplyRounding<R>(value);
     rec.real(figures, symbol, label, formula, value, R, static_cast<Extended>(result));
     return result;
@@ -101,25 +114,29 @@ Rounded<R> RealStep(Recorder& rec, FigureSet figures, const char16_t* symbol, co
 // An exact whole-number step (sums, products, div), recorded as it is.
 template <class Recorder>
 std::int64_t WholeStep(Recorder& rec, FigureSet figures, const char16_t* symbol,
-                       const char16_t* label, const char16_t* formula, std::int64_t value) {
+                       const char16_t* label, StepFormula formula, std::int64_t value) {
     rec.whole(figures, symbol, label, formula, value);
     return value;
 }
 
+// English: symbols, settings keys and English roundings, as lanyue-cli
+// prints them. Chinese: a player's words, with names, captions and roundings
+// in Chinese and no identifier of the code.
+enum class BreakdownLanguage { English, Chinese };
+
 // A real as the breakdown shows it: 10 significant digits, more when 10
 // would show a whole or half number that the value is not (so a value just
 // below 414 never reads as 414), trailing zeros dropped, the locale's
-// decimal separator.
-QString BreakdownNumber(Extended value);
-
-enum class BreakdownLanguage { English, Chinese };
+// decimal separator; a power of ten as "1e-32" in English, "1×10⁻³²" in Chinese.
+QString BreakdownNumber(Extended value, BreakdownLanguage language = BreakdownLanguage::English);
 
 // One step of a figure's block, split for a table.
 struct BreakdownRow {
-    QString name;      // "q", "倍率 m"; "inputs" / "输入" for the inputs row
-    QString formula;   // "LL ÷ LevelDivisor"; the inputs and their values for the inputs row
-    QString value;     // before the rounding
-    QString rounding;  // "single", "trunc", ...; empty for none
+    QString name;     // "q", "商"; "inputs" / "输入" for the inputs row
+    QString formula;  // "LL ÷ LevelDivisor", "力量 ÷ 等级除数"; the inputs and their values
+                      // for the inputs row
+    QString value;    // before the rounding
+    QString rounding;  // "single", "单精度舍入", ...; empty for none
     QString result;    // after the rounding, then the shown text
 };
 

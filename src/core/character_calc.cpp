@@ -48,19 +48,20 @@ Extended X(std::int64_t value) { return static_cast<Extended>(value); }
 // 1 + A / (2 × level + 100), both steps rounded to single.
 template <class Rec>
 float AttributeMultiplier(std::int64_t attribute, std::int64_t level, Rec& rec, FigureSet figures,
-                          const char16_t* quotientFormula) {
-    const std::int64_t levelDivisor = WholeStep(rec, figures, u"LevelDivisor", u"等级除数",
-                                                u"2 × DJ + 100", Add(Mul(2, level), 100));
-    const float q = RealStep<R::Single>(rec, figures, u"q", u"商", quotientFormula,
+                          StepFormula quotient) {
+    const std::int64_t levelDivisor =
+        WholeStep(rec, figures, u"LevelDivisor", u"等级除数", {u"2 × DJ + 100", u"2 × {DJ} + 100"},
+                  Add(Mul(2, level), 100));
+    const float q = RealStep<R::Single>(rec, figures, u"q", u"商", quotient,
                                         Divide(X(attribute), X(levelDivisor)));
-    return RealStep<R::Single>(rec, figures, u"m", u"属性倍率", u"q + 1",
+    return RealStep<R::Single>(rec, figures, u"m", u"属性倍率", {u"q + 1", u"{q} + 1"},
                                static_cast<Extended>(q) + 1);
 }
 
 // The ratio after "F6显示", written with two decimals.
 template <class Rec>
 float Ratio(std::int64_t bound, std::int64_t sum, Rec& rec, FigureSet figures,
-            const char16_t* formula) {
+            StepFormula formula) {
     const float ratio =
         RealStep<R::Single>(rec, figures, u"ratio", u"比率", formula, Divide(X(bound), X(sum)));
     rec.shownWith(2);
@@ -83,26 +84,29 @@ AttackBounds ComputePG(const CharacterSheet& s, Rec& rec) {
     rec.input(kPGLower, F::WQX, X(s.WQX));
     rec.input(kPGUpper, F::HFS, X(s.HFS));
     rec.input(kPGUpper, F::WQS, X(s.WQS));
-    const float m = AttributeMultiplier(s.LL, s.DJ, rec, kPG, u"LL ÷ LevelDivisor");
-    const std::int64_t lowerSum =
-        WholeStep(rec, kPGLower, u"lowerSum", u"下限和", u"HFX + WQX", Add(s.HFX, s.WQX));
-    const std::int64_t upperSum =
-        WholeStep(rec, kPGUpper, u"upperSum", u"上限和", u"HFS + WQS", Add(s.HFS, s.WQS));
+    const float m =
+        AttributeMultiplier(s.LL, s.DJ, rec, kPG, {u"LL ÷ LevelDivisor", u"{LL} ÷ {LevelDivisor}"});
+    const std::int64_t lowerSum = WholeStep(rec, kPGLower, u"lowerSum", u"下限和",
+                                            {u"HFX + WQX", u"{HFX} + {WQX}"}, Add(s.HFX, s.WQX));
+    const std::int64_t upperSum = WholeStep(rec, kPGUpper, u"upperSum", u"上限和",
+                                            {u"HFS + WQS", u"{HFS} + {WQS}"}, Add(s.HFS, s.WQS));
     AttackBounds pg;
-    const std::int64_t a =
-        RealStep<R::Trunc>(rec, kPGLower, u"a", u"装备部分", u"lowerSum × m", X(lowerSum) * m);
-    const float lowerBonus =
-        RealStep<R::Single>(rec, kPGLower, u"s", u"力量加成", u"LL × 0.1", X(s.LL) * kTenth);
-    pg.lower =
-        RealStep<R::Trunc>(rec, kPGLower, u"PGLower", u"PG下限", u"a + s", X(a) + lowerBonus);
-    const std::int64_t b =
-        RealStep<R::Trunc>(rec, kPGUpper, u"b", u"装备部分", u"upperSum × m", X(upperSum) * m);
-    const float upperBonus =
-        RealStep<R::Single>(rec, kPGUpper, u"t", u"力量加成", u"LL × 0.2", X(s.LL) * kFifth);
-    pg.upper =
-        RealStep<R::Trunc>(rec, kPGUpper, u"PGUpper", u"PG上限", u"b + t", X(b) + upperBonus);
-    pg.lowerRatio = Ratio(pg.lower, lowerSum, rec, kPGLower, u"PGLower ÷ lowerSum");
-    pg.upperRatio = Ratio(pg.upper, upperSum, rec, kPGUpper, u"PGUpper ÷ upperSum");
+    const std::int64_t a = RealStep<R::Trunc>(
+        rec, kPGLower, u"a", u"装备部分", {u"lowerSum × m", u"{lowerSum} × {m}"}, X(lowerSum) * m);
+    const float lowerBonus = RealStep<R::Single>(rec, kPGLower, u"s", u"力量加成",
+                                                 {u"LL × 0.1", u"{LL} × 0.1"}, X(s.LL) * kTenth);
+    pg.lower = RealStep<R::Trunc>(rec, kPGLower, u"PGLower", nullptr, {u"a + s", u"{a} + {s}"},
+                                  X(a) + lowerBonus);
+    const std::int64_t b = RealStep<R::Trunc>(
+        rec, kPGUpper, u"b", u"装备部分", {u"upperSum × m", u"{upperSum} × {m}"}, X(upperSum) * m);
+    const float upperBonus = RealStep<R::Single>(rec, kPGUpper, u"t", u"力量加成",
+                                                 {u"LL × 0.2", u"{LL} × 0.2"}, X(s.LL) * kFifth);
+    pg.upper = RealStep<R::Trunc>(rec, kPGUpper, u"PGUpper", nullptr, {u"b + t", u"{b} + {t}"},
+                                  X(b) + upperBonus);
+    pg.lowerRatio = Ratio(pg.lower, lowerSum, rec, kPGLower,
+                          {u"PGLower ÷ lowerSum", u"{PGLower} ÷ {lowerSum}"});
+    pg.upperRatio = Ratio(pg.upper, upperSum, rec, kPGUpper,
+                          {u"PGUpper ÷ upperSum", u"{PGUpper} ÷ {upperSum}"});
     return pg;
 }
 
@@ -116,44 +120,53 @@ AttackBounds ComputeYG(const CharacterSheet& s, Rec& rec) {
     rec.input(kYGUpper, F::BGS, X(s.BGS));
     rec.input(kYGUpper, F::HGS, X(s.HGS));
     rec.input(kYGUpper, F::DGS, X(s.DGS));
-    const float m = AttributeMultiplier(s.YS, s.DJ, rec, kYG, u"YS ÷ LevelDivisor");
-    const std::int64_t lowerSum = WholeStep(rec, kYGLower, u"lowerSum", u"下限和",
-                                            u"BGX + HGX + DGX", Sum({s.BGX, s.HGX, s.DGX}));
-    const std::int64_t upperSum = WholeStep(rec, kYGUpper, u"upperSum", u"上限和",
-                                            u"BGS + HGS + DGS", Sum({s.BGS, s.HGS, s.DGS}));
+    const float m =
+        AttributeMultiplier(s.YS, s.DJ, rec, kYG, {u"YS ÷ LevelDivisor", u"{YS} ÷ {LevelDivisor}"});
+    const std::int64_t lowerSum =
+        WholeStep(rec, kYGLower, u"lowerSum", u"下限和",
+                  {u"BGX + HGX + DGX", u"{BGX} + {HGX} + {DGX}"}, Sum({s.BGX, s.HGX, s.DGX}));
+    const std::int64_t upperSum =
+        WholeStep(rec, kYGUpper, u"upperSum", u"上限和",
+                  {u"BGS + HGS + DGS", u"{BGS} + {HGS} + {DGS}"}, Sum({s.BGS, s.HGS, s.DGS}));
     AttackBounds yg;
+    struct BoundTexts {
+        StepFormula element, bonus;
+        const char16_t* symbol;
+    };
     // Each bound: round(sum × m) + round(u), u the single soul bonus.
     auto bound = [&](std::int64_t sum, Extended bonusFactor, FigureSet figures,
-                     const std::array<const char16_t*, 4>& texts) {
+                     const BoundTexts& texts) {
         const std::int64_t element =
-            RealStep<R::RoundHalfEven>(rec, figures, u"a", u"装备部分", texts[0], X(sum) * m);
-        const float bonus =
-            RealStep<R::Single>(rec, figures, u"u", u"元神加成", texts[1], X(s.YS) * bonusFactor);
-        const std::int64_t roundedBonus =
-            RealStep<R::RoundHalfEven>(rec, figures, u"round(u)", u"元神加成", nullptr, bonus);
-        return WholeStep(rec, figures, texts[2], texts[3], u"a + round(u)",
-                         Add(element, roundedBonus));
+            RealStep<R::RoundHalfEven>(rec, figures, u"a", u"装备部分", texts.element, X(sum) * m);
+        const float bonus = RealStep<R::Single>(rec, figures, u"u", u"元神加成", texts.bonus,
+                                                X(s.YS) * bonusFactor);
+        const std::int64_t roundedBonus = RealStep<R::RoundHalfEven>(
+            rec, figures, u"round(u)", u"元神加成取整", {nullptr, u"{u}"}, bonus);
+        return WholeStep(rec, figures, texts.symbol, nullptr,
+                         {u"a + round(u)", u"{a} + {round(u)}"}, Add(element, roundedBonus));
     };
     // The texts are static so that a run without recording builds nothing.
-    static constexpr std::array<const char16_t*, 4> kLowerTexts = {u"lowerSum × m", u"YS × 0.1",
-                                                                   u"YGLower", u"YG下限"};
-    static constexpr std::array<const char16_t*, 4> kUpperTexts = {u"upperSum × m", u"YS × 0.2",
-                                                                   u"YGUpper", u"YG上限"};
+    static constexpr BoundTexts kLowerTexts = {
+        {u"lowerSum × m", u"{lowerSum} × {m}"}, {u"YS × 0.1", u"{YS} × 0.1"}, u"YGLower"};
+    static constexpr BoundTexts kUpperTexts = {
+        {u"upperSum × m", u"{upperSum} × {m}"}, {u"YS × 0.2", u"{YS} × 0.2"}, u"YGUpper"};
     yg.lower = bound(lowerSum, kTenth, kYGLower, kLowerTexts);
     yg.upper = bound(upperSum, kFifth, kYGUpper, kUpperTexts);
-    yg.lowerRatio = Ratio(yg.lower, lowerSum, rec, kYGLower, u"YGLower ÷ lowerSum");
-    yg.upperRatio = Ratio(yg.upper, upperSum, rec, kYGUpper, u"YGUpper ÷ upperSum");
+    yg.lowerRatio = Ratio(yg.lower, lowerSum, rec, kYGLower,
+                          {u"YGLower ÷ lowerSum", u"{YGLower} ÷ {lowerSum}"});
+    yg.upperRatio = Ratio(yg.upper, upperSum, rec, kYGUpper,
+                          {u"YGUpper ÷ upperSum", u"{YGUpper} ÷ {upperSum}"});
     return yg;
 }
 
-// trunc(base × (1 + f)), f the percentage as a single fraction.
+// trunc(base × (1 + f)), f the percentage as a single fraction; the step
+// yields the figure named `name`.
 template <class Rec>
 std::int64_t WithBonus(std::int64_t base, Extended percent, Rec& rec, FigureSet figure,
-                       const char16_t* fractionFormula, const char16_t* name,
-                       const char16_t* label) {
-    const float f =
-        RealStep<R::Single>(rec, figure, u"f", u"比例", fractionFormula, percent * kHundredth);
-    return RealStep<R::Trunc>(rec, figure, name, label, u"base × (1 + f)",
+                       StepFormula fraction, const char16_t* name) {
+    const float f = RealStep<R::Single>(rec, figure, u"f", u"比例", fraction, percent * kHundredth);
+    return RealStep<R::Trunc>(rec, figure, name, nullptr,
+                              {u"base × (1 + f)", u"{base} × (1 + {f})"},
                               X(base) * (1 + static_cast<Extended>(f)));
 }
 
@@ -185,22 +198,30 @@ Vitals ComputeVitals(const CharacterSheet& s, Rec& rec) {
     // shows where the game's sum would first leave its range.
     const WeightedTerms life = Weighted(s, kLifeWeights);
     const std::int64_t lifeBase =
-        WholeStep(rec, kLife, u"base", u"基数", u"8 × TP + 2 × DJ + 3 × LL + 3 × JG + YS + SMS",
+        WholeStep(rec, kLife, u"base", u"基数",
+                  {u"8 × TP + 2 × DJ + 3 × LL + 3 × JG + YS + SMS",
+                   u"8 × {TP} + 2 × {DJ} + 3 × {LL} + 3 × {JG} + {YS} + {SMS}"},
                   Sum({life.TP, Mul(2, s.DJ), life.LL, life.JG, life.YS, s.SMS}));
-    v.life = WithBonus(lifeBase, s.SMB, rec, kLife, u"SMB × 0.01", u"Life", u"生命");
+    v.life = WithBonus(lifeBase, s.SMB, rec, kLife, {u"SMB × 0.01", u"{SMB} × 0.01"}, u"Life");
     if (s.WQCY)  // after the truncation
-        v.life = WholeStep(rec, kLife, u"Life", u"生命", u"Life + YS", Add(v.life, s.YS));
+        v.life = WholeStep(rec, kLife, u"Life", nullptr, {u"Life + YS", u"{Life} + {YS}（{WQCY}）"},
+                           Add(v.life, s.YS));
     const WeightedTerms spirit = Weighted(s, kSpiritWeights);
-    const std::int64_t spiritBase =
-        WholeStep(rec, kSpirit, u"base", u"基数", u"JQS + 2 × LL + TP + 2 × JG + 8 × YS",
-                  Sum({s.JQS, spirit.LL, spirit.TP, spirit.JG, spirit.YS}));
-    v.spirit = WithBonus(spiritBase, s.JQB, rec, kSpirit, u"JQB × 0.01", u"Spirit", u"精气");
+    const std::int64_t spiritBase = WholeStep(
+        rec, kSpirit, u"base", u"基数",
+        {u"JQS + 2 × LL + TP + 2 × JG + 8 × YS", u"{JQS} + 2 × {LL} + {TP} + 2 × {JG} + 8 × {YS}"},
+        Sum({s.JQS, spirit.LL, spirit.TP, spirit.JG, spirit.YS}));
+    v.spirit =
+        WithBonus(spiritBase, s.JQB, rec, kSpirit, {u"JQB × 0.01", u"{JQB} × 0.01"}, u"Spirit");
     const WeightedTerms stamina = Weighted(s, kStaminaWeights);
-    const std::int64_t staminaBase =
-        WholeStep(rec, kStamina, u"base", u"基数", u"TLS + 4 × TP + 2 × LL + 3 × JG + YS",
-                  Sum({s.TLS, stamina.TP, stamina.LL, stamina.JG, stamina.YS}));
-    v.stamina = WithBonus(staminaBase, s.TLB, rec, kStamina, u"TLB × 0.01", u"Stamina", u"体力");
-    v.load = WholeStep(rec, kLoad, u"Load", u"负重", u"5 × DJ + 150", Add(Mul(5, s.DJ), 150));
+    const std::int64_t staminaBase = WholeStep(
+        rec, kStamina, u"base", u"基数",
+        {u"TLS + 4 × TP + 2 × LL + 3 × JG + YS", u"{TLS} + 4 × {TP} + 2 × {LL} + 3 × {JG} + {YS}"},
+        Sum({s.TLS, stamina.TP, stamina.LL, stamina.JG, stamina.YS}));
+    v.stamina =
+        WithBonus(staminaBase, s.TLB, rec, kStamina, {u"TLB × 0.01", u"{TLB} × 0.01"}, u"Stamina");
+    v.load = WholeStep(rec, kLoad, u"Load", nullptr, {u"5 × DJ + 150", u"5 × {DJ} + 150"},
+                       Add(Mul(5, s.DJ), 150));
     return v;
 }
 
@@ -214,21 +235,26 @@ Defence ComputeDefence(const CharacterSheet& s, Rec& rec) {
     rec.input(kDefence, F::FYQT, X(s.FYQT));
     rec.input(kDefence, F::XZ, s.XZ ? 1 : 0);
     const std::int64_t armourTotal =
-        WholeStep(rec, kDefence, u"armourTotal", u"装备防御和", u"FTK + FKJ + FXZ + FYYD + FYQT",
+        WholeStep(rec, kDefence, u"armourTotal", u"装备防御和",
+                  {u"FTK + FKJ + FXZ + FYYD + FYQT", u"{FTK} + {FKJ} + {FXZ} + {FYYD} + {FYQT}"},
                   Sum({s.FTK, s.FKJ, s.FXZ, s.FYYD, s.FYQT}));
-    const std::int64_t d =
-        WholeStep(rec, kDefence, u"d", u"除数", u"XZ ? 180 : 200", s.XZ ? 180 : 200);
-    const float q =
-        RealStep<R::Single>(rec, kDefence, u"q", u"商", u"JG ÷ d", Divide(X(s.JG), X(d)));
-    const float m = RealStep<R::Single>(rec, kDefence, u"m", u"筋骨倍率", u"q + 1",
+    const std::int64_t d = WholeStep(rec, kDefence, u"d", u"除数",
+                                     {u"XZ ? 180 : 200", u"{XZ} 180，否则 200"}, s.XZ ? 180 : 200);
+    const float q = RealStep<R::Single>(rec, kDefence, u"q", u"商", {u"JG ÷ d", u"{JG} ÷ {d}"},
+                                        Divide(X(s.JG), X(d)));
+    const float m = RealStep<R::Single>(rec, kDefence, u"m", u"筋骨倍率", {u"q + 1", u"{q} + 1"},
                                         static_cast<Extended>(q) + 1);
-    const float p = RealStep<R::Single>(rec, kDefence, u"p", u"装备部分", u"armourTotal × m",
-                                        X(armourTotal) * m);
-    const std::int64_t r = WholeStep(rec, kDefence, u"r", u"筋骨加成", u"JG div 3", Div(s.JG, 3));
+    const float p =
+        RealStep<R::Single>(rec, kDefence, u"p", u"装备部分",
+                            {u"armourTotal × m", u"{armourTotal} × {m}"}, X(armourTotal) * m);
+    const std::int64_t r =
+        WholeStep(rec, kDefence, u"r", u"筋骨加成", {u"JG div 3", u"{JG} 整除 3"}, Div(s.JG, 3));
     Defence result;
-    result.defence = RealStep<R::RoundHalfEven>(rec, kDefence, u"Defence", u"防御", u"p + r",
-                                                static_cast<Extended>(p) + X(r));
-    result.ratio = Ratio(result.defence, armourTotal, rec, kDefence, u"Defence ÷ armourTotal");
+    result.defence =
+        RealStep<R::RoundHalfEven>(rec, kDefence, u"Defence", nullptr, {u"p + r", u"{p} + {r}"},
+                                   static_cast<Extended>(p) + X(r));
+    result.ratio = Ratio(result.defence, armourTotal, rec, kDefence,
+                         {u"Defence ÷ armourTotal", u"{Defence} ÷ {armourTotal}"});
     return result;
 }
 
@@ -237,34 +263,50 @@ EstimateBounds ComputeEstimateYG(const CharacterSheet& s, Rec& rec) {
     rec.input(kDamage, F::YS, X(s.YS));
     rec.input(kDamageLower, F::HFX, X(s.HFX));
     rec.input(kDamageUpper, F::HFS, X(s.HFS));
-    const Extended k = RealStep<R::None>(rec, kDamage, u"k", u"元神系数", u"YS × 0.005 + 1",
-                                         X(s.YS) * kEstimatePerSoul + 1);
+    const Extended k =
+        RealStep<R::None>(rec, kDamage, u"k", u"元神系数", {u"YS × 0.005 + 1", u"{YS} × 0.005 + 1"},
+                          X(s.YS) * kEstimatePerSoul + 1);
     using Term = std::pair<const Field*, std::int64_t CharacterSheet::*>;
-    using Texts = std::array<const char16_t*, 9>;  // the soul bonus, the six sums, the bound
+    struct BoundTexts {
+        StepFormula soulBonus;
+        std::array<StepFormula, 6> sums;  // after each term
+        const char16_t* symbol;
+        const char16_t* label;
+    };
     // s = first × k + (amulet × k + soul bonus), then each further term in turn.
     auto bound = [&](std::int64_t amulet, std::int64_t soulBonus, const std::array<Term, 6>& terms,
-                     FigureSet figure, const Texts& texts) {
-        WholeStep(rec, figure, u"soulBonus", u"元神加成", texts[0], soulBonus);
+                     FigureSet figure, const BoundTexts& texts) {
+        WholeStep(rec, figure, u"soulBonus", u"元神加成", texts.soulBonus, soulBonus);
         Extended sum = 0;
         for (std::size_t i = 0; i < terms.size(); ++i) {
             const auto& [field, value] = terms[i];
             rec.input(figure, *field, X(s.*value));
             const Extended term = X(s.*value) * k;
-            sum = RealStep<R::None>(rec, figure, u"s", u"累加", texts[i + 1],
+            sum = RealStep<R::None>(rec, figure, u"s", u"累加", texts.sums[i],
                                     i == 0 ? term + (X(amulet) * k + X(soulBonus)) : sum + term);
         }
-        return RealStep<R::Trunc>(rec, figure, texts[7], texts[8], u"s", sum);
+        return RealStep<R::Trunc>(rec, figure, texts.symbol, texts.label, {u"s", u"{s}"}, sum);
     };
-    static constexpr Texts kLowerTexts = {u"YS div 10",    u"BGFX × k + (HFX × k + soulBonus)",
-                                          u"s + HGFX × k", u"s + DGFX × k",
-                                          u"s + BGX × k",  u"s + HGX × k",
-                                          u"s + DGX × k",  u"EstimateYGLower",
-                                          u"伤害元攻下限"};
-    static constexpr Texts kUpperTexts = {u"YS div 5",     u"BGFS × k + (HFS × k + soulBonus)",
-                                          u"s + HGFS × k", u"s + DGFS × k",
-                                          u"s + BGS × k",  u"s + HGS × k",
-                                          u"s + DGS × k",  u"EstimateYGUpper",
-                                          u"伤害元攻上限"};
+    static constexpr BoundTexts kLowerTexts = {
+        {u"YS div 10", u"{YS} 整除 10"},
+        {{{u"BGFX × k + (HFX × k + soulBonus)", u"{BGFX} × {k} + ({HFX} × {k} + {soulBonus})"},
+          {u"s + HGFX × k", u"{s} + {HGFX} × {k}"},
+          {u"s + DGFX × k", u"{s} + {DGFX} × {k}"},
+          {u"s + BGX × k", u"{s} + {BGX} × {k}"},
+          {u"s + HGX × k", u"{s} + {HGX} × {k}"},
+          {u"s + DGX × k", u"{s} + {DGX} × {k}"}}},
+        u"EstimateYGLower",
+        u"伤害元攻下限"};
+    static constexpr BoundTexts kUpperTexts = {
+        {u"YS div 5", u"{YS} 整除 5"},
+        {{{u"BGFS × k + (HFS × k + soulBonus)", u"{BGFS} × {k} + ({HFS} × {k} + {soulBonus})"},
+          {u"s + HGFS × k", u"{s} + {HGFS} × {k}"},
+          {u"s + DGFS × k", u"{s} + {DGFS} × {k}"},
+          {u"s + BGS × k", u"{s} + {BGS} × {k}"},
+          {u"s + HGS × k", u"{s} + {HGS} × {k}"},
+          {u"s + DGS × k", u"{s} + {DGS} × {k}"}}},
+        u"EstimateYGUpper",
+        u"伤害元攻上限"};
     EstimateBounds bounds;
     bounds.lower = bound(s.HFX, Div(s.YS, 10),
                          {{{&F::BGFX, &CharacterSheet::BGFX},
@@ -298,66 +340,92 @@ DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGL
     rec.input(kDamage, F::Hit, X(opponent.Hit));
     rec.input(kDamage, F::DFYF, opponent.DFYF);
     DamageCore core;
-    const float levelDifference =
-        RealStep<R::Single>(rec, kDamage, u"d", u"等级差", u"DJ − DFDJ", X(Sub(DJ, opponent.DFDJ)));
-    const float scaledDifference = RealStep<R::Single>(rec, kDamage, u"d", u"等级差", u"0.01 × d",
-                                                       kHundredth * levelDifference);
+    const float levelDifference = RealStep<R::Single>(
+        rec, kDamage, u"d", u"等级差", {u"DJ − DFDJ", u"{DJ} − {DFDJ}"}, X(Sub(DJ, opponent.DFDJ)));
+    const float scaledDifference = RealStep<R::Single>(
+        rec, kDamage, u"d", u"等级差", {u"0.01 × d", u"0.01 × {d}"}, kHundredth * levelDifference);
     core.levelCorrection =
-        RealStep<R::Single>(rec, kDamage, u"LevelCorrection", u"等级修正", u"1.02 + d",
-                            kBaseLevelCorrection + scaledDifference);
-    RealStep<R::None>(rec, kDamage, u"LevelCorrection%", u"等级修正%", u"LevelCorrection × 100",
+        RealStep<R::Single>(rec, kDamage, u"LevelCorrection", u"等级修正",
+                            {u"1.02 + d", u"1.02 + {d}"}, kBaseLevelCorrection + scaledDifference);
+    RealStep<R::None>(rec, kDamage, u"LevelCorrection%", u"等级修正%",
+                      {u"LevelCorrection × 100", u"{LevelCorrection} × 100"},
                       static_cast<Extended>(core.levelCorrection) * 100);
     rec.shownWith(1);
-    const float skillFactor = RealStep<R::Single>(rec, kDamage, u"SkillFactor", u"技能系数",
-                                                  u"0.01 × JNGJ", kHundredth * opponent.JNGJ);
-    const float elementDefenceFactor =
-        RealStep<R::Single>(rec, kDamage, u"ElementDefenceFactor", u"元防系数", u"0.0025 × DFYF",
-                            kQuarterPercent * opponent.DFYF);
+    const float skillFactor =
+        RealStep<R::Single>(rec, kDamage, u"SkillFactor", u"技能系数",
+                            {u"0.01 × JNGJ", u"0.01 × {JNGJ}"}, kHundredth * opponent.JNGJ);
+    const float elementDefenceFactor = RealStep<R::Single>(
+        rec, kDamage, u"ElementDefenceFactor", u"元防系数", {u"0.0025 × DFYF", u"0.0025 × {DFYF}"},
+        kQuarterPercent * opponent.DFYF);
 
     const Extended hits = X(opponent.Hit);
-    using Texts = std::array<const char16_t*, 4>;
-    auto normal = [&](std::int64_t P, FigureSet figure, const Texts& texts) {
-        const std::int64_t q = WholeStep(rec, figure, u"q", u"平方", texts[0], Mul(P, P));
-        const Extended divisor = RealStep<R::None>(rec, figure, u"divisor", u"除数", texts[1],
+    struct NormalTexts {
+        StepFormula square, divisor;
+        const char16_t* symbol;
+        const char16_t* label;
+    };
+    auto normal = [&](std::int64_t P, FigureSet figure, const NormalTexts& texts) {
+        const std::int64_t q = WholeStep(rec, figure, u"q", u"平方", texts.square, Mul(P, P));
+        const Extended divisor = RealStep<R::None>(rec, figure, u"divisor", u"除数", texts.divisor,
                                                    X(opponent.DFFY) * kTwoThirds + X(P));
         const Extended quotient =
-            RealStep<R::None>(rec, figure, u"q ÷ divisor", u"商", nullptr, Divide(X(q), divisor));
-        const float v = RealStep<R::Single>(rec, figure, u"v", u"普伤",
-                                            u"q ÷ divisor × LevelCorrection × SkillFactor × Hit",
-                                            quotient * core.levelCorrection * skillFactor * hits);
-        return RealStep<R::Trunc>(rec, figure, texts[2], texts[3], u"v", v);
+            RealStep<R::None>(rec, figure, u"q ÷ divisor", u"商", {nullptr, u"{q} ÷ {divisor}"},
+                              Divide(X(q), divisor));
+        const float v =
+            RealStep<R::Single>(rec, figure, u"v", u"普伤",
+                                {u"q ÷ divisor × LevelCorrection × SkillFactor × Hit",
+                                 u"{q ÷ divisor} × {LevelCorrection} × {SkillFactor} × {Hit}"},
+                                quotient * core.levelCorrection * skillFactor * hits);
+        return RealStep<R::Trunc>(rec, figure, texts.symbol, texts.label, {u"v", u"{v}"}, v);
     };
-    static constexpr Texts kNormalLower = {u"PGLower × PGLower", u"DFFY × 2/3 + PGLower",
-                                           u"NormalDamageLower", u"普伤下限"};
-    static constexpr Texts kNormalUpper = {u"PGUpper × PGUpper", u"DFFY × 2/3 + PGUpper",
-                                           u"NormalDamageUpper", u"普伤上限"};
+    static constexpr NormalTexts kNormalLower = {
+        {u"PGLower × PGLower", u"{PGLower} × {PGLower}"},
+        {u"DFFY × 2/3 + PGLower", u"{DFFY} × 2/3 + {PGLower}"},
+        u"NormalDamageLower",
+        u"普伤下限"};
+    static constexpr NormalTexts kNormalUpper = {
+        {u"PGUpper × PGUpper", u"{PGUpper} × {PGUpper}"},
+        {u"DFFY × 2/3 + PGUpper", u"{DFFY} × 2/3 + {PGUpper}"},
+        u"NormalDamageUpper",
+        u"普伤上限"};
     core.normalLower = normal(PGLower, kDamageLower, kNormalLower);
     core.normalUpper = normal(PGUpper, kDamageUpper, kNormalUpper);
 
-    float elementBonus =
-        RealStep<R::Single>(rec, kDamage, u"ElementBonus", u"元伤加成", u"YS ÷ (DFDJ + 200)",
-                            Divide(X(YS), X(Add(opponent.DFDJ, 200))));
-    elementBonus =
-        RealStep<R::Single>(rec, kDamage, u"ElementBonus", u"元伤加成", u"1 + ElementBonus",
-                            1 + static_cast<Extended>(elementBonus));
+    float elementBonus = RealStep<R::Single>(rec, kDamage, u"ElementBonus", u"元伤加成",
+                                             {u"YS ÷ (DFDJ + 200)", u"{YS} ÷ ({DFDJ} + 200)"},
+                                             Divide(X(YS), X(Add(opponent.DFDJ, 200))));
+    elementBonus = RealStep<R::Single>(rec, kDamage, u"ElementBonus", u"元伤加成",
+                                       {u"1 + ElementBonus", u"1 + {ElementBonus}"},
+                                       1 + static_cast<Extended>(elementBonus));
     const float elementKeep =
-        RealStep<R::Single>(rec, kDamage, u"ElementKeep", u"元伤保留", u"1 − ElementDefenceFactor",
+        RealStep<R::Single>(rec, kDamage, u"ElementKeep", u"元伤保留",
+                            {u"1 − ElementDefenceFactor", u"1 − {ElementDefenceFactor}"},
                             1 - static_cast<Extended>(elementDefenceFactor));
-    auto element = [&](std::int64_t Y, FigureSet figure, const Texts& texts) {
-        const float t = RealStep<R::Single>(rec, figure, u"t", u"三分之一", texts[0], X(Div(Y, 3)));
-        const float v =
-            RealStep<R::Single>(rec, figure, u"v", u"元伤", texts[1],
-                                (X(Y) * elementBonus + t) * elementKeep * skillFactor * hits);
-        return RealStep<R::Trunc>(rec, figure, texts[2], texts[3], u"v", v);
+    struct ElementTexts {
+        StepFormula third, damage;
+        const char16_t* symbol;
+        const char16_t* label;
     };
-    static constexpr Texts kElementLower = {
-        u"EstimateYGLower div 3",
-        u"(EstimateYGLower × ElementBonus + t) × ElementKeep × SkillFactor × Hit",
-        u"ElementDamageLower", u"元伤下限"};
-    static constexpr Texts kElementUpper = {
-        u"EstimateYGUpper div 3",
-        u"(EstimateYGUpper × ElementBonus + t) × ElementKeep × SkillFactor × Hit",
-        u"ElementDamageUpper", u"元伤上限"};
+    auto element = [&](std::int64_t Y, FigureSet figure, const ElementTexts& texts) {
+        const float t =
+            RealStep<R::Single>(rec, figure, u"t", u"三分之一", texts.third, X(Div(Y, 3)));
+        const float v =
+            RealStep<R::Single>(rec, figure, u"v", u"元伤", texts.damage,
+                                (X(Y) * elementBonus + t) * elementKeep * skillFactor * hits);
+        return RealStep<R::Trunc>(rec, figure, texts.symbol, texts.label, {u"v", u"{v}"}, v);
+    };
+    static constexpr ElementTexts kElementLower = {
+        {u"EstimateYGLower div 3", u"{EstimateYGLower} 整除 3"},
+        {u"(EstimateYGLower × ElementBonus + t) × ElementKeep × SkillFactor × Hit",
+         u"({EstimateYGLower} × {ElementBonus} + {t}) × {ElementKeep} × {SkillFactor} × {Hit}"},
+        u"ElementDamageLower",
+        u"元伤下限"};
+    static constexpr ElementTexts kElementUpper = {
+        {u"EstimateYGUpper div 3", u"{EstimateYGUpper} 整除 3"},
+        {u"(EstimateYGUpper × ElementBonus + t) × ElementKeep × SkillFactor × Hit",
+         u"({EstimateYGUpper} × {ElementBonus} + {t}) × {ElementKeep} × {SkillFactor} × {Hit}"},
+        u"ElementDamageUpper",
+        u"元伤上限"};
     core.elementLower = element(estimate.lower, kDamageLower, kElementLower);
     core.elementUpper = element(estimate.upper, kDamageUpper, kElementUpper);
     return core;
@@ -370,32 +438,45 @@ DamageEstimate FinishDamageEstimate(const DamageCore& core, const OpponentSheet&
     rec.input(kDamage, F::DFSHJM, X(opponent.DFSHJM));
     DamageEstimate result;
     static_cast<DamageCore&>(result) = core;
-    const std::int64_t extraDamage =
-        WholeStep(rec, kDamage, u"ExtraDamage", u"附加伤害", u"(FJSH div 2) × Hit",
-                  Mul(Div(opponent.FJSH, 2), opponent.Hit));
+    const std::int64_t extraDamage = WholeStep(rec, kDamage, u"ExtraDamage", u"总附加伤害",
+                                               {u"(FJSH div 2) × Hit", u"({FJSH} 整除 2) × {Hit}"},
+                                               Mul(Div(opponent.FJSH, 2), opponent.Hit));
     const std::int64_t damageReduction =
-        WholeStep(rec, kDamage, u"DamageReduction", u"伤害减免", u"DFSHJM × Hit",
-                  Mul(opponent.DFSHJM, opponent.Hit));
-    using Texts = std::array<const char16_t*, 3>;
-    auto actual = [&](std::int64_t normal, FigureSet figure, const Texts& texts) {
-        const std::int64_t a = WholeStep(rec, figure, u"a", u"普伤+附伤-减免", texts[0],
+        WholeStep(rec, kDamage, u"DamageReduction", u"总伤害减免",
+                  {u"DFSHJM × Hit", u"{DFSHJM} × {Hit}"}, Mul(opponent.DFSHJM, opponent.Hit));
+    struct ActualTexts {
+        StepFormula sum;
+        const char16_t* symbol;
+        const char16_t* label;
+    };
+    auto actual = [&](std::int64_t normal, FigureSet figure, const ActualTexts& texts) {
+        const std::int64_t a = WholeStep(rec, figure, u"a", u"普伤+附伤-减免", texts.sum,
                                          Sub(Add(normal, extraDamage), damageReduction));
-        return WholeStep(rec, figure, texts[1], texts[2], u"a when a > 0, else 0",
+        return WholeStep(rec, figure, texts.symbol, texts.label,
+                         {u"a when a > 0, else 0", u"{a}，小于 0 时取 0"},
                          a > 0 ? a : std::int64_t{0});
     };
-    static constexpr Texts kLower = {u"NormalDamageLower + ExtraDamage − DamageReduction",
-                                     u"ActualNormalDamageLower", u"实际普伤下限"};
-    static constexpr Texts kUpper = {u"NormalDamageUpper + ExtraDamage − DamageReduction",
-                                     u"ActualNormalDamageUpper", u"实际普伤上限"};
+    static constexpr ActualTexts kLower = {
+        {u"NormalDamageLower + ExtraDamage − DamageReduction",
+         u"{NormalDamageLower} + {ExtraDamage} − {DamageReduction}"},
+        u"ActualNormalDamageLower",
+        u"实际普伤下限"};
+    static constexpr ActualTexts kUpper = {
+        {u"NormalDamageUpper + ExtraDamage − DamageReduction",
+         u"{NormalDamageUpper} + {ExtraDamage} − {DamageReduction}"},
+        u"ActualNormalDamageUpper",
+        u"实际普伤上限"};
     result.actualNormalLower = actual(core.normalLower, kDamageLower, kLower);
     result.actualNormalUpper = actual(core.normalUpper, kDamageUpper, kUpper);
     result.totalLower =
-        WholeStep(rec, kDamageLower, u"DamageLower", u"总伤下限",
-                  u"ActualNormalDamageLower + (ElementDamageLower when > 0, else 0)",
+        WholeStep(rec, kDamageLower, u"DamageLower", nullptr,
+                  {u"ActualNormalDamageLower + (ElementDamageLower when > 0, else 0)",
+                   u"{ActualNormalDamageLower} + ({ElementDamageLower}，小于 0 时取 0)"},
                   Add(result.actualNormalLower, std::max<std::int64_t>(core.elementLower, 0)));
     result.totalUpper =
-        WholeStep(rec, kDamageUpper, u"DamageUpper", u"总伤上限",
-                  u"ActualNormalDamageUpper + (ElementDamageUpper when > 0, else 0)",
+        WholeStep(rec, kDamageUpper, u"DamageUpper", nullptr,
+                  {u"ActualNormalDamageUpper + (ElementDamageUpper when > 0, else 0)",
+                   u"{ActualNormalDamageUpper} + ({ElementDamageUpper}，小于 0 时取 0)"},
                   Add(result.actualNormalUpper, std::max<std::int64_t>(core.elementUpper, 0)));
     return result;
 }
@@ -646,13 +727,15 @@ void ElementalAttackStep(Press& press, Rec& rec) {
     rec.input(kAttack, Figure::PGUpper, X(press.result[Figure::PGUpper]));
     rec.input(kAttack, Figure::YGLower, X(yg.lower));
     rec.input(kAttack, Figure::YGUpper, X(yg.upper));
-    const std::int64_t totalPG =
-        WholeStep(rec, kAttack, u"totalPG", u"总PG", u"PGLower + PGUpper",
-                  Add(press.result[Figure::PGLower], press.result[Figure::PGUpper]));
+    const std::int64_t totalPG = WholeStep(
+        rec, kAttack, u"totalPG", u"总PG", {u"PGLower + PGUpper", u"{PGLower} + {PGUpper}"},
+        Add(press.result[Figure::PGLower], press.result[Figure::PGUpper]));
     const std::int64_t totalYG =
-        WholeStep(rec, kAttack, u"totalYG", u"总YG", u"YGLower + YGUpper", Add(yg.lower, yg.upper));
-    press.reach(Figure::Attack, WholeStep(rec, kAttack, u"Attack", u"总攻", u"totalPG + totalYG",
-                                          Add(totalPG, totalYG)));
+        WholeStep(rec, kAttack, u"totalYG", u"总YG",
+                  {u"YGLower + YGUpper", u"{YGLower} + {YGUpper}"}, Add(yg.lower, yg.upper));
+    press.reach(Figure::Attack,
+                WholeStep(rec, kAttack, u"Attack", nullptr,
+                          {u"totalPG + totalYG", u"{totalPG} + {totalYG}"}, Add(totalPG, totalYG)));
     press.append([&]() -> QString {
         return u"总PG:"_s + IntToStr(totalPG) + u"； 总YG:"_s + IntToStr(totalYG) + u"； 总攻:"_s +
                IntToStr(press.result[Figure::Attack]);

@@ -35,7 +35,7 @@ QString ShownValue(const QString& key, const QString& value) {
         const int index = StrToIntOr(value, -1);
         return index >= 0 && index < kTiers.size() ? kTiers[index] : u"（无）"_s;
     }
-    if (key == u"WQCY" || key == u"XZ") return value == u"1" ? u"勾选"_s : u"未勾选"_s;
+    if (key == u"WQCY" || key == u"XZ") return TickText(value == u"1");
     return value.isEmpty() ? u"（空）"_s : value;
 }
 

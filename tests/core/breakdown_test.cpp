@@ -39,13 +39,15 @@ QStringList BlockLines(const Breakdown& breakdown, Figure figure,
 }
 
 // The worked examples of the calculation: each block shows, in this order,
-// the intermediates that decide its figure.
+// the intermediates that decide its figure, as lanyue-cli prints them or in
+// a player's words.
 struct WorkedExample {
     const char* name;
     const char* overrides;
     Figure figure;
     std::int64_t value;
     std::vector<const char*> lines;
+    BreakdownLanguage language = BreakdownLanguage::English;
 };
 
 void PrintTo(const WorkedExample& row, std::ostream* os) { *os << row.name; }
@@ -60,7 +62,7 @@ TEST_P(WorkedExamples, ShowTheIntermediatesInOrder) {
     const SheetEvaluation evaluation = ExplainSheet(form, breakdown);
     ASSERT_TRUE(evaluation.completed()) << evaluation.stopText.toStdString();
     EXPECT_EQ(evaluation[c.figure], c.value);
-    const QStringList block = BlockLines(breakdown, c.figure);
+    const QStringList block = BlockLines(breakdown, c.figure, c.language);
     qsizetype at = 0;
     for (const char* line : c.lines) {
         const qsizetype found = block.indexOf(QString::fromUtf8(line), at);
@@ -166,6 +168,112 @@ INSTANTIATE_TEST_SUITE_P(
              "ExtraDamage = (FJSH div 2) × Hit = 10", "DamageReduction = DFSHJM × Hit = 25"}}),
     test::RowName());
 
+constexpr BreakdownLanguage kChinese = BreakdownLanguage::Chinese;
+
+// The same in a player's words: names and captions for the symbols and keys,
+// the condition in words, the roundings and div in Chinese, and each name in
+// a formula that of the step it stands for (the latest of its symbol).
+INSTANTIATE_TEST_SUITE_P(
+    InWords, WorkedExamples,
+    ::testing::Values(
+        WorkedExample{
+            "Defence55",
+            "JG=10 FTK=50 FKJ=0 FXZ=0 FYYD=0 FYQT=0",
+            Figure::Defence,
+            55,
+            {"输入: 筋骨 = 10，头盔 = 50，甲 = 0，靴 = 0，腰带 = 0，其他 = 0，仙族 = 未勾选",
+             "装备防御和 = 头盔 + 甲 + 靴 + 腰带 + 其他 = 50", "除数 = 仙族 180，否则 200 = 200",
+             "商 = 筋骨 ÷ 除数 = 0.05 → 单精度舍入 0.05000000075",
+             "筋骨倍率 = 商 + 1 = 1.050000001 → 单精度舍入 1.049999952",
+             "装备部分 = 装备防御和 × 筋骨倍率 = 52.49999762 → 单精度舍入 52.49999619",
+             "筋骨加成 = 筋骨 整除 3 = 3",
+             "防御 = 装备部分 + 筋骨加成 = 55.49999619 → 四舍六入五成双 55",
+             "比率 = 防御 ÷ 装备防御和 = 1.1 → 单精度舍入 1.100000024，显示为 1.10"},
+            kChinese},
+        WorkedExample{"Defence451Xianzu",
+                      "JG=100 XZ=1",
+                      Figure::Defence,
+                      451,
+                      {"除数 = 仙族 180，否则 200 = 180",
+                       "防御 = 装备部分 + 筋骨加成 = 451.444458 → 四舍六入五成双 451"},
+                      kChinese},
+        WorkedExample{
+            "Life124",
+            "SMS=37 SMB=20 WQCY=1",
+            Figure::Life,
+            124,
+            {"输入: 体魄 = 3，力量 = 4，筋骨 = 7，元神 = 4，等级 = 1，生命上限增加 = 37，"
+             "生命增加比例 = 20，五气朝原 = 勾选",
+             "基数 = 8 × 体魄 + 2 × 等级 + 3 × 力量 + 3 × 筋骨 + 元神 + 生命上限增加 = 100",
+             "比例 = 生命增加比例 × 0.01 = 0.2 → 单精度舍入 0.200000003",
+             "生命 = 基数 × (1 + 比例) = 120.0000003 → 截尾取整 120",
+             "生命 = 生命 + 元神（五气朝原） = 124"},
+            kChinese},
+        WorkedExample{"PhysicalRatio1125",
+                      "LL=10 WQX=8",
+                      Figure::PGLower,
+                      9,
+                      {"输入: 力量 = 10，等级 = 1，护符PG下限 = 0，武器下限 = 8",
+                       "等级除数 = 2 × 等级 + 100 = 102",
+                       "商 = 力量 ÷ 等级除数 = 0.09803921569 → 单精度舍入 0.09803921729",
+                       "下限和 = 护符PG下限 + 武器下限 = 8",
+                       "装备部分 = 下限和 × 属性倍率 = 8.784314156 → 截尾取整 8",
+                       "PG下限 = 装备部分 + 力量加成 = 9 → 截尾取整 9",
+                       "比率 = PG下限 ÷ 下限和 = 1.125 → 单精度舍入 1.125，显示为 1.13"},
+                      kChinese},
+        WorkedExample{"ElementalHalfToEven",
+                      "YS=50 DJ=0 BGX=3 HGX=0 DGX=0",
+                      Figure::YGLower,
+                      9,
+                      {"下限和 = 冰攻下限 + 火攻下限 + 毒攻下限 = 3",
+                       "装备部分 = 下限和 × 属性倍率 = 4.5 → 四舍六入五成双 4",
+                       "元神加成 = 元神 × 0.1 = 5 → 单精度舍入 5",
+                       "元神加成取整 = 元神加成 = 5 → 四舍六入五成双 5",
+                       "YG下限 = 装备部分 + 元神加成取整 = 9"},
+                      kChinese},
+        WorkedExample{"AttackOfFigures",
+                      "",
+                      Figure::Attack,
+                      82,
+                      {"输入: PG下限 = 16，PG上限 = 32，YG下限 = 10，YG上限 = 24",
+                       "总PG = PG下限 + PG上限 = 48", "总攻 = 总PG + 总YG = 82"},
+                      kChinese},
+        WorkedExample{
+            "ElementDamage414",
+            "DJ=89 YS=30 BGX=60 DFDJ=88 DFYF=0 JNGJ=100 Hit=4",
+            Figure::DamageLower,
+            414,
+            {"元神系数 = 元神 × 0.005 + 1 = 1.15", "元神加成 = 元神 整除 10 = 3",
+             "累加 = 累加 + 冰攻下限 × 元神系数 = 72.0000000000000001874",
+             "伤害元攻下限 = 累加 = 72.0000000000000001874 → 截尾取整 72",
+             "等级差 = 等级 − 对方等级 = 1 → 单精度舍入 1",
+             "等级差 = 0.01 × 等级差 = 0.01 → 单精度舍入 0.009999999776",
+             "元伤加成 = 1 + 元伤加成 = 1.104166664 → 单精度舍入 1.104166627",
+             "三分之一 = 伤害元攻下限 整除 3 = 24 → 单精度舍入 24",
+             "元伤 = (伤害元攻下限 × 元伤加成 + 三分之一) × 元伤保留 × 技能系数 × 技能攻击数 = "
+             "413.9999886 → 单精度舍入 414",
+             "元伤下限 = 元伤 = 414 → 截尾取整 414",
+             "总附加伤害 = (附加伤害 整除 2) × 技能攻击数 = 8",
+             "实际普伤下限 = 普伤+附伤-减免，小于 0 时取 0 = 0",
+             "总伤下限 = 实际普伤下限 + (元伤下限，小于 0 时取 0) = 414"},
+            kChinese},
+        WorkedExample{"LevelCorrectionShown",
+                      "",
+                      Figure::DamageUpper,
+                      134,
+                      {"等级修正% = 等级修正 × 100 = 3.999998048 → 显示为 4.0",
+                       "普伤 = 商 × 等级修正 × 技能系数 × 技能攻击数 = 0.740240632 → 单精度舍入 "
+                       "0.7402406335"},
+                      kChinese},
+        WorkedExample{"PowersOfTen",
+                      "DFYF=1e-20 JNGJ=1e-30",
+                      Figure::DamageLower,
+                      0,
+                      {"技能系数 = 0.01 × 技能攻击 = 1.000000003×10⁻³² → 单精度舍入 "
+                       "1.000000024×10⁻³²"},
+                      kChinese}),
+    test::RowName());
+
 TEST(Breakdown, ChineseRowsNameInputsByCaptionAndRoundingsInChinese) {
     SetDecimalSeparator(QLatin1Char('.'));
     Breakdown breakdown;
@@ -174,20 +282,21 @@ TEST(Breakdown, ChineseRowsNameInputsByCaptionAndRoundingsInChinese) {
         BreakdownRows(breakdown, Figure::Defence, BreakdownLanguage::Chinese);
     ASSERT_GE(rows.size(), 2);
     EXPECT_EQ(rows[0].name, u"输入"_s);
-    EXPECT_TRUE(rows[0].formula.startsWith(u"筋骨 JG = 10，头盔 FTK = 50，甲 FKJ = 0"_s))
+    EXPECT_TRUE(rows[0].formula.startsWith(u"筋骨 = 10，头盔 = 50，甲 = 0"_s))
         << rows[0].formula.toStdString();
     const QStringList lines = BlockLines(breakdown, Figure::Defence, BreakdownLanguage::Chinese);
-    EXPECT_TRUE(lines.contains(u"筋骨倍率 m = q + 1 = 1.050000001 → 单精度舍入 1.049999952"_s))
+    EXPECT_TRUE(lines.contains(u"筋骨倍率 = 商 + 1 = 1.050000001 → 单精度舍入 1.049999952"_s))
         << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.contains(u"防御 Defence = p + r = 55.49999619 → 四舍六入五成双 55"_s));
-    EXPECT_TRUE(lines.contains(
-        u"比率 ratio = Defence ÷ armourTotal = 1.1 → 单精度舍入 1.100000024，显示为 1.10"_s));
+    EXPECT_TRUE(lines.contains(u"防御 = 装备部分 + 筋骨加成 = 55.49999619 → 四舍六入五成双 55"_s));
+    EXPECT_TRUE(
+        lines.contains(u"比率 = 防御 ÷ 装备防御和 = 1.1 → 单精度舍入 1.100000024，显示为 1.10"_s));
 }
 
 struct NumberCase {
     const char* name;
     Extended value;
     const char* text;
+    BreakdownLanguage language = BreakdownLanguage::English;
 };
 
 void PrintTo(const NumberCase& row, std::ostream* os) { *os << row.name; }
@@ -196,17 +305,23 @@ class Numbers : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(Numbers, ShowTenDigitsOrEnoughToTellAWholeOrHalf) {
     SetDecimalSeparator(QLatin1Char('.'));
-    EXPECT_EQ(BreakdownNumber(GetParam().value), QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(BreakdownNumber(GetParam().value, GetParam().language),
+              QString::fromUtf8(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, Numbers,
-    ::testing::Values(NumberCase{"SingleOfOnePointOFive", 1.05f, "1.049999952"},
-                      NumberCase{"ExactHalf", 0.5L, "0.5"}, NumberCase{"Whole", 414.0L, "414"},
-                      NumberCase{"Negative", -0.98f, "-0.9800000191"},
-                      NumberCase{"JustBelowWhole", 414.0L - 0x1p-50L, "413.999999999999999112"},
-                      NumberCase{"JustAboveHalf", 2.5L + 0x1p-60L, "2.50000000000000000087"},
-                      NumberCase{"NearWholeButVisible", 413.99998855L, "413.9999886"}),
+    ::testing::Values(
+        NumberCase{"SingleOfOnePointOFive", 1.05f, "1.049999952"},
+        NumberCase{"ExactHalf", 0.5L, "0.5"}, NumberCase{"Whole", 414.0L, "414"},
+        NumberCase{"Negative", -0.98f, "-0.9800000191"},
+        NumberCase{"JustBelowWhole", 414.0L - 0x1p-50L, "413.999999999999999112"},
+        NumberCase{"JustAboveHalf", 2.5L + 0x1p-60L, "2.50000000000000000087"},
+        NumberCase{"NearWholeButVisible", 413.99998855L, "413.9999886"},
+        NumberCase{"PowerAbove", 1e25L, "1e+25"}, NumberCase{"PowerBelow", 1.5e-7L, "1.5e-07"},
+        NumberCase{"ChinesePowerAbove", 1e25L, "1×10²⁵", BreakdownLanguage::Chinese},
+        NumberCase{"ChinesePowerBelow", -1.5e-7L, "-1.5×10⁻⁷", BreakdownLanguage::Chinese},
+        NumberCase{"ChineseWithoutPower", 1.05f, "1.049999952", BreakdownLanguage::Chinese}),
     test::RowName());
 
 TEST(Breakdown, NumbersUseTheLocaleSeparator) {
@@ -295,6 +410,12 @@ TEST(Breakdown, BlocksAgreeWithTheLogAndTheEvaluationOnRandomSheets) {
                 if (row.name == FigureName(figure))
                     last = row.rounding.isEmpty() ? row.value : row.result;
             EXPECT_EQ(last, IntToStr(explained[figure])) << FigureName(figure).toStdString();
+            // In a player's words every name resolves and no identifier shows.
+            for (const BreakdownRow& row :
+                 BreakdownRows(breakdown, figure, BreakdownLanguage::Chinese)) {
+                const QString line = BreakdownLine(row);
+                EXPECT_EQ(test::ForeignWords(line), QStringList()) << line.toStdString();
+            }
         }
         if (explained.completed()) ++completed;
     }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -40,6 +41,20 @@ struct RowName {
 // A number within a row's name, which takes only letters, digits and '_'.
 inline std::string NameNumber(std::int64_t n) {
     return n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n);
+}
+
+// What a Chinese player could not read in a text of the analysis: each run
+// of Latin letters but "PG" and "YG" (the game's own names of the physical
+// and elemental attack, which the fields' captions and the log use too), and
+// the braces of a name left unresolved.
+inline QStringList ForeignWords(const QString& text) {
+    static const QRegularExpression kRuns(u"[A-Za-z]+|[{}]"_s);
+    QStringList foreign;
+    for (const QRegularExpressionMatch& match : kRuns.globalMatch(text)) {
+        const QString run = match.captured();
+        if (run != u"PG" && run != u"YG") foreign.append(run);
+    }
+    return foreign;
 }
 
 // A path as messages show it: with the platform's separators.
