@@ -79,8 +79,9 @@ ExplainView::ExplainView(const FormValues& values, QWidget* parent)
 
     auto* hint = new QLabel(
         u"每项数值的输入与每一步中间值，按计算顺序；舍入：单精度舍入、"
-        "截尾取整(trunc)、四舍六入五成双，div 为整除。"_s,
+        "截尾取整、四舍六入五成双；整除舍去余数。"_s,
         this);
+    hint->setObjectName(u"lblHint"_s);
     hint->setWordWrap(true);
 
     auto* top = new QHBoxLayout;

@@ -13,6 +13,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "core/fields.h"
 #include "core/memory_form.h"
@@ -71,18 +73,81 @@ TEST(ExplainView, ShowsEachFigureWithItsChineseSteps) {
                            "生命 = 86", "精气 = 63", "体力 = 54", "负重 = 155", "防御 = 55",
                            "总伤下限 = 60", "总伤上限 = 134"}));
     const QStringList defence = StepRows(tree->topLevelItem(9));
-    EXPECT_EQ(defence.value(0),
-              "输入：筋骨 JG = 10，头盔 FTK = 10，甲 FKJ = 10，靴 FXZ = 10，腰带 FYYD = 10，"
-              "其他 FYQT = 10，仙族 XZ = 0||||");
-    EXPECT_TRUE(defence.contains("筋骨倍率 m|q + 1|1.050000001|单精度舍入|1.049999952"));
-    EXPECT_TRUE(defence.contains("筋骨加成 r|JG div 3|3||"));
-    EXPECT_TRUE(defence.contains("防御 Defence|p + r|55.49999619|四舍六入五成双|55"));
-    EXPECT_TRUE(defence.contains(
-        "比率 ratio|Defence ÷ armourTotal|1.1|单精度舍入|1.100000024，显示为 1.10"));
+    EXPECT_EQ(
+        defence.value(0),
+        "输入：筋骨 = 10，头盔 = 10，甲 = 10，靴 = 10，腰带 = 10，其他 = 10，仙族 = 未勾选||||");
+    EXPECT_TRUE(defence.contains("除数|仙族 180，否则 200|200||"));
+    EXPECT_TRUE(defence.contains("筋骨倍率|商 + 1|1.050000001|单精度舍入|1.049999952"));
+    EXPECT_TRUE(defence.contains("筋骨加成|筋骨 整除 3|3||"));
+    EXPECT_TRUE(defence.contains("防御|装备部分 + 筋骨加成|55.49999619|四舍六入五成双|55"));
+    EXPECT_TRUE(defence.contains("比率|防御 ÷ 装备防御和|1.1|单精度舍入|1.100000024，显示为 1.10"));
     EXPECT_EQ(Find<QLabel>(&view, "lblStatus")->text(), u"十二项数值均已算出。"_s);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
+
+// A sheet for the walk over the view: the built-in values with some edits
+// and ticks changed by settings key, and how many figures it reaches.
+struct WordsSheet {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> values;
+    int figuresReached;
+};
+
+void PrintTo(const WordsSheet& sheet, std::ostream* os) { *os << sheet.name; }
+
+class ExplainViewWords : public ::testing::TestWithParam<WordsSheet> {};
+
+// What a player reads in 明细 (every row of every figure, open or not, its
+// tooltips, the headers, the hint and the check box) holds no identifier of
+// the code, on sheets that take each branch and stop at each place.
+TEST_P(ExplainViewWords, ShowNoIdentifierOfTheCode) {
+    lanyue::test::CaptureDialogs();
+    MemoryForm form(lanyue::kMainFields);
+    for (const auto& [key, value] : GetParam().values) {
+        const lanyue::Field* field =
+            lanyue::FieldForKey(lanyue::kMainFields, QString::fromLatin1(key));
+        ASSERT_NE(field, nullptr) << key;
+        form.setValue(*field, QString::fromUtf8(value));
+    }
+    ExplainView view(form);
+    QTreeWidget* tree = Find<QTreeWidget>(&view, "treeSteps");
+    ASSERT_EQ(tree->topLevelItemCount(), GetParam().figuresReached);
+
+    QStringList texts;
+    for (int c = 0; c < tree->columnCount(); ++c) texts << tree->headerItem()->text(c);
+    texts << Find<QLabel>(&view, "lblHint")->text()
+          << Find<QCheckBox>(&view, "chkExpandAll")->text();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* figure = tree->topLevelItem(i);
+        texts << figure->text(0);
+        for (int j = 0; j < figure->childCount(); ++j) {
+            for (int c = 0; c < tree->columnCount(); ++c)
+                texts << figure->child(j)->text(c) << figure->child(j)->toolTip(c);
+        }
+    }
+    for (const QString& text : texts)
+        EXPECT_EQ(lanyue::test::ForeignWords(text), QStringList()) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, ExplainViewWords,
+    ::testing::Values(
+        WordsSheet{"BuiltIn", {}, 12},
+        WordsSheet{"XianzuAndFiveEnergies", {{"XZ", "1"}, {"WQCY", "1"}}, 12},
+        WordsSheet{"Negatives", {{"DJ", "-10"}, {"YS", "-30"}, {"JG", "-7"}, {"TP", "-3"}}, 12},
+        // Actual normal damage above 0; elemental damage below 0.
+        WordsSheet{
+            "DamageBothSidesOfZero", {{"FJSH", "400"}, {"DFYF", "500"}, {"DFDJ", "300"}}, 12},
+        WordsSheet{"PowersOfTen", {{"DFYF", "1e-20"}, {"JNGJ", "1e-30"}, {"SMB", "1e-25"}}, 12},
+        WordsSheet{"NoArmour",
+                   {{"FTK", "0"}, {"FKJ", "0"}, {"FXZ", "0"}, {"FYYD", "0"}, {"FYQT", "0"}},
+                   9},
+        WordsSheet{"NoElementalAttack", {{"BGX", "0"}, {"HGX", "0"}, {"DGX", "0"}}, 2},
+        WordsSheet{"BadHiddenField", {{"BGFX", "x"}}, 5},
+        WordsSheet{"BadOpponentField", {{"DFYF", "x"}}, 10},
+        WordsSheet{"BadCoreField", {{"TP", ""}}, 0}),
+    lanyue::test::RowName());
 
 TEST(ExplainView, OpensOneFigureAtATimeUnlessAllAreAsked) {
     MemoryForm form(lanyue::kMainFields);
