@@ -21,6 +21,7 @@
 #include "ui/compare_view.h"
 #include "ui/curve_view.h"
 #include "ui/explain_view.h"
+#include "ui/theme.h"
 
 using namespace Qt::StringLiterals;
 
@@ -57,16 +58,16 @@ QTableWidgetItem* Cell(const QString& text) {
     return item;
 }
 
-// A change with its sign; gains in green, losses in red.
+// A change with its sign; gains in green, losses in red, as the theme has them.
 QTableWidgetItem* ChangeCell(std::int64_t change) {
     auto* item = Cell(SignedChange(change));
     if (change > 0) {
-        item->setForeground(QColor(0, 128, 0));
+        item->setForeground(ToneColour(Tone::Gain));
         QFont font = item->font();
         font.setBold(true);
         item->setFont(font);
     } else if (change < 0) {
-        item->setForeground(QColor(192, 0, 0));
+        item->setForeground(ToneColour(Tone::Loss));
     }
     return item;
 }
