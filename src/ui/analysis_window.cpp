@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -206,8 +207,16 @@ void AnalysisWindow::buildControls() {
     statusLabel_->setWordWrap(true);
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // On a small screen the window narrows beside the main window and scrolls.
+    auto* scroller = new QScrollArea;
+    scroller->setObjectName(u"scrAnalysis"_s);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    scroller->setWidget(tabs);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs, 1);
+    layout->addWidget(scroller, 1);
     layout->addWidget(statusLabel_);
 
     connect(applyButton_, &QPushButton::clicked, this, &AnalysisWindow::applyPlan);

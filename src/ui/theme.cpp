@@ -19,6 +19,8 @@ namespace {
 // a shade darker so that it reads on Fusion's grey window as well.
 constexpr QColor kLightDisabledText(0x69, 0x69, 0x69);
 
+constexpr QColor kLightSelection(0x1f, 0x5f, 0xa8);
+
 struct Tones {
     QColor gain, loss, better;
 };
@@ -78,6 +80,10 @@ QPalette LightPalette() {
     }
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, kLightDisabledText);
+    // A selection too pale for its white text (Fusion's) takes a deeper blue.
+    if (ContrastRatio(palette.color(QPalette::HighlightedText),
+                      palette.color(QPalette::Highlight)) < 4.5)
+        palette.setColor(QPalette::Active, QPalette::Highlight, kLightSelection);
     return palette;
 }
 
@@ -85,7 +91,7 @@ QPalette DarkPalette() {
     const QColor window(0x2b, 0x2b, 0x2b);
     const QColor base(0x1e, 0x1e, 0x1e);
     const QColor text(0xe6, 0xe6, 0xe6);
-    const QColor disabledText(0x9a, 0x9a, 0x9a);
+    const QColor disabledText(0xa0, 0xa0, 0xa0);
     QPalette palette(text, QColor(0x35, 0x35, 0x35), QColor(0x50, 0x50, 0x50),
                      QColor(0x1a, 0x1a, 0x1a), QColor(0x2f, 0x2f, 0x2f), text,
                      QColor(0xff, 0xff, 0xff), base, window);

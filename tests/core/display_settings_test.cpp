@@ -54,11 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"BomCrLfCommentsAndQuotes",
                 "\xef\xbb\xbf; mine\r\n[Display]\r\nZoom = 120\r\nTheme=\"DARK\"\r\n", 120,
                 ThemeChoice::Dark, 0},
-        IniCase{"ZoomOffTheSteps", "[Display]\nZoom=125\nTheme=system\n", 100,
-                ThemeChoice::System, 0},
-        IniCase{"ZoomTooLarge", "[Display]\nZoom=210\n", 100, ThemeChoice::Light, 0},
-        IniCase{"ZoomNotANumber", "[Display]\nZoom=1e2\nTheme=blue\n", 100, ThemeChoice::Light,
+        IniCase{"ZoomOffTheSteps", "[Display]\nZoom=125\nTheme=system\n", 100, ThemeChoice::System,
                 0},
+        IniCase{"ZoomTooLarge", "[Display]\nZoom=210\n", 100, ThemeChoice::Light, 0},
+        IniCase{"ZoomNotANumber", "[Display]\nZoom=1e2\nTheme=blue\n", 100, ThemeChoice::Light, 0},
         IniCase{"KeysOutsideTheirSection", "Zoom=150\n[Other]\nTheme=dark\n", 100,
                 ThemeChoice::Light, 0},
         IniCase{"UnclosedSection", "[Display\nZoom=150\n", 100, ThemeChoice::Light, 0},
@@ -66,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "[Windows]\nfrmMain=1,2,3,4\nfrmA=1,2,0,4\nfrmB=1,2,3\nfrmC=a,b,c,d\n"
                 "frmD=1,2,3,999999999999\nfrmE=@Rect(5 6 7 8)\n",
                 100, ThemeChoice::Light, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DisplaySettingsFile, MissingOrUnreadableFileGivesTheDefaults) {
     QTemporaryDir folder;
