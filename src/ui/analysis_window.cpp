@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -22,6 +21,7 @@
 #include "ui/compare_view.h"
 #include "ui/curve_view.h"
 #include "ui/explain_view.h"
+#include "ui/placement.h"
 #include "ui/theme.h"
 
 using namespace Qt::StringLiterals;
@@ -208,11 +208,10 @@ void AnalysisWindow::buildControls() {
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     // On a small screen the window narrows beside the main window and scrolls.
-    auto* scroller = new QScrollArea;
+    auto* scroller = new ContentScrollArea;
     scroller->setObjectName(u"scrAnalysis"_s);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
-    scroller->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     scroller->setWidget(tabs);
 
     auto* layout = new QVBoxLayout(this);

@@ -288,7 +288,7 @@ void GreenWindow::showGrowthTable() {
         auto* growth = findChild<GrowthWindow*>();
         if (!growth) {
             growth = new GrowthWindow(this, *this);
-            FollowZoom(growth);
+            FollowZoom(growth, this);
             PlaceWindowBeside(growth, this);
             RememberPlaceOnClose(growth);
         }

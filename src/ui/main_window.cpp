@@ -410,7 +410,7 @@ void MainWindow::showAnalysisWindow() {
         auto* analysis = findChild<AnalysisWindow*>();
         if (!analysis) {
             analysis = new AnalysisWindow(this, *this);
-            FollowZoom(analysis);
+            FollowZoom(analysis, this);
             connect(&Display::instance(), &Display::themeChanged, analysis,
                     &AnalysisWindow::refresh);
             PlaceWindowBeside(analysis, this);

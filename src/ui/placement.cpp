@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 
@@ -92,12 +93,25 @@ void PlaceWindowBeside(QWidget* window, const QWidget* owner) {
         window->setGeometry(frame.marginsRemoved(margins));
         return;
     }
+    PlaceBesideNow(window, owner);
+}
+
+void PlaceBesideNow(QWidget* window, const QWidget* owner) {
+    const QMargins margins = FrameMargins(window, owner);
     const QScreen* screen = owner->screen();
-    const QRect available = screen ? screen->availableGeometry() : areas.value(0);
+    const QRect available = screen ? screen->availableGeometry() : AvailableAreas().value(0);
+    const QSize wanted = window->sizeHint().expandedTo(window->size());
     const QRect frame =
-        PlaceBeside(available, owner->frameGeometry(), window->size().grownBy(margins),
+        PlaceBeside(available, owner->frameGeometry(), wanted.grownBy(margins),
                     window->minimumSizeHint().expandedTo(window->minimumSize()).grownBy(margins));
     window->setGeometry(frame.marginsRemoved(margins));
+}
+
+QSize ContentScrollArea::sizeHint() const {
+    QSize size = widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    // Room for the scroll bar that a narrowed window shows below the content.
+    return size + QSize(frame, frame + horizontalScrollBar()->sizeHint().height());
 }
 
 void RememberPlaceOnClose(QWidget* window) { window->installEventFilter(new PlaceKeeper(window)); }

@@ -6,11 +6,21 @@
 
 #include <QList>
 #include <QRect>
+#include <QScrollArea>
 #include <QSize>
 
 class QWidget;
 
 namespace lanyue::ui {
+
+// A scroll area that asks for room for its whole content (QScrollArea caps
+// its wish at a few dozen lines), so that a window opens as large as it
+// needs and scrolls only where the screen makes it narrower.
+class ContentScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override;
+};
 
 // The space left between a window and the one it opens beside.
 inline constexpr int kPlacementGap = 4;
@@ -37,6 +47,10 @@ QMargins FrameMargins(const QWidget* window, const QWidget* like = nullptr);
 // Puts a window that belongs to `owner` where it was last (lanyue.ini), on a
 // screen; or, the first time, beside `owner` by PlaceBeside.
 void PlaceWindowBeside(QWidget* window, const QWidget* owner);
+
+// Puts a window beside `owner` by PlaceBeside at its size now, whatever
+// its remembered place (after a zoom has changed both windows' sizes).
+void PlaceBesideNow(QWidget* window, const QWidget* owner);
 
 // Remembers the window's place in lanyue.ini whenever it is closed.
 void RememberPlaceOnClose(QWidget* window);

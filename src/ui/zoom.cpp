@@ -37,11 +37,16 @@ QFont ZoomedFont(const QFont& base, int zoom) {
     return font;
 }
 
-void FollowZoom(QWidget* window) {
+void FollowZoom(QWidget* window, const QWidget* owner) {
     const QFont designed = window->font();
-    auto apply = [window, designed](int zoom) {
+    auto apply = [window, designed, owner](int zoom) {
         window->setFont(ZoomedFont(designed, zoom));
-        if (window->isVisible()) KeepOnScreen(window);
+        window->resize(window->sizeHint());
+        if (!window->isVisible()) return;
+        if (owner)
+            PlaceBesideNow(window, owner);
+        else
+            KeepOnScreen(window);
     };
     if (Display::instance().zoom() != kDefaultZoom) apply(Display::instance().zoom());
     QObject::connect(&Display::instance(), &Display::zoomChanged, window, apply);

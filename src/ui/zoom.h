@@ -33,8 +33,9 @@ int LargestFittingZoom(const QSize& designed, const QMargins& frame, const QSize
 QFont ZoomedFont(const QFont& base, int zoom);
 
 // A laid-out window follows the zoom from now on: its font (as it is now, at
-// 100 %) scaled, its layout growing with it, and the zoom keys.
-void FollowZoom(QWidget* window);
+// 100 %) scaled, its size following its layout, and the zoom keys. A window
+// that belongs to `owner` goes beside it again after a change.
+void FollowZoom(QWidget* window, const QWidget* owner = nullptr);
 
 // The zoom keys on a window: Ctrl+= and Ctrl++ larger, Ctrl+- smaller,
 // Ctrl+0 back to 100 %; they change the zoom of every window.

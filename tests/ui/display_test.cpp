@@ -378,7 +378,7 @@ TEST_F(OnScreen, EveryZoomStepFitsEveryText) {
 }
 
 // Not a check: the docs' screenshots, when LANYUE_SCREENSHOTS names a folder
-// (e.g. LANYUE_TEST_SCREEN=1366x768 ui_tests --gtest_filter=OnScreen.Pictures).
+// (the docs' 100 % picture on LANYUE_TEST_SCREEN=1366x768, the 150 % one on 1920x1200).
 TEST_F(OnScreen, Pictures) {
     const QString folder = qEnvironmentVariable("LANYUE_SCREENSHOTS");
     if (folder.isEmpty()) GTEST_SKIP() << "no folder for screenshots";
