@@ -41,7 +41,8 @@ void FollowZoom(QWidget* window, const QWidget* owner) {
     const QFont designed = window->font();
     auto apply = [window, designed, owner](int zoom) {
         window->setFont(ZoomedFont(designed, zoom));
-        window->resize(window->sizeHint());
+        // Larger for a larger zoom; a smaller one keeps the room the player gave it.
+        window->resize(window->sizeHint().expandedTo(window->size()));
         if (!window->isVisible()) return;
         if (owner)
             PlaceBesideNow(window, owner);
