@@ -325,6 +325,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     Display::instance().rememberPlace(this);
+    // 分析 goes with the main window, without a close of its own.
+    if (auto* analysis = findChild<AnalysisWindow*>(); analysis && analysis->isVisible())
+        Display::instance().rememberPlace(analysis);
     QWidget::closeEvent(event);
 }
 

@@ -6,17 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <tuple>
 
 #include "core/display_settings.h"
@@ -272,6 +277,35 @@ TEST_F(DisplayWindowTest, LanyueIniKeepsTheZoomAndABrokenOneGivesTheDefaults) {
     EXPECT_EQ(saved.places.value(QStringLiteral("frmMain")).topLeft(), main_->geometry().topLeft());
     // config.txt and GreenConfig.txt hold none of it.
     EXPECT_FALSE(QFile::exists(ConfigPath()));
+}
+
+// The 显示 dialog from the main window's Ctrl+, command: a pick applies at once.
+TEST_F(DisplayWindowTest, TheDisplayDialogAppliesWhatIsPicked) {
+    QAction* command = nullptr;
+    for (QAction* action : main_->actions())
+        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_Comma)) command = action;
+    ASSERT_NE(command, nullptr);
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = true;
+        auto* zoom = dialog->findChild<QComboBox*>(QStringLiteral("cmbZoom"));
+        const int index = zoom->findData(120);
+        zoom->setCurrentIndex(index);
+        emit zoom->activated(index);
+        dialog->findChild<QRadioButton*>(QStringLiteral("rbdark"))->click();
+        dialog->reject();
+    });
+    command->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Display::instance().zoom(), 120);
+    EXPECT_EQ(main_->zoom(),
+              ui::LargestFittingZoom(
+                  {ui::MainWindow::kDesignedWidth, ui::MainWindow::kDesignedHeight},
+                  ui::FrameMargins(main_.get()), main_->screen()->availableGeometry().size(), 120));
+    EXPECT_EQ(Display::instance().settings().theme, ThemeChoice::Dark);
+    EXPECT_TRUE(ui::IsDarkPalette(QApplication::palette()));
 }
 
 TEST_F(DisplayWindowTest, AFailedWriteIsSaidWithoutABox) {
