@@ -279,6 +279,19 @@ TEST_F(DisplayWindowTest, LanyueIniKeepsTheZoomAndABrokenOneGivesTheDefaults) {
     EXPECT_FALSE(QFile::exists(ConfigPath()));
 }
 
+// A restart: the windows made after lanyue.ini is read open at its zoom and place.
+TEST_F(DisplayWindowTest, TheNextStartOpensAtTheKeptZoomAndPlace) {
+    const QString path = BesideExecutable(QStringLiteral("lanyue.ini"));
+    WriteFile(path, "[Display]\nZoom=90\n[Windows]\nfrmMain=20,40,369,613\n");
+    CloseWindows();
+    Display::instance().load(path);
+    CreateWindows();
+    ShowMain();
+    EXPECT_EQ(main_->zoom(), 90);
+    EXPECT_EQ(main_->geometry(), QRect(20, 40, 369, 613));
+    EXPECT_EQ(hiddenGreen_->zoom(), 90);
+}
+
 // The 显示 dialog from the main window's Ctrl+, command: a pick applies at once.
 TEST_F(DisplayWindowTest, TheDisplayDialogAppliesWhatIsPicked) {
     QAction* command = nullptr;
