@@ -21,6 +21,8 @@
 #include "ui/compare_view.h"
 #include "ui/curve_view.h"
 #include "ui/explain_view.h"
+#include "ui/placement.h"
+#include "ui/theme.h"
 
 using namespace Qt::StringLiterals;
 
@@ -57,16 +59,16 @@ QTableWidgetItem* Cell(const QString& text) {
     return item;
 }
 
-// A change with its sign; gains in green, losses in red.
+// A change with its sign; gains in green, losses in red, as the theme has them.
 QTableWidgetItem* ChangeCell(std::int64_t change) {
     auto* item = Cell(SignedChange(change));
     if (change > 0) {
-        item->setForeground(QColor(0, 128, 0));
+        item->setForeground(ToneColour(Tone::Gain));
         QFont font = item->font();
         font.setBold(true);
         item->setFont(font);
     } else if (change < 0) {
-        item->setForeground(QColor(192, 0, 0));
+        item->setForeground(ToneColour(Tone::Loss));
     }
     return item;
 }
@@ -205,8 +207,15 @@ void AnalysisWindow::buildControls() {
     statusLabel_->setWordWrap(true);
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // On a small screen the window narrows beside the main window and scrolls.
+    auto* scroller = new ContentScrollArea;
+    scroller->setObjectName(u"scrAnalysis"_s);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(tabs);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs, 1);
+    layout->addWidget(scroller, 1);
     layout->addWidget(statusLabel_);
 
     connect(applyButton_, &QPushButton::clicked, this, &AnalysisWindow::applyPlan);

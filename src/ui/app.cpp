@@ -7,19 +7,16 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPalette>
 
 #include "core/settings_location.h"
 #include "ui/style.h"
+#include "ui/theme.h"
 
 using namespace Qt::StringLiterals;
 
 namespace lanyue::ui {
 
 namespace {
-
-// The grey of disabled text on the desktop the windows were designed on.
-constexpr QColor kDisabledText(0x6d, 0x6d, 0x6d);
 
 void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
@@ -125,11 +122,8 @@ void SetEditText(QLineEdit* edit, const QString& text) {
 }
 
 LanyueApplication::LanyueApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setStyle(new LanyueStyle);
-    QPalette palette = QApplication::palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, kDisabledText);
-    setPalette(palette);
+    // The light theme until lanyue.ini says otherwise.
+    ApplyTheme(lanyue::ThemeChoice::Light);
     // Qt's own texts (the boxes' buttons, the file dialogs, the edits' menu)
     // in the windows' language whatever the system locale; without the
     // translation they stay English.

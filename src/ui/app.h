@@ -82,8 +82,8 @@ void RunHandler(QWidget* parent, Handler&& handler) {
 // end and shows only the end of a text wider than the edit.
 void SetEditText(QLineEdit* edit, const QString& text);
 
-// The application object: installs the windows' style, dark grey disabled
-// text, and Qt's Chinese translation when it is there. Its notify is the
+// The application object: installs the windows' style and light theme
+// (dark grey disabled text), and Qt's Chinese translation when it is there. Its notify is the
 // safety net: an exception that escapes a handler anyway is reported instead
 // of ending the process.
 class LanyueApplication : public QApplication {

@@ -18,6 +18,7 @@
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "ui/app.h"
+#include "ui/theme.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +63,7 @@ void MarkBetter(QTableWidgetItem* item) {
     QFont font = item->font();
     font.setBold(true);
     item->setFont(font);
-    item->setBackground(QColor(0xd8, 0xf0, 0xd8));
+    item->setBackground(ToneColour(Tone::Better));
     item->setToolTip(u"较高"_s);
 }
 
@@ -163,9 +164,7 @@ void CompareView::refresh() {
             change->setText(SignedChange(delta));
             if (delta > 0) MarkBetter(b);
             if (delta < 0) MarkBetter(a);
-            if (delta != 0)
-                change->setForeground(delta > 0 ? QColor(0x1a, 0x7f, 0x1a)
-                                                : QColor(0xb0, 0x20, 0x20));
+            if (delta != 0) change->setForeground(ToneColour(delta > 0 ? Tone::Gain : Tone::Loss));
         }
         figuresTable_->setItem(i, 1, a);
         figuresTable_->setItem(i, 2, b);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <cstdint>
 
 #include "core/fields.h"
@@ -14,8 +15,11 @@
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "ui/app.h"
+#include "ui/display.h"
 #include "ui/growth_window.h"
+#include "ui/placement.h"
 #include "ui/window_builder.h"
+#include "ui/zoom.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +30,10 @@ namespace {
 namespace F = lanyue::green_field;
 
 const QString kSettingsFileName = u"GreenConfig.txt"_s;
+
+// The designed client area; the window cannot be resized.
+constexpr int kDesignedWidth = 363;
+constexpr int kDesignedHeight = 469;
 
 // Every component in creation order. The creation order is the component
 // order, which fixes the order of the entries in a settings file.
@@ -125,11 +133,33 @@ GreenWindow::GreenWindow(QWidget* owner) : QDialog(owner) {
     setWindowTitle(u"绿武计算"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(363, 469);
+    setFixedSize(kDesignedWidth, kDesignedHeight);
     move(410, 178);
     setFont(DesignedFont());
     buildControls();
+    InstallZoomKeys(this);
+    connect(&Display::instance(), &Display::zoomChanged, this, &GreenWindow::applyZoom);
+    if (Display::instance().zoom() != zoom_) applyZoom(Display::instance().zoom());
     loadDefaultFile();
+}
+
+void GreenWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    applyZoom(Display::instance().zoom());
+    KeepOnScreen(this);
+}
+
+void GreenWindow::applyZoom(int wanted) {
+    int zoom = wanted;
+    if (const QScreen* screen = this->screen()) {
+        zoom = LargestFittingZoom(QSize(kDesignedWidth, kDesignedHeight), FrameMargins(this),
+                                  screen->availableGeometry().size(), wanted);
+    }
+    if (zoom == zoom_) return;
+    zoom_ = zoom;
+    ScaleWindow(*this, {kControls, lanyue::kGreenFields, {}, kTabOrder}, zoom);
+    setFixedSize(ScaledLength(kDesignedWidth, zoom), ScaledLength(kDesignedHeight, zoom));
+    if (isVisible()) KeepOnScreen(this);
 }
 
 void GreenWindow::buildControls() {
@@ -256,7 +286,12 @@ void GreenWindow::saveChosenSettings() {
 void GreenWindow::showGrowthTable() {
     RunHandler(this, [this] {
         auto* growth = findChild<GrowthWindow*>();
-        if (!growth) growth = new GrowthWindow(this, *this);
+        if (!growth) {
+            growth = new GrowthWindow(this, *this);
+            FollowZoom(growth, this);
+            PlaceWindowBeside(growth, this);
+            RememberPlaceOnClose(growth);
+        }
         growth->refresh();
         growth->show();
         growth->raise();

@@ -30,8 +30,11 @@ public:
     // file is shown in the error box and the window keeps its designed values.
     explicit GreenWindow(QWidget* owner = nullptr);
 
+    int zoom() const { return zoom_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -50,6 +53,9 @@ private:
     void saveChosenSettings();           // "保存配置"
     void showGrowthTable();              // "成长表": the projection level by level
 
+    // The chosen zoom, dropped to what fits the window's screen.
+    void applyZoom(int wanted);
+
     QComboBox* typeCombo_ = nullptr;           // cmbType
     QCheckBox* phoenixCheck_ = nullptr;        // chkFY
     QLineEdit* phoenixPercentEdit_ = nullptr;  // edFYJY
@@ -58,6 +64,7 @@ private:
     QLabel* drainLabels_[2] = {};              // lblXi, lblXiEnd
     // The open dialog starts from the file chosen the time before.
     QString lastLoadedFile_;
+    int zoom_ = 100;
 };
 
 }  // namespace lanyue::ui

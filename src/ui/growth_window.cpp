@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
@@ -115,15 +114,7 @@ GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
                            table_->verticalScrollBar()->sizeHint().width();
     const QMargins margins = layout->contentsMargins();
     resize(std::max(760, tableWidth + margins.left() + margins.right()), 560);
-    // Beside the green weapon window, on the screen's free side.
-    if (const QScreen* screen = source->screen()) {
-        const QRect free = screen->availableGeometry();
-        const QRect owner = source->frameGeometry();
-        int left = owner.right() + 8;
-        if (left + width() > free.right()) left = std::max(free.left(), owner.left() - 8 - width());
-        move(left,
-             std::clamp(owner.top(), free.top(), std::max(free.top(), free.bottom() - height())));
-    }
+    // Its place, beside the green weapon window, is the opener's to choose.
 }
 
 void GrowthWindow::refresh() {

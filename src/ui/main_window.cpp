@@ -1,6 +1,8 @@
 #include "ui/main_window.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -9,9 +11,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "core/armour_set.h"
 #include "core/attribute_budget.h"
@@ -20,9 +25,12 @@
 #include "core/settings_file.h"
 #include "ui/analysis_window.h"
 #include "ui/app.h"
+#include "ui/display.h"
 #include "ui/green_window.h"
+#include "ui/placement.h"
 #include "ui/spinner.h"
 #include "ui/window_builder.h"
+#include "ui/zoom.h"
 
 using namespace Qt::StringLiterals;
 
@@ -198,6 +206,64 @@ MainWindow::MainWindow(QWidget* parent)
     resize(kDesignedWidth, kDesignedHeight);
     buildControls();
     armourSetCombo_->view()->window()->setMaximumWidth(kSetListMaxWidth);
+    addDisplayCommands();
+    // Where the player left it last; the first show puts it back on a screen.
+    if (const std::optional<QRect> place = Display::instance().place(objectName()))
+        setGeometry(QRect(place->topLeft(), size()));
+    connect(&Display::instance(), &Display::zoomChanged, this, &MainWindow::applyZoom);
+    if (Display::instance().zoom() != zoom_) applyZoom(Display::instance().zoom());
+}
+
+void MainWindow::addDisplayCommands() {
+    // The zoom shows after the credit line, on its own row; nothing moves.
+    zoomLabel_ = new QLabel(this);
+    zoomLabel_->setObjectName(u"lblZoom"_s);
+    zoomLabel_->hide();
+    InstallZoomKeys(this);
+    // Right-click on the window (not on an edit, which keeps its own menu).
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto add = [this](const QString& text, const QKeySequence& keys, auto action) {
+        auto* command = new QAction(text, this);
+        command->setShortcut(keys);
+        command->setShortcutContext(Qt::WindowShortcut);
+        connect(command, &QAction::triggered, this, action);
+        addAction(command);
+        return command;
+    };
+    add(u"显示设置…"_s, QKeySequence(Qt::CTRL | Qt::Key_Comma),
+        [this] { RunHandler(this, [this] { ShowDisplayDialog(this); }); });
+    // The zoom keys themselves are the window's shortcuts; these only name them.
+    add(u"放大\tCtrl+="_s, {}, [] { Display::instance().zoomBy(1); });
+    add(u"缩小\tCtrl+-"_s, {}, [] { Display::instance().zoomBy(-1); });
+    add(u"恢复 100%\tCtrl+0"_s, {}, [] { Display::instance().setZoom(kDefaultZoom); });
+}
+
+void MainWindow::applyZoom(int wanted) {
+    int zoom = wanted;
+    if (const QScreen* screen = this->screen()) {
+        zoom = LargestFittingZoom(QSize(kDesignedWidth, kDesignedHeight), FrameMargins(this),
+                                  screen->availableGeometry().size(), wanted);
+    }
+    if (zoom != zoom_) {
+        // The room the player gave the log beyond the designed size stays.
+        const QSize extra = (size() - QSize(ScaledLength(kDesignedWidth, zoom_),
+                                            ScaledLength(kDesignedHeight, zoom_)))
+                                .expandedTo(QSize(0, 0));
+        zoom_ = zoom;
+        ScaleWindow(*this, {kControls, lanyue::kMainFields, kSpinners, kTabOrder}, zoom);
+        armourSetCombo_->view()->window()->setMaximumWidth(ScaledLength(kSetListMaxWidth, zoom));
+        resize(QSize(ScaledLength(kDesignedWidth, zoom), ScaledLength(kDesignedHeight, zoom)) +
+               extra);
+    }
+    const QRect credit = creditLabel_->geometry();
+    zoomLabel_->setText(u"%1%"_s.arg(zoom_));
+    zoomLabel_->setGeometry(
+        credit.left() + creditLabel_->fontMetrics().horizontalAdvance(creditLabel_->text()) +
+            ScaledLength(8, zoom_),
+        credit.top(), zoomLabel_->fontMetrics().horizontalAdvance(zoomLabel_->text()) + 2,
+        credit.height());
+    zoomLabel_->setVisible(zoom_ != kDefaultZoom);
+    if (isVisible()) KeepOnScreen(this);
 }
 
 void MainWindow::buildControls() {
@@ -246,8 +312,23 @@ void MainWindow::showEvent(QShowEvent* event) {
     // Restoring a minimised window shows it again; the show steps run once.
     if (!shown_) {
         shown_ = true;
+        // On a screen too small for the chosen zoom the window starts smaller,
+        // and whole; so it does when it is moved to such a screen.
+        applyZoom(Display::instance().zoom());
+        KeepOnScreen(this);
+        if (QWindow* handle = windowHandle())
+            connect(handle, &QWindow::screenChanged, this,
+                    [this] { applyZoom(Display::instance().zoom()); });
         prepareFirstShow();
     }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    Display::instance().rememberPlace(this);
+    // 分析 goes with the main window, without a close of its own.
+    if (auto* analysis = findChild<AnalysisWindow*>(); analysis && analysis->isVisible())
+        Display::instance().rememberPlace(analysis);
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::prepareFirstShow() {
@@ -275,12 +356,15 @@ void MainWindow::prepareFirstShow() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int dw = width() - kDesignedWidth;
-    const int dh = height() - kDesignedHeight;
-    resultLog_->setGeometry(8, 432, std::max(0, 400 + dw), std::max(0, 210 + dh));
-    closeButton_->move(335 + dw, 654 + dh);
-    analysisButton_->move(255, 654 + dh);
-    creditLabel_->move(8, 662 + dh);
+    auto s = [this](int designed) { return ScaledLength(designed, zoom_); };
+    const int dw = width() - s(kDesignedWidth);
+    const int dh = height() - s(kDesignedHeight);
+    resultLog_->setGeometry(s(8), s(432), std::max(0, s(408) - s(8) + dw),
+                            std::max(0, s(642) - s(432) + dh));
+    closeButton_->move(s(335) + dw, s(654) + dh);
+    analysisButton_->move(s(255), s(654) + dh);
+    creditLabel_->move(s(8), s(662) + dh);
+    if (zoomLabel_) zoomLabel_->move(zoomLabel_->x(), s(662) + dh);
 }
 
 void MainWindow::appendLine(const QString& line) {
@@ -327,7 +411,14 @@ void MainWindow::saveChosenSettings() {
 void MainWindow::showAnalysisWindow() {
     RunHandler(this, [this] {
         auto* analysis = findChild<AnalysisWindow*>();
-        if (!analysis) analysis = new AnalysisWindow(this, *this);
+        if (!analysis) {
+            analysis = new AnalysisWindow(this, *this);
+            FollowZoom(analysis, this);
+            connect(&Display::instance(), &Display::themeChanged, analysis,
+                    &AnalysisWindow::refresh);
+            PlaceWindowBeside(analysis, this);
+            RememberPlaceOnClose(analysis);
+        }
         analysis->show();
         analysis->raise();
         analysis->activateWindow();

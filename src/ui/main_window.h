@@ -40,9 +40,14 @@ public:
     static constexpr int kDesignedWidth = 410;
     static constexpr int kDesignedHeight = 681;
 
+    // The zoom the window is drawn at: the chosen one, or less where the
+    // window would not fit its screen at that.
+    int zoom() const { return zoom_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
@@ -57,6 +62,10 @@ private:
     void showAnalysisWindow();     // "分析"
     void fillArmourFromSet();      // a set picked in cmbTZFY fills helmet, body and boots
     void updateAttributeBudget();  // the free points and the enlightenment spinner's range
+
+    // The chosen zoom, dropped to what fits the window's screen.
+    void applyZoom(int wanted);
+    void addDisplayCommands();  // the context menu and keys of the 显示 choices
 
     // One entry of the result log; an entry with line breaks shows as several lines.
     void appendLine(const QString& line) override;
@@ -84,6 +93,9 @@ private:
     QLabel* creditLabel_ = nullptr;            // Label29
     QPushButton* closeButton_ = nullptr;       // btnClose
     QPushButton* analysisButton_ = nullptr;    // btnAnalysis
+    QLabel* zoomLabel_ = nullptr;              // lblZoom, after the credit line
+
+    int zoom_ = 100;
 
     bool shown_ = false;
     QString lastLoadPath_;  // the open dialog starts from the file chosen last

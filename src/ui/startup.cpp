@@ -3,7 +3,9 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/display_settings.h"
 #include "ui/app.h"
+#include "ui/display.h"
 #include "ui/green_window.h"
 #include "ui/main_window.h"
 
@@ -12,6 +14,8 @@ namespace lanyue::ui {
 int RunCalculator(int& argc, char** argv,
                   const std::function<void(MainWindow& mainWindow)>& afterShow) {
     LanyueApplication app(argc, argv);
+    // The zoom, theme and places before the first window is made.
+    Display::instance().load(lanyue::DisplaySettingsPath());
     // Both windows go before the application object does.
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<GreenWindow> hiddenGreenWindow;

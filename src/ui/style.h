@@ -10,6 +10,8 @@ namespace lanyue::ui {
 
 class LanyueStyle : public QProxyStyle {
 public:
+    using QProxyStyle::QProxyStyle;
+
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget = nullptr) const override;
 

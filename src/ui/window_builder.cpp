@@ -10,6 +10,7 @@
 
 #include "ui/app.h"
 #include "ui/spinner.h"
+#include "ui/zoom.h"
 
 using namespace Qt::StringLiterals;
 
@@ -119,6 +120,36 @@ BuiltControls BuildWindow(QWidget& window, WidgetSettingsForm& form,
         previous = next;
     }
     return built;
+}
+
+void ScaleWindow(QWidget& window, const WindowDescription& description, int zoom) {
+    window.setFont(ZoomedFont(DesignedFont(), zoom));
+    auto place = [&window, zoom](const QString& name, int left, int top, int width, int height) {
+        QWidget* control = window.findChild<QWidget*>(name);
+        if (control) control->setGeometry(ScaledRect(QRect(left, top, width, height), zoom));
+        return control;
+    };
+    QList<QLabel*> labels;
+    for (const ControlRow& row : description.controls) {
+        QWidget* control = place(row.objectName(), row.left, row.top, row.width, row.height);
+        if (auto* label = qobject_cast<QLabel*>(control)) labels << label;
+    }
+    for (const SpinnerRow& row : description.spinners)
+        place(QLatin1String(row.name), row.left, row.top, row.width, row.height);
+    // Many captions fill their label exactly at 100 %; where rounding leaves
+    // a pixel short, the label grows away from its neighbours.
+    for (QLabel* label : labels) {
+        const int missing = label->fontMetrics().horizontalAdvance(label->text()) - label->width();
+        if (missing <= 0) continue;
+        const QRect right = label->geometry().adjusted(0, 0, missing, 0);
+        bool crowded = false;
+        for (const QWidget* sibling :
+             label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            crowded |= sibling != label && !sibling->isHidden() &&
+                       !qobject_cast<const QLabel*>(sibling) &&
+                       sibling->geometry().intersects(right);
+        label->setGeometry(crowded ? label->geometry().adjusted(-missing, 0, 0, 0) : right);
+    }
 }
 
 }  // namespace lanyue::ui

@@ -129,4 +129,9 @@ private:
 BuiltControls BuildWindow(QWidget& window, WidgetSettingsForm& form,
                           const WindowDescription& description);
 
+// Sets every control of a window built from `description`, and the window's
+// font, to their designed values at `zoom` percent: always from the designed
+// rectangles, so that zooming back and forth never drifts.
+void ScaleWindow(QWidget& window, const WindowDescription& description, int zoom);
+
 }  // namespace lanyue::ui

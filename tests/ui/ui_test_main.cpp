@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include "core/numeric.h"
 #include "ui/app.h"
@@ -35,6 +37,20 @@ CapturedDialogs& CaptureDialogs() {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A run on a screen of a given size (WIDTHxHEIGHT), as the screen tests
+    // start this program: the offscreen platform takes its screens from a file.
+    const QByteArray screen = qgetenv("LANYUE_TEST_SCREEN");
+    QTemporaryDir screenFolder;
+    if (!screen.isEmpty()) {
+        const QList<QByteArray> size = screen.split('x');
+        const QString config = screenFolder.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        if (size.size() != 2 || !file.open(QIODevice::WriteOnly)) return 2;
+        file.write("{\"screens\": [{\"name\": \"test\", \"x\": 0, \"y\": 0, \"width\": " + size[0] +
+                   ", \"height\": " + size[1] + "}]}");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    }
 #ifdef Q_OS_WIN
     // There offscreen Qt reads fonts from one folder only, by default one
     // beside Qt's libraries: the CJK fonts' folder when the run names it,

@@ -18,6 +18,7 @@
 
 #include "core/settings_file.h"
 #include "ui/app.h"
+#include "ui/display.h"
 #include "ui/green_window.h"
 #include "ui/main_window.h"
 
@@ -59,6 +60,7 @@ protected:
     void SetUp() override {
         ForgetDialogs();
         RemoveDefaultFiles();
+        ui::Display::instance().reset();
         previousDirectory_ = QDir::currentPath();
         ASSERT_TRUE(workDirectory_.isValid());
         QDir::setCurrent(workDirectory_.path());
@@ -68,6 +70,7 @@ protected:
         CloseWindows();
         QDir::setCurrent(previousDirectory_);
         RemoveDefaultFiles();
+        ui::Display::instance().reset();
     }
 
     // The start-up's windows, in the program's order: the main window, then
@@ -131,6 +134,7 @@ private:
     static void RemoveDefaultFiles() {
         QFile::remove(BesideExecutable(QStringLiteral("config.txt")));
         QFile::remove(BesideExecutable(QStringLiteral("GreenConfig.txt")));
+        QFile::remove(BesideExecutable(QStringLiteral("lanyue.ini")));
     }
 
     QString previousDirectory_;

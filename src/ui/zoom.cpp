@@ -1,0 +1,74 @@
+#include "ui/zoom.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+#include <QWidget>
+#include <algorithm>
+
+#include "core/display_settings.h"
+#include "ui/display.h"
+#include "ui/placement.h"
+
+namespace lanyue::ui {
+
+QRect ScaledRect(const QRect& designed, int zoom) {
+    const int left = ScaledLength(designed.left(), zoom);
+    const int top = ScaledLength(designed.top(), zoom);
+    return QRect(left, top, ScaledLength(designed.left() + designed.width(), zoom) - left,
+                 ScaledLength(designed.top() + designed.height(), zoom) - top);
+}
+
+int LargestFittingZoom(const QSize& designed, const QMargins& frame, const QSize& available,
+                       int wanted) {
+    for (int zoom = std::clamp(wanted, kMinZoom, kMaxZoom); zoom > kMinZoom; zoom -= kZoomStep) {
+        const QSize size(ScaledLength(designed.width(), zoom) + frame.left() + frame.right(),
+                         ScaledLength(designed.height(), zoom) + frame.top() + frame.bottom());
+        if (size.width() <= available.width() && size.height() <= available.height()) return zoom;
+    }
+    return kMinZoom;
+}
+
+QFont ZoomedFont(const QFont& base, int zoom) {
+    QFont font = base;
+    if (base.pixelSize() > 0)
+        font.setPixelSize(std::max(1, base.pixelSize() * zoom / 100));
+    else
+        font.setPointSizeF(base.pointSizeF() * zoom / 100.0);
+    return font;
+}
+
+void FollowZoom(QWidget* window, const QWidget* owner) {
+    const QFont designed = window->font();
+    auto apply = [window, designed, owner](int zoom) {
+        window->setFont(ZoomedFont(designed, zoom));
+        // Larger for a larger zoom; a smaller one keeps the room the player gave it.
+        window->resize(window->sizeHint().expandedTo(window->size()));
+        if (!window->isVisible()) return;
+        if (owner)
+            PlaceBesideNow(window, owner);
+        else
+            KeepOnScreen(window);
+    };
+    if (Display::instance().zoom() != kDefaultZoom) apply(Display::instance().zoom());
+    QObject::connect(&Display::instance(), &Display::zoomChanged, window, apply);
+    InstallZoomKeys(window);
+}
+
+void InstallZoomKeys(QWidget* window) {
+    auto add = [window](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window, action);
+    };
+    auto larger = [] { Display::instance().zoomBy(1); };
+    auto smaller = [] { Display::instance().zoomBy(-1); };
+    add(QKeySequence(Qt::CTRL | Qt::Key_Equal), larger);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Plus), larger);
+    // Ctrl++ typed with Shift on keyboards where + is the shifted =.
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal), larger);
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus), larger);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Minus), smaller);
+    add(QKeySequence(Qt::CTRL | Qt::Key_0), [] { Display::instance().setZoom(kDefaultZoom); });
+}
+
+}  // namespace lanyue::ui

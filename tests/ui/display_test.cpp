@@ -1,0 +1,456 @@
+// Placement, zoom, theme and lanyue.ini, through the real windows where a
+// fault would show there. The cases that need a screen of a given size run
+// this program again on it (see OnScreen below).
+#include "ui/display.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QProcess>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTimer>
+#include <tuple>
+
+#include "core/display_settings.h"
+#include "ui/analysis_window.h"
+#include "ui/placement.h"
+#include "ui/theme.h"
+#include "ui/zoom.h"
+#include "ui_test_support.h"
+
+namespace lanyue::test {
+namespace {
+
+using ui::Display;
+
+// The main window's frame at its designed place, with a title bar.
+const QRect kMainFrame(290, 0, 412, 711);
+
+struct PlaceCase {
+    const char* name;
+    QRect available;
+    QRect owner;
+    QSize wanted, minimum;
+    QRect expected;
+};
+
+class PlaceBeside : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlaceBeside, OpensBesideAndOnScreen) {
+    const PlaceCase& c = GetParam();
+    const QRect placed = ui::PlaceBeside(c.available, c.owner, c.wanted, c.minimum);
+    EXPECT_EQ(placed, c.expected);
+    EXPECT_TRUE(c.available.contains(placed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PlaceBeside,
+    ::testing::Values(
+        // Room on the right at 1920×1080 (a taskbar of 40).
+        PlaceCase{"Right1920",
+                  {0, 0, 1920, 1040},
+                  kMainFrame,
+                  {800, 600},
+                  {500, 400},
+                  {706, 0, 800, 600}},
+        // 1366×768: the right side is narrower than wanted, and is taken narrowed.
+        PlaceCase{"Narrowed1366",
+                  {0, 0, 1366, 728},
+                  kMainFrame,
+                  {800, 760},
+                  {600, 400},
+                  {706, 0, 660, 728}},
+        // 1280×1024: narrower still on the right; the left is smaller again.
+        PlaceCase{"Narrowed1280",
+                  {0, 0, 1280, 984},
+                  kMainFrame,
+                  {800, 600},
+                  {560, 400},
+                  {706, 0, 574, 600}},
+        // The main window moved to the right edge: the left side has room.
+        PlaceCase{"Left1366",
+                  {0, 0, 1366, 728},
+                  {950, 10, 412, 711},
+                  {800, 600},
+                  {600, 400},
+                  {146, 10, 800, 600}},
+        // No side has room for the narrowest: flush with the edge that covers less.
+        PlaceCase{"LeastCover1280",
+                  {0, 0, 1280, 984},
+                  {500, 100, 412, 711},
+                  {900, 600},
+                  {900, 400},
+                  {0, 100, 900, 600}},
+        // Taller than the screen: as tall as the free area, from its top.
+        PlaceCase{"Tall1366",
+                  {0, 0, 1366, 728},
+                  {0, 200, 412, 500},
+                  {500, 1000},
+                  {500, 400},
+                  {416, 0, 500, 728}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(PutOnScreen, APlaceOnAGoneScreenComesBackWhole) {
+    const QList<QRect> screens = {{0, 0, 1366, 728}};
+    // Last time on a second screen to the right, now unplugged.
+    EXPECT_EQ(ui::PutOnScreen({2000, 50, 600, 400}, screens), QRect(766, 50, 600, 400));
+    // Half off the top left, and larger than the screen.
+    EXPECT_EQ(ui::PutOnScreen({-300, -20, 2000, 500}, screens), QRect(0, 0, 1366, 500));
+    // Two screens: it stays on the one it overlaps most.
+    EXPECT_EQ(ui::PutOnScreen({1900, 10, 400, 300}, {{0, 0, 1920, 1040}, {1920, 0, 1280, 984}}),
+              QRect(1920, 10, 400, 300));
+}
+
+TEST(FitRule, TheZoomDropsToTheLargestStepThatFits) {
+    const QSize main(410, 681);
+    const QMargins frame(1, 30, 1, 1);
+    // 1920×1080 at 150 %: about 1280×680 logical pixels above the taskbar.
+    EXPECT_EQ(ui::LargestFittingZoom(main, frame, {1280, 680}, 100), 90);
+    EXPECT_EQ(ui::LargestFittingZoom(main, frame, {1920, 1040}, 150), 140);
+    EXPECT_EQ(ui::LargestFittingZoom(main, frame, {1920, 1040}, 120), 120);
+    EXPECT_EQ(ui::LargestFittingZoom(main, frame, {2560, 1600}, 200), 200);
+    // Never below 80 %: on a tiny screen the window gets what room there is.
+    EXPECT_EQ(ui::LargestFittingZoom(main, frame, {640, 480}, 100), 80);
+}
+
+TEST(FitRule, DesignedRectanglesScaleEdgeByEdge) {
+    // Two controls that touch at 100 % touch at every zoom.
+    for (int zoom = kMinZoom; zoom <= kMaxZoom; zoom += kZoomStep) {
+        const QRect a = ui::ScaledRect({9, 301, 75, 25}, zoom);
+        const QRect b = ui::ScaledRect({84, 301, 75, 25}, zoom);
+        EXPECT_EQ(a.right() + 1, b.left()) << zoom;
+    }
+    EXPECT_EQ(ui::ScaledRect({8, 432, 400, 210}, 100), QRect(8, 432, 400, 210));
+}
+
+// Both themes: every coloured text against what it is drawn on.
+TEST(Theme, EveryColouredTextReadsInBothThemes) {
+    for (const QPalette& palette : {ui::LightPalette(), ui::DarkPalette()}) {
+        SCOPED_TRACE(ui::IsDarkPalette(palette) ? "dark" : "light");
+        using P = QPalette;
+        const QColor base = palette.color(P::Base);
+        struct Pair {
+            const char* what;
+            QColor text, background;
+        };
+        const Pair pairs[] = {
+            {"gain", ui::ToneColour(ui::Tone::Gain, palette), base},
+            {"loss", ui::ToneColour(ui::Tone::Loss, palette), base},
+            {"better", palette.color(P::Text), ui::ToneColour(ui::Tone::Better, palette)},
+            {"log", palette.color(P::Text), base},
+            {"labels", palette.color(P::WindowText), palette.color(P::Window)},
+            {"buttons", palette.color(P::ButtonText), palette.color(P::Button)},
+            {"selection", palette.color(P::HighlightedText), palette.color(P::Highlight)},
+            {"tooltip", palette.color(P::ToolTipText), palette.color(P::ToolTipBase)},
+            {"disabled edit", palette.color(P::Disabled, P::Text),
+             palette.color(P::Disabled, P::Base)},
+            {"disabled label", palette.color(P::Disabled, P::WindowText),
+             palette.color(P::Disabled, P::Window)},
+            {"disabled button", palette.color(P::Disabled, P::ButtonText),
+             palette.color(P::Disabled, P::Button)},
+        };
+        for (const Pair& pair : pairs)
+            EXPECT_GE(ui::ContrastRatio(pair.text, pair.background), 4.5) << pair.what;
+    }
+    EXPECT_NEAR(ui::ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+}
+
+class DisplayWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        CreateWindows();
+        ShowMain();
+    }
+
+    ui::AnalysisWindow* OpenAnalysis() {
+        Find<QPushButton>(main_.get(), "btnAnalysis")->click();
+        return main_->findChild<ui::AnalysisWindow*>();
+    }
+};
+
+// The coloured cells of 分析 as they are filled, in both themes.
+TEST_F(DisplayWindowTest, AnalysisColoursReadInBothThemes) {
+    for (ThemeChoice theme : {ThemeChoice::Light, ThemeChoice::Dark}) {
+        SCOPED_TRACE(ThemeChoiceKey(theme).toStdString());
+        DisplaySettings settings;
+        settings.theme = theme;
+        Display::instance().reset(settings);
+        EXPECT_EQ(ui::IsDarkPalette(QApplication::palette()), theme == ThemeChoice::Dark);
+        // Windows made under the theme, as at start-up (a running program's
+        // windows follow a change through the event loop, which tests lack).
+        CloseWindows();
+        CreateWindows();
+        ShowMain();
+        ui::AnalysisWindow* analysis = OpenAnalysis();
+        ASSERT_NE(analysis, nullptr);
+        analysis->refresh();
+        int coloured = 0;
+        for (const QTableWidget* table : analysis->findChildren<QTableWidget*>()) {
+            const QColor base = table->palette().color(QPalette::Base);
+            for (int r = 0; r < table->rowCount(); ++r) {
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    const QTableWidgetItem* item = table->item(r, c);
+                    if (!item) continue;
+                    const QBrush fore = item->foreground();
+                    const QBrush back = item->background();
+                    if (fore.style() == Qt::NoBrush && back.style() == Qt::NoBrush) continue;
+                    ++coloured;
+                    const QColor text = fore.style() == Qt::NoBrush
+                                            ? table->palette().color(QPalette::Text)
+                                            : fore.color();
+                    const QColor under = back.style() == Qt::NoBrush ? base : back.color();
+                    EXPECT_GE(ui::ContrastRatio(text, under), 4.5)
+                        << table->objectName().toStdString() << " " << r << "," << c << " "
+                        << text.name().toStdString() << " on " << under.name().toStdString();
+                }
+            }
+        }
+        EXPECT_GT(coloured, 0);  // the sheet's +1 and +10 gains are coloured
+    }
+}
+
+TEST_F(DisplayWindowTest, ThemeSwitchesStyleAndPaletteAndBack) {
+    // The windows' style wraps the theme's.
+    auto styleName = [] {
+        return qobject_cast<QProxyStyle*>(QApplication::style())->baseStyle()->name().toLower();
+    };
+    const QString lightStyle = styleName();
+    DisplaySettings dark;
+    dark.theme = ThemeChoice::Dark;
+    Display::instance().reset(dark);
+    EXPECT_EQ(styleName(), QStringLiteral("fusion"));
+    EXPECT_TRUE(ui::IsDarkPalette(QApplication::palette()));
+    Display::instance().reset();
+    EXPECT_EQ(styleName(), lightStyle);
+    EXPECT_FALSE(ui::IsDarkPalette(QApplication::palette()));
+}
+
+TEST_F(DisplayWindowTest, ZoomGoesBackToTheDesignedPlacesExactly) {
+    QHash<const QWidget*, QRect> designed;
+    for (const QWidget* control : main_->findChildren<QWidget*>())
+        designed.insert(control, control->geometry());
+    const QSize size = main_->size();
+    Display::instance().setZoom(90);
+    EXPECT_EQ(main_->zoom(), 90);
+    EXPECT_TRUE(Find<QLabel>(main_.get(), "lblZoom")->isVisible());
+    EXPECT_EQ(Find<QLabel>(main_.get(), "lblZoom")->text(), QStringLiteral("90%"));
+    Display::instance().zoomBy(1);
+    EXPECT_EQ(main_->size(), size);
+    EXPECT_FALSE(Find<QLabel>(main_.get(), "lblZoom")->isVisible());
+    for (const QWidget* control : main_->findChildren<QWidget*>()) {
+        // Qt's own parts (a scroll area's viewport) are laid out later.
+        if (control->isWindow() || !designed.contains(control) ||
+            control->objectName().startsWith(QStringLiteral("qt_")))
+            continue;
+        EXPECT_EQ(control->geometry(), designed.value(control))
+            << control->objectName().toStdString();
+    }
+}
+
+TEST_F(DisplayWindowTest, LanyueIniKeepsTheZoomAndABrokenOneGivesTheDefaults) {
+    const QString path = BesideExecutable(QStringLiteral("lanyue.ini"));
+    WriteFile(path, "[Display]\nZoom=huge\nTheme=\xff\n[Windows]\nfrmMain=1,2\n");
+    Display::instance().load(path);
+    EXPECT_EQ(Display::instance().settings(), DisplaySettings());
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+
+    Display::instance().setZoom(90);
+    main_->close();  // the place is kept when the window closes
+    const DisplaySettings saved = ReadDisplaySettings(path);
+    EXPECT_EQ(saved.zoom, 90);
+    ASSERT_TRUE(saved.places.contains(QStringLiteral("frmMain")));
+    EXPECT_EQ(saved.places.value(QStringLiteral("frmMain")).topLeft(), main_->geometry().topLeft());
+    // config.txt and GreenConfig.txt hold none of it.
+    EXPECT_FALSE(QFile::exists(ConfigPath()));
+}
+
+// A restart: the windows made after lanyue.ini is read open at its zoom and place.
+TEST_F(DisplayWindowTest, TheNextStartOpensAtTheKeptZoomAndPlace) {
+    const QString path = BesideExecutable(QStringLiteral("lanyue.ini"));
+    WriteFile(path, "[Display]\nZoom=90\n[Windows]\nfrmMain=20,40,369,613\n");
+    CloseWindows();
+    Display::instance().load(path);
+    CreateWindows();
+    ShowMain();
+    EXPECT_EQ(main_->zoom(), 90);
+    EXPECT_EQ(main_->geometry(), QRect(20, 40, 369, 613));
+    EXPECT_EQ(hiddenGreen_->zoom(), 90);
+}
+
+// The 显示 dialog from the main window's Ctrl+, command: a pick applies at once.
+TEST_F(DisplayWindowTest, TheDisplayDialogAppliesWhatIsPicked) {
+    QAction* command = nullptr;
+    for (QAction* action : main_->actions())
+        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_Comma)) command = action;
+    ASSERT_NE(command, nullptr);
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = true;
+        auto* zoom = dialog->findChild<QComboBox*>(QStringLiteral("cmbZoom"));
+        const int index = zoom->findData(120);
+        zoom->setCurrentIndex(index);
+        emit zoom->activated(index);
+        dialog->findChild<QRadioButton*>(QStringLiteral("rbdark"))->click();
+        dialog->reject();
+    });
+    command->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Display::instance().zoom(), 120);
+    EXPECT_EQ(main_->zoom(),
+              ui::LargestFittingZoom(
+                  {ui::MainWindow::kDesignedWidth, ui::MainWindow::kDesignedHeight},
+                  ui::FrameMargins(main_.get()), main_->screen()->availableGeometry().size(), 120));
+    EXPECT_EQ(Display::instance().settings().theme, ThemeChoice::Dark);
+    EXPECT_TRUE(ui::IsDarkPalette(QApplication::palette()));
+}
+
+TEST_F(DisplayWindowTest, AFailedWriteIsSaidWithoutABox) {
+    Display::instance().load(WorkFile(QStringLiteral("gone/lanyue.ini")));
+    Display::instance().setZoom(90);
+    EXPECT_FALSE(Display::instance().lastWriteError().isEmpty());
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+    EXPECT_EQ(main_->zoom(), 90);  // the choice holds for this run
+}
+
+// ---- On a screen of a given size: this program again, on that screen. ----
+
+struct ScreenCase {
+    const char* name;
+    const char* screen;
+    const char* scale;  // QT_SCALE_FACTOR, or empty
+};
+
+class OnScreens : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(OnScreens, WindowsAreWholeAndSideBySide) {
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANYUE_TEST_SCREEN"), QLatin1String(GetParam().screen));
+    if (*GetParam().scale)
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(GetParam().scale));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=OnScreen.*:-OnScreen.Pictures")});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    const QByteArray output = run.readAll();
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ]")) << output.toStdString();
+    EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OnScreens,
+                         ::testing::Values(ScreenCase{"S1366x768", "1366x768", ""},
+                                           ScreenCase{"S1280x1024", "1280x1024", ""},
+                                           ScreenCase{"S1920x1080", "1920x1080", ""},
+                                           ScreenCase{"S1920x1020At150", "1920x1020", "1.5"},
+                                           ScreenCase{"S2560x1600", "2560x1600", ""}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Run only by OnScreens, on its screen.
+class OnScreen : public DisplayWindowTest {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("LANYUE_TEST_SCREEN"))
+            GTEST_SKIP() << "run by OnScreens on a screen of its size";
+        DisplayWindowTest::SetUp();
+    }
+    QRect Available() const { return main_->screen()->availableGeometry(); }
+};
+
+TEST_F(OnScreen, MainWindowAndAnalysisAreWholeAndApart) {
+    const QRect mainFrame = main_->frameGeometry();
+    EXPECT_TRUE(Available().contains(mainFrame))
+        << Available().width() << "x" << Available().height() << " main at " << mainFrame.x() << ","
+        << mainFrame.y() << " " << mainFrame.width() << "x" << mainFrame.height();
+    ui::AnalysisWindow* analysis = OpenAnalysis();
+    ASSERT_NE(analysis, nullptr);
+    const QRect frame = analysis->frameGeometry();
+    EXPECT_TRUE(Available().contains(frame)) << "分析 at " << frame.x() << "," << frame.y() << " "
+                                             << frame.width() << "x" << frame.height();
+    EXPECT_FALSE(frame.intersects(mainFrame)) << "分析 at " << frame.x() << "," << frame.y() << " "
+                                              << frame.width() << "x" << frame.height();
+}
+
+// Every step the screen holds: each label, check box and button holds its
+// text, and the main window stays whole.
+TEST_F(OnScreen, EveryZoomStepFitsEveryText) {
+    OpenGreen();
+    auto textFits = [](const QWidget* control) -> bool {
+        const QFontMetrics metrics = control->fontMetrics();
+        if (auto* label = qobject_cast<const QLabel*>(control))
+            return metrics.horizontalAdvance(label->text()) <= label->width();
+        if (auto* check = qobject_cast<const QCheckBox*>(control))
+            return check->sizeHint().width() <= check->width() + 1;
+        // A push button's hint asks for more than its text needs; the text
+        // and a little room either side is what must fit.
+        if (auto* button = qobject_cast<const QPushButton*>(control))
+            return metrics.horizontalAdvance(button->text()) + 4 <= button->width() &&
+                   metrics.height() <= button->height();
+        return true;
+    };
+    for (int zoom = kMinZoom; zoom <= kMaxZoom; zoom += kZoomStep) {
+        Display::instance().setZoom(zoom);
+        const int fits = ui::LargestFittingZoom(
+            {ui::MainWindow::kDesignedWidth, ui::MainWindow::kDesignedHeight},
+            ui::FrameMargins(main_.get()), Available().size(), zoom);
+        EXPECT_EQ(main_->zoom(), fits);
+        for (QWidget* window :
+             {static_cast<QWidget*>(main_.get()), static_cast<QWidget*>(green_.get())}) {
+            for (const QWidget* control : window->findChildren<QWidget*>()) {
+                if (!control->isVisibleTo(window) || control->objectName().isEmpty()) continue;
+                EXPECT_TRUE(textFits(control))
+                    << zoom << "% " << control->objectName().toStdString();
+            }
+        }
+        EXPECT_TRUE(Available().contains(main_->frameGeometry())) << zoom;
+    }
+}
+
+// Not a check: the docs' screenshots, when LANYUE_SCREENSHOTS names a folder
+// (the docs' 100 % picture on LANYUE_TEST_SCREEN=1366x768, the 150 % one on 1920x1200).
+TEST_F(OnScreen, Pictures) {
+    const QString folder = qEnvironmentVariable("LANYUE_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "no folder for screenshots";
+    for (const auto& [zoom, theme, name] :
+         {std::tuple{100, ThemeChoice::Light, "display-100-light.png"},
+          std::tuple{150, ThemeChoice::Dark, "display-150-dark.png"}}) {
+        DisplaySettings settings;
+        settings.zoom = zoom;
+        settings.theme = theme;
+        Display::instance().reset(settings);
+        ui::AnalysisWindow* analysis = OpenAnalysis();
+        ASSERT_NE(analysis, nullptr);
+        Find<QPushButton>(main_.get(), "btnCal")->click();
+        analysis->refresh();
+        QCoreApplication::processEvents();
+        const QRect both = main_->geometry() | analysis->geometry();
+        QPixmap picture(both.size());
+        picture.fill(QColor(0x80, 0x80, 0x80));
+        QPainter painter(&picture);
+        painter.drawPixmap(main_->geometry().topLeft() - both.topLeft(), main_->grab());
+        painter.drawPixmap(analysis->geometry().topLeft() - both.topLeft(), analysis->grab());
+        painter.end();
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(QLatin1String(name))));
+    }
+}
+
+}  // namespace
+}  // namespace lanyue::test
