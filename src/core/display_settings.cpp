@@ -52,6 +52,15 @@ QString Unquoted(QString value) {
     return value;
 }
 
+// A window's name as a key can hold it: the windows' objectNames are plain
+// ASCII letters and digits. Others are neither read nor written, so what is
+// read is always what a save writes back.
+bool IsPlaceName(const QString& name) {
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.isLetterOrNumber() && c.unicode() < 0x80;
+    });
+}
+
 }  // namespace
 
 bool IsZoomStep(int percent) {
@@ -103,7 +112,7 @@ DisplaySettings ParseDisplaySettings(QByteArrayView iniText) {
                                  : name == u"system"_s ? ThemeChoice::System
                                                        : ThemeChoice::Light;
             }
-        } else if (section == kWindowsSection) {
+        } else if (section == kWindowsSection && IsPlaceName(key)) {
             if (const std::optional<QRect> place = ParseRect(value))
                 settings.places.insert(key, *place);
             else
@@ -120,14 +129,9 @@ QByteArray DisplaySettingsText(const DisplaySettings& settings) {
     if (!settings.places.isEmpty()) {
         text += u"\n[Windows]\n"_s;
         for (auto place = settings.places.cbegin(); place != settings.places.cend(); ++place) {
-            // Only names a key can hold: the windows' objectNames are plain words.
             const QString& name = place.key();
-            const bool plain =
-                !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
-                    return c.isLetterOrNumber() && c.unicode() < 0x80;
-                });
             const QRect& r = place.value();
-            if (!plain || r.width() <= 0 || r.height() <= 0) continue;
+            if (!IsPlaceName(name) || r.width() <= 0 || r.height() <= 0) continue;
             text += u"%1=%2,%3,%4,%5\n"_s.arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(
                 r.height());
         }
