@@ -34,7 +34,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
 mount -t tmpfs -o size=256k,mode=0755 lanyue-full-disk "$disk" 2>"$work/mount.err" ||
-  skip "the machine refuses the mount ($(tr '\n' ' ' <"$work/mount.err"))"
+  skip "the machine refuses the mount ($(tr -s '\n ' ' ' <"$work/mount.err"))"
 
 for _ in $(seq 25); do printf 'LL=10\r\nTP=10\r\n'; done >"$disk/config.txt"
 cp "$disk/config.txt" "$work/config.txt"
@@ -50,5 +50,6 @@ cat "$work/out"
 grep -q '^\[       OK \] WindowsTextFileTest.FullDisk' "$work/out" || fail "the full-disk test did not run"
 # Seen from Linux too: the old bytes, and no temporary left beside them.
 cmp -s "$disk/config.txt" "$work/config.txt" || fail "config.txt changed"
-[ "$(ls -A "$disk" | tr '\n' ' ')" = "config.txt filler " ] || fail "left behind: $(ls -A "$disk")"
+left=$(find "$disk" -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ')
+[ "$left" = "config.txt filler " ] || fail "the folder holds: $left"
 echo "ok   full disk"
