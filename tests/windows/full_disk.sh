@@ -38,7 +38,8 @@ mount -t tmpfs -o size=256k,mode=0755 lanyue-full-disk "$disk" 2>"$work/mount.er
 
 for _ in $(seq 25); do printf 'LL=10\r\nTP=10\r\n'; done >"$disk/config.txt"
 cp "$disk/config.txt" "$work/config.txt"
-dd if=/dev/zero of="$disk/filler" bs=4096 2>/dev/null
+# More than the disk holds, byte-exact to its end (the last write is cut short).
+head -c 1048576 /dev/zero >"$disk/filler" 2>/dev/null
 [ "$(df --output=avail -B1 "$disk" | tail -n 1 | tr -d ' ')" = 0 ] || fail "the tmpfs has room left"
 if printf x >>"$disk/filler" 2>/dev/null; then fail "the tmpfs takes more bytes"; fi
 
