@@ -309,16 +309,6 @@ int Plan(QStringList args) {
     return kCompleted;
 }
 
-// "FROM..TO" with whole numbers by the program's rule; FROM may be negative.
-std::optional<lanyue::CurveRange> ParseRange(QStringView text) {
-    const qsizetype dots = text.indexOf(u"..", 1);
-    if (dots < 0) return std::nullopt;
-    const auto from = WholeNumber(text.left(dots).toString());
-    const auto to = WholeNumber(text.mid(dots + 2).toString());
-    if (!from || !to) return std::nullopt;
-    return lanyue::CurveRange{*from, *to, 1};
-}
-
 int Curve(QStringList args) {
     QList<std::pair<QString, QString>> options;
     if (auto problem = TakeOptions(args, {u"--x"_s, u"--step"_s}, options)) return Usage(*problem);
@@ -339,14 +329,14 @@ int Curve(QStringList args) {
         field = lanyue::FieldForKey(lanyue::kMainFields, key);
         if (!field) return Usage(u"unknown key %1"_s.arg(key));
         if (!lanyue::IsCurveField(*field)) return Usage(u"%1 is not a number"_s.arg(key));
-        range = ParseRange(QStringView(value).mid(equals + 1));
+        range = lanyue::ParseCurveRange(QStringView(value).mid(equals + 1));
         if (!range)
             return Usage(u"--x needs KEY=FROM..TO with whole numbers, got \"%1\""_s.arg(value));
     }
     if (!field) return Usage(u"curve needs --x KEY=FROM..TO"_s);
     range->step = step;
     if (range->from > range->to)
-        return Usage(u"--x needs FROM at most TO, got %1..%2"_s.arg(range->from).arg(range->to));
+        return Usage(u"--x needs FROM at most TO, got %1"_s.arg(lanyue::CurveRangeText(*range)));
     if (lanyue::CurvePointCount(*range) > lanyue::kMaxCurvePoints)
         return Usage(u"more than %1 rows"_s.arg(lanyue::kMaxCurvePoints));
     MemoryForm form(lanyue::kMainFields);

@@ -24,6 +24,20 @@ std::int64_t CurvePointCount(const CurveRange& range) {
     return span / range.step + 1;
 }
 
+std::optional<CurveRange> ParseCurveRange(QStringView text) {
+    // FROM ends at the first ".." after its first character.
+    const qsizetype dots = text.indexOf(u"..", 1);
+    if (dots < 0) return std::nullopt;
+    std::int32_t from = 0, to = 0;
+    if (!TryStrToInt(text.left(dots), from) || !TryStrToInt(text.mid(dots + 2), to))
+        return std::nullopt;
+    return CurveRange{from, to, 1};
+}
+
+QString CurveRangeText(const CurveRange& range) {
+    return IntToStr(range.from) + u".." + IntToStr(range.to);
+}
+
 QString OverriddenForm::editText(QStringView name) const {
     return name == QStringView(field_.control) ? text_ : base_.editText(name);
 }

@@ -36,6 +36,14 @@ struct CurveRange {
 // than kMaxCurvePoints.
 std::int64_t CurvePointCount(const CurveRange& range);
 
+// A range as lanyue-cli's curve takes it, "FROM..TO": two whole numbers by the
+// program's whole-number rule (TryStrToInt), FROM possibly negative, with step
+// 1; nothing when the text is not that. FROM above TO parses: the caller
+// refuses it with a message that names both.
+std::optional<CurveRange> ParseCurveRange(QStringView text);
+// "FROM..TO" in the canonical spelling, which ParseCurveRange reads back.
+QString CurveRangeText(const CurveRange& range);
+
 struct CurvePoint {
     std::int64_t x = 0;
     SheetEvaluation evaluation;  // the figures when it completes, else what stopped it

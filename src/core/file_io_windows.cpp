@@ -36,8 +36,11 @@ public:
 
     bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return handle_; }
-    // Closes now, so that an error the file system reports only at the close is seen.
+    // Closes now, so that an error the file system reports only at the close
+    // is seen, and so that the file can be deleted: a file open without
+    // sharing refuses even its own process's DeleteFileW.
     bool close() {
+        if (!valid()) return true;
         const HANDLE handle = handle_;
         handle_ = INVALID_HANDLE_VALUE;
         return ::CloseHandle(handle) != 0;
@@ -67,8 +70,14 @@ void RemoveLeftoverTemporaries(const QString& folder, const QString& name) {
     const QDir dir(folder);
     for (const QString& entry :
          dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
-        if (IsTemporaryOf(entry.toUtf8(), utf8Name))
-            ::DeleteFileW(NativePath(dir.filePath(entry)).c_str());
+        if (!IsTemporaryOf(entry.toUtf8(), utf8Name)) continue;
+        // As on POSIX, where the file's own mode does not stop the unlink,
+        // a read-only attribute does not keep a leftover.
+        const std::wstring leftover = NativePath(dir.filePath(entry));
+        if (!::DeleteFileW(leftover.c_str()) && ::GetLastError() == ERROR_ACCESS_DENIED &&
+            ::SetFileAttributesW(leftover.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+            ::DeleteFileW(leftover.c_str());
+        }
     }
 }
 
@@ -149,8 +158,11 @@ void ReplaceTextFile(const QString& path, const QByteArray& bytes) {
     Handle file(created);
     if (!file.valid()) fail();
     bool renamed = false;
+    // A write or flush that fails (a full disk) leaves the file open.
     const auto removeTemporary = qScopeGuard([&] {
-        if (!renamed) ::DeleteFileW(temporary.c_str());
+        if (renamed) return;
+        file.close();
+        ::DeleteFileW(temporary.c_str());
     });
 
     if (!WriteAll(file.get(), bytes) || !::FlushFileBuffers(file.get()) || !file.close()) fail();

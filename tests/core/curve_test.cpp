@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <stop_token>
+#include <utility>
 #include <vector>
 
 #include "core/memory_form.h"
@@ -102,6 +105,56 @@ INSTANTIATE_TEST_SUITE_P(Ranges, CurveCounts,
                                                       std::numeric_limits<std::int64_t>::max(), 1},
                                                      kMaxCurvePoints + 1}),
                          test::RowName());
+
+// lanyue-cli's "FROM..TO": whole numbers by the program's rule, or nothing.
+struct RangeTextCase {
+    const char* name;
+    const char16_t* text;
+    std::optional<CurveRange> range;
+};
+
+class CurveRangeTexts : public ::testing::TestWithParam<RangeTextCase> {};
+
+TEST_P(CurveRangeTexts, ParseAndReadBack) {
+    const RangeTextCase& c = GetParam();
+    const std::optional<CurveRange> range = ParseCurveRange(QStringView(c.text));
+    ASSERT_EQ(range.has_value(), c.range.has_value());
+    if (!range) return;
+    EXPECT_EQ(range->from, c.range->from);
+    EXPECT_EQ(range->to, c.range->to);
+    EXPECT_EQ(range->step, 1);
+    const std::optional<CurveRange> again = ParseCurveRange(CurveRangeText(*range));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(std::pair(again->from, again->to), std::pair(range->from, range->to));
+}
+
+constexpr std::int64_t kMinWhole = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kMaxWhole = std::numeric_limits<std::int32_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CurveRangeTexts,
+    ::testing::Values(RangeTextCase{"Plain", u"0..1000", CurveRange{0, 1000, 1}},
+                      RangeTextCase{"Negative", u"-200..-100", CurveRange{-200, -100, 1}},
+                      RangeTextCase{"FromAboveTo", u"9..1", CurveRange{9, 1, 1}},
+                      RangeTextCase{"BlanksAndSigns", u"  +1..  -0", CurveRange{1, 0, 1}},
+                      RangeTextCase{"Hexadecimal", u"$10..0x1F", CurveRange{16, 31, 1}},
+                      RangeTextCase{"HexPatternIsNegative", u"$FFFFFFFF..x7FFFFFFF",
+                                    CurveRange{-1, kMaxWhole, 1}},
+                      RangeTextCase{"WholeNumberEdges", u"-2147483648..2147483647",
+                                    CurveRange{kMinWhole, kMaxWhole, 1}},
+                      RangeTextCase{"PastTheEdge", u"0..2147483648", std::nullopt},
+                      RangeTextCase{"NoDots", u"5", std::nullopt},
+                      RangeTextCase{"OneDot", u"1.5", std::nullopt},
+                      RangeTextCase{"ThreeDots", u"1...5", std::nullopt},
+                      RangeTextCase{"NoFrom", u"..5", std::nullopt},
+                      RangeTextCase{"NoTo", u"5..", std::nullopt},
+                      RangeTextCase{"SignAlone", u"-..5", std::nullopt},
+                      RangeTextCase{"TwoRanges", u"1..2..3", std::nullopt},
+                      RangeTextCase{"Letters", u"a..b", std::nullopt},
+                      RangeTextCase{"TrailingBlank", u"1..2 ", std::nullopt},
+                      RangeTextCase{"FullWidthDigits", u"\uFF11..\uFF12", std::nullopt},
+                      RangeTextCase{"Empty", u"", std::nullopt}),
+    test::RowName());
 
 TEST(Curves, LongerThanTheLimitGiveNoPoints) {
     MemoryForm form(kMainFields);
