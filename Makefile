@@ -3,7 +3,8 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYUE_WERROR=ON
 FUZZ_SECONDS ?= 60
-FUZZERS := fuzz_int_parse fuzz_float_parse fuzz_settings_file fuzz_calculation fuzz_curve_range
+FUZZERS := fuzz_int_parse fuzz_float_parse fuzz_settings_file fuzz_calculation fuzz_curve_range \
+	fuzz_display_settings
 
 .PHONY: run test check setup format build build-asan build-fuzz fuzz bench package clean \
 	setup-windows windows windows-test
