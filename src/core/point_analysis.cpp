@@ -1,6 +1,7 @@
 #include "core/point_analysis.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <tuple>
 
@@ -26,11 +27,6 @@ constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
 // Overflow-free arithmetic for the search itself, which must not raise.
 bool Sum64(std::int64_t a, std::int64_t b, std::int64_t& out) {
     return !__builtin_add_overflow(a, b, &out);
-}
-std::int64_t SaturatingSub(std::int64_t a, std::int64_t b) {
-    std::int64_t out = 0;
-    if (!__builtin_sub_overflow(a, b, &out)) return out;
-    return b > 0 ? kMin64 : kMax64;
 }
 std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
     return n >= 0 ? n / d : -((-n + d - 1) / d);
@@ -145,35 +141,61 @@ namespace {
 // When one fails, every split stops there.
 using FixedFields = SheetInputs;
 
+// A closed range of whole numbers, empty when lo > hi.
+struct Span {
+    std::int64_t lo = 0, hi = -1;
+    bool empty() const { return lo > hi; }
+    Span cut(Span other) const { return {std::max(lo, other.lo), std::min(hi, other.hi)}; }
+};
+
+std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return -FloorDiv(-n, d); }
+
 // A figure that depends on the attributes only through one weighted sum,
 // by that sum's offset from the current sheet's.
+//
+// The vitals are trunc(base × (1 + f)) with the base linear in the sum, so
+// the offsets whose entry computes form one run, and over that run the value
+// never falls (f ≥ −1) or never rises (f ≤ −1). `shaped` says the table has
+// that form; the search relies on it.
 struct Curve {
     std::array<std::int64_t, kAttributeCount> weights{};  // TP, LL, JG, YS
     std::vector<std::int64_t> value;
     std::vector<unsigned char> ok;  // the step computes it without an error
-    bool allOk = true;
-    bool rising = true;  // never falls as the sum grows (and every entry ok)
-    std::int64_t low = kMax64, high = kMin64;
+    Span computes;                  // the run of offsets whose entry computes
+    bool rising = true;             // over `computes`, never falls as the sum grows
+    bool falling = true;            // over `computes`, never rises as the sum grows
+    bool shaped = true;
 
     std::size_t offset(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) const {
         return static_cast<std::size_t>(weights[0] * a + weights[1] * b + weights[2] * c +
                                         weights[3] * d);
     }
-    // The first offset whose value is at least `target` (value.size() when none);
-    // only for a rising curve.
-    std::int64_t firstAtLeast(std::int64_t target) const {
-        return std::lower_bound(value.begin(), value.end(), target) - value.begin();
+    std::int64_t at(std::int64_t s) const { return value[static_cast<std::size_t>(s)]; }
+
+    // The offsets whose entry computes and lies in [low, high]: one span on a
+    // shaped curve.
+    Span within(std::int64_t low, std::int64_t high) const {
+        const auto first = value.begin() + computes.lo, last = value.begin() + computes.hi + 1;
+        const auto base = value.begin();
+        if (rising)
+            return {
+                std::partition_point(first, last, [&](auto v) { return v < low; }) - base,
+                std::partition_point(first, last, [&](auto v) { return v <= high; }) - base - 1};
+        return {std::partition_point(first, last, [&](auto v) { return v > high; }) - base,
+                std::partition_point(first, last, [&](auto v) { return v >= low; }) - base - 1};
     }
+
     void finish() {
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            if (!ok[i]) {
-                allOk = rising = false;
-                continue;
-            }
-            low = std::min(low, value[i]);
-            high = std::max(high, value[i]);
-            if (i > 0 && value[i] < value[i - 1]) rising = false;
+        const auto begin = ok.begin(), end = ok.end();
+        const auto first = std::find(begin, end, 1);
+        const auto last = std::find(first, end, 0);
+        computes = {first - begin, (last - begin) - 1};
+        shaped = std::find(last, end, 1) == end;
+        for (std::int64_t s = computes.lo + 1; s <= computes.hi; ++s) {
+            rising = rising && at(s) >= at(s - 1);
+            falling = falling && at(s) <= at(s - 1);
         }
+        shaped = shaped && (rising || falling);
     }
 };
 
@@ -192,7 +214,6 @@ struct Tables {
     std::vector<std::int64_t> ygLower, ygUpper, ygTotal;
     std::vector<std::int64_t> elementLower, elementUpper;  // 元伤 as the total counts it (≥ 0)
     std::vector<std::int64_t> defence;
-    bool defenceRising = true;
     Curve life, spirit, stamina;
 };
 
@@ -287,9 +308,6 @@ Tables BuildTables(const FixedFields& fixed,
             t.jgOk[k] = 1;
         } catch (const Error&) {
         }
-    }
-    for (std::size_t k = 0; k < n; ++k) {
-        if (!t.jgOk[k] || (k > 0 && t.defence[k] < t.defence[k - 1])) t.defenceRising = false;
     }
 
     // Each vital by its weighted sum: the sheet's sum moved by the offset
@@ -413,123 +431,205 @@ Best Enumerate(const Tables& t, const Minimums& minimums, Objective objective,
     return best;
 }
 
-// Whether the ordered search holds for this sheet: every per-value entry of
-// TP, JG and the vitals computes, life plus 元神 stays within 64 bits, and
-// each vital or the defence that the request looks at never falls as its
-// sum or 筋骨 grows. (LL and YS entries may fail; the search skips them.)
-bool OrderHolds(const Tables& t, const Minimums& minimums, Objective objective) {
-    auto used = [&](Objective o) { return objective == o || minimums[Index(o)].has_value(); };
-    if (std::find(t.tpOk.begin(), t.tpOk.end(), 0) != t.tpOk.end()) return false;
-    if (std::find(t.jgOk.begin(), t.jgOk.end(), 0) != t.jgOk.end()) return false;
-    if (!t.life.allOk || !t.spirit.allOk || !t.stamina.allOk) return false;
-    if (t.lifeGainsSoul) {
-        std::int64_t sum = 0;
-        if (!Sum64(t.life.high, t.current[3] + t.points, sum) ||
-            !Sum64(t.life.low, t.current[3], sum))
-            return false;
-    }
-    if (used(Objective::Life) && !t.life.rising) return false;
-    if (used(Objective::Spirit) && !t.spirit.rising) return false;
-    if (used(Objective::Stamina) && !t.stamina.rising) return false;
-    if (used(Objective::Defence) && !t.defenceRising) return false;
-    return true;
+// Whether the tables have the form that SearchByStructure relies on: TP's
+// entries compute from 0 up to some value and not beyond (its only check is
+// the 32-bit range, which it can leave only upwards), and every vital is
+// shaped. The calculation's steps give nothing else.
+bool Shaped(const Tables& t) {
+    const auto firstFailure = std::find(t.tpOk.begin(), t.tpOk.end(), 0);
+    return std::find(firstFailure, t.tpOk.end(), 1) == t.tpOk.end() && t.life.shaped &&
+           t.spirit.shaped && t.stamina.shaped;
 }
 
-// The ordered search. For a pair (LL + b, YS + d) the other R = P − b − d
-// points go to TP and JG, a + c = R. Along that line, with c the points on
-// JG: life's sum 8a + 3b + 3c + d falls by 5 per point of c, stamina's by 1,
-// spirit's grows by 1, defence grows with c, and attack, damage and load
-// stay. A rising figure over a monotone sum turns each minimum into one
-// bound on c, so the qualifying c form one interval [lo, hi], and the
-// objective is best at one of its ends: life and stamina at lo, spirit and
-// defence at hi, the others anywhere. The tie rule wants the most points on
-// JG among the best, which is hi, or for life and stamina the last c whose
-// value still equals the one at lo.
-Best SearchInOrder(const Tables& t, const Minimums& minimums, Objective objective,
-                   const std::stop_token& stop) {
+// The points on JG that its own figures allow (its check and the defence
+// minimum), with the nearest allowed value on either side of every c, and on
+// request the defence's range maxima over them.
+class JgChoices {
+public:
+    JgChoices(const Tables& t, const std::optional<std::int64_t>& minimum, bool rangeMaxima)
+        : defence_(t.defence) {
+        const auto n = static_cast<std::int32_t>(t.points + 1);
+        allowed_.assign(std::size_t(n), 0);
+        next_.assign(std::size_t(n), n);
+        previous_.assign(std::size_t(n), -1);
+        for (std::int32_t c = 0; c < n; ++c)
+            allowed_[c] = t.jgOk[c] && (!minimum || t.defence[c] >= *minimum);
+        for (std::int32_t c = 0, last = -1; c < n; ++c)
+            previous_[c] = last = allowed_[c] ? c : last;
+        for (std::int32_t c = n - 1, last = n; c >= 0; --c)
+            next_[c] = last = allowed_[c] ? c : last;
+        if (!rangeMaxima) return;
+        // best_[j][c]: the preferred c of [c, c + 2^j), by Prefer.
+        best_.emplace_back(std::size_t(n));
+        for (std::int32_t c = 0; c < n; ++c) best_[0][c] = c;
+        for (std::int32_t width = 1; 2 * width <= n; width *= 2) {
+            const std::vector<std::int32_t>& below = best_.back();
+            std::vector<std::int32_t> level(std::size_t(n - 2 * width + 1));
+            for (std::size_t c = 0; c < level.size(); ++c)
+                level[c] = prefer(below[c], below[c + std::size_t(width)]);
+            best_.push_back(std::move(level));
+        }
+    }
+
+    bool allowed(std::int64_t c) const { return allowed_[std::size_t(c)]; }
+    // The greatest allowed c ≤ hi, or −1.
+    std::int64_t lastUpTo(std::int64_t hi) const { return previous_[std::size_t(hi)]; }
+    // The least allowed c ≥ lo, or P + 1.
+    std::int64_t firstFrom(std::int64_t lo) const { return next_[std::size_t(lo)]; }
+    // The allowed c of [lo, hi] with the highest defence, the greatest c among
+    // equals; a c that is not allowed when none is.
+    std::int64_t bestDefence(std::int64_t lo, std::int64_t hi) const {
+        const int level = std::bit_width(std::uint64_t(hi - lo + 1)) - 1;
+        const auto& row = best_[std::size_t(level)];
+        return prefer(row[std::size_t(lo)], row[std::size_t(hi - (std::int64_t{1} << level) + 1)]);
+    }
+
+private:
+    std::int32_t prefer(std::int32_t x, std::int32_t y) const {
+        if (allowed_[x] != allowed_[y]) return allowed_[x] ? x : y;
+        if (defence_[x] != defence_[y]) return defence_[x] > defence_[y] ? x : y;
+        return std::max(x, y);
+    }
+
+    const std::vector<std::int64_t>& defence_;
+    std::vector<unsigned char> allowed_;
+    std::vector<std::int32_t> next_, previous_;
+    std::vector<std::vector<std::int32_t>> best_;
+};
+
+// A vital's sum over the splits with d points on YS, b on LL, c on JG and
+// a = P − b − d − c on TP: base + bStep × b + step × c, each step a weight
+// less the TP weight. Every weight set makes bStep a multiple of step, so the
+// c that a run of sums allows move by a whole number per point of b and are
+// worked out once per d.
+struct Track {
+    std::int64_t base = 0, bStep = 0, step = 0;
+    Span first;  // the c that `sums` allow at b = 0, not yet cut to 0 … R
+
+    Track(const Curve& curve, Span sums, std::int64_t P, std::int64_t d)
+        : base(curve.weights[0] * P + (curve.weights[3] - curve.weights[0]) * d),
+          bStep(curve.weights[1] - curve.weights[0]),
+          step(curve.weights[2] - curve.weights[0]),
+          first(points(sums, 0)) {}
+
+    std::int64_t sum(std::int64_t b, std::int64_t c) const { return base + bStep * b + step * c; }
+    // The c whose sum at b lies in `sums`.
+    Span points(Span sums, std::int64_t b) const {
+        if (sums.empty()) return {};
+        const std::int64_t at = base + bStep * b;
+        if (step > 0) return {CeilDiv(sums.lo - at, step), FloorDiv(sums.hi - at, step)};
+        return {CeilDiv(at - sums.hi, -step), FloorDiv(at - sums.lo, -step)};
+    }
+    // points(sums, b) for the sums given at construction, without a division.
+    Span allowed(std::int64_t b) const {
+        const std::int64_t shift = -bStep / step * b;
+        return {first.lo + shift, first.hi + shift};
+    }
+};
+
+constexpr bool WholeShift(const AttributeWeights& w) {
+    return w.JG != w.TP && (w.LL - w.TP) % (w.JG - w.TP) == 0;
+}
+static_assert(WholeShift(kLifeWeights) && WholeShift(kSpiritWeights) &&
+              WholeShift(kStaminaWeights));
+
+// The search on shaped tables. For a pair (LL + b, YS + d) the other
+// R = P − b − d points go to TP and JG, a = R − c. Each vital's computing
+// entries that meet its minimum (and for life plus 元神, stay within 64 bits)
+// are one run of sums, so one span of c along the line; TP's check is another.
+// What JG alone decides is a fixed set of c (with a negative armour total the
+// defence falls and rises by turns), searched through its nearest members.
+// Over the span the objective is constant (damage, attack, load), a range
+// maximum of the defence, or a vital that never falls or never rises with c:
+// best at the last allowed c or at the first, and then, for the tie rule (the
+// most points on JG among equals), at the last allowed c whose value still
+// equals it. Each pair costs O(1), or O(log P) where it may win: O(P²) in all.
+Best SearchByStructure(const Tables& t, const Minimums& minimums, Objective objective,
+                       const std::stop_token& stop) {
     Best best;
     const std::int64_t P = t.points;
-    const std::int64_t ys0 = t.current[3];
     const auto& mLife = minimums[Index(Objective::Life)];
     const auto& mSpirit = minimums[Index(Objective::Spirit)];
     const auto& mStamina = minimums[Index(Objective::Stamina)];
-    const auto& mDefence = minimums[Index(Objective::Defence)];
     const auto& mLoad = minimums[Index(Objective::Load)];
     if (mLoad && t.load < *mLoad) return best;
-    const std::int64_t none = kMax64;
-    // Each minimum on a monotone sum as the least sum offset that meets it.
-    const std::int64_t spiritFrom = mSpirit ? t.spirit.firstAtLeast(*mSpirit) : 0;
-    const std::int64_t staminaFrom = mStamina ? t.stamina.firstAtLeast(*mStamina) : 0;
-    if (mSpirit && spiritFrom == std::int64_t(t.spirit.value.size())) return best;
-    if (mStamina && staminaFrom == std::int64_t(t.stamina.value.size())) return best;
-    std::int64_t defenceFrom = 0;
-    if (mDefence) {
-        defenceFrom =
-            std::lower_bound(t.defence.begin(), t.defence.end(), *mDefence) - t.defence.begin();
-        if (defenceFrom > P) return best;
-    }
-    const auto lifeSize = std::int64_t(t.life.value.size());
+    const std::int64_t tpMost = (std::find(t.tpOk.begin(), t.tpOk.end(), 0) - t.tpOk.begin()) - 1;
+    const JgChoices jg(t, minimums[Index(Objective::Defence)], objective == Objective::Defence);
+    const Span spiritSums = t.spirit.within(mSpirit.value_or(kMin64), kMax64);
+    const Span staminaSums = t.stamina.within(mStamina.value_or(kMin64), kMax64);
+    if (spiritSums.empty() || staminaSums.empty()) return best;
+
+    // The vital objective's table, and whether it never falls as c grows.
+    const Curve* vital = nullptr;
+    if (objective == Objective::Life) vital = &t.life;
+    if (objective == Objective::Spirit) vital = &t.spirit;
+    if (objective == Objective::Stamina) vital = &t.stamina;
+    const bool vitalRises =
+        vital && (vital->weights[2] > vital->weights[0] ? vital->rising : vital->falling);
 
     for (std::int64_t d = 0; d <= P; ++d) {
         if (!t.ysOk[d]) continue;
         if (stop.stop_requested()) return Best{};
-        const std::int64_t soul = t.lifeGainsSoul ? ys0 + d : 0;
-        std::int64_t lifeFrom = 0;
+        // Life as the split shows it adds 元神 after the table's value; the
+        // sum must stay within 64 bits and meet the minimum.
+        const std::int64_t soul = t.lifeGainsSoul ? t.current[3] + d : 0;
+        std::int64_t lifeLow = soul < 0 ? kMin64 - soul : kMin64;
+        const std::int64_t lifeHigh = soul > 0 ? kMax64 - soul : kMax64;
         if (mLife) {
-            lifeFrom = t.life.firstAtLeast(SaturatingSub(*mLife, soul));
-            if (lifeFrom == lifeSize) continue;
+            std::int64_t need = 0;
+            if (!__builtin_sub_overflow(*mLife, soul, &need))
+                lifeLow = std::max(lifeLow, need);
+            else if (soul < 0)
+                continue;  // beyond any value
         }
+        const Span lifeSums = t.life.within(lifeLow, lifeHigh);
+        if (lifeSums.empty()) continue;
+        const Track life(t.life, lifeSums, P, d), spirit(t.spirit, spiritSums, P, d),
+            stamina(t.stamina, staminaSums, P, d);
+        const Track* track = objective == Objective::Life      ? &life
+                             : objective == Objective::Spirit  ? &spirit
+                             : objective == Objective::Stamina ? &stamina
+                                                               : nullptr;
+        const std::int64_t vitalAdds = objective == Objective::Life ? soul : 0;
+
         for (std::int64_t b = 0; b <= P - d; ++b) {
             if (!t.llOk[b]) continue;
             PairFigures pair;
             if (!PairAt(t, b, d, pair) || !PairQualifies(pair, minimums, objective)) continue;
-            std::int64_t pairValue = none;
-            if (objective == Objective::Attack) pairValue = pair.attack;
-            if (objective == Objective::Damage) pairValue = *pair.damage;
-            if (objective == Objective::Load) pairValue = t.load;
-            if (pairValue != none && best.found && pairValue < best.value) continue;
-
             const std::int64_t R = P - b - d;
-            // With a = R − c the sums are: life 8R − 5c + 3b + d, spirit
-            // R + c + 2b + 8d, stamina 4R − c + 2b + d.
-            const std::int64_t lifeTop = 8 * R + 3 * b + d;
-            const std::int64_t staminaTop = 4 * R + 2 * b + d;
-            const std::int64_t spiritBase = R + 2 * b + 8 * d;
-            std::int64_t lo = 0, hi = R;
-            if (mLife) hi = std::min(hi, FloorDiv(lifeTop - lifeFrom, 5));
-            if (mStamina) hi = std::min(hi, staminaTop - staminaFrom);
-            if (mSpirit) lo = std::max(lo, spiritFrom - spiritBase);
-            if (mDefence) lo = std::max(lo, defenceFrom);
-            if (lo > hi) continue;
+            const Span c = Span{std::max<std::int64_t>(0, R - tpMost), R}
+                               .cut(life.allowed(b))
+                               .cut(spirit.allowed(b))
+                               .cut(stamina.allowed(b));
+            if (c.empty()) continue;
 
-            std::int64_t c = hi;
-            std::int64_t value = pairValue;
-            switch (objective) {
-                case Objective::Damage:
-                case Objective::Attack:
-                case Objective::Load:
-                    break;
-                case Objective::Spirit:
-                    value = t.spirit.value[spiritBase + hi];
-                    break;
-                case Objective::Defence:
-                    value = t.defence[hi];
-                    break;
-                case Objective::Life: {
-                    const std::int64_t atLo = t.life.value[lifeTop - 5 * lo];
-                    value = atLo + soul;
-                    if (best.found && value < best.value) continue;
-                    c = std::min(hi, FloorDiv(lifeTop - t.life.firstAtLeast(atLo), 5));
-                    break;
-                }
-                case Objective::Stamina: {
-                    value = t.stamina.value[staminaTop - lo];
-                    if (best.found && value < best.value) continue;
-                    c = std::min(hi, staminaTop - t.stamina.firstAtLeast(value));
-                    break;
-                }
+            if (objective == Objective::Defence) {
+                const std::int64_t at = jg.bestDefence(c.lo, c.hi);
+                if (jg.allowed(at)) best.consider(t.defence[std::size_t(at)], R - at, b, at, d);
+                continue;
             }
-            best.consider(value, R - c, b, c, d);
+            if (!vital) {
+                const std::int64_t value = objective == Objective::Attack   ? pair.attack
+                                           : objective == Objective::Damage ? *pair.damage
+                                                                            : t.load;
+                const std::int64_t at = jg.lastUpTo(c.hi);
+                if (at >= c.lo && !(best.found && value < best.value))
+                    best.consider(value, R - at, b, at, d);
+                continue;
+            }
+            if (vitalRises) {
+                const std::int64_t at = jg.lastUpTo(c.hi);
+                if (at >= c.lo)
+                    best.consider(vital->at(track->sum(b, at)) + vitalAdds, R - at, b, at, d);
+                continue;
+            }
+            const std::int64_t first = jg.firstFrom(c.lo);
+            if (first > c.hi) continue;
+            const std::int64_t entry = vital->at(track->sum(b, first));
+            if (best.found && entry + vitalAdds < best.value) continue;
+            const Span equal = track->points(vital->within(entry, kMax64), b);
+            const std::int64_t at = jg.lastUpTo(std::min(c.hi, equal.hi));
+            best.consider(entry + vitalAdds, R - at, b, at, d);
         }
     }
     return best;
@@ -561,10 +661,11 @@ PlanResult PlanPoints(const FormValues& form, const PlanRequest& request, PlanSe
     Best best;
     if (const auto fixed = ReadSheetInputs(form)) {
         const Tables tables = BuildTables(*fixed, *current, request.points);
-        result.enumerated =
-            search == PlanSearch::Enumerate || !OrderHolds(tables, minimums, request.objective);
-        best = result.enumerated ? Enumerate(tables, minimums, request.objective, stop)
-                                 : SearchInOrder(tables, minimums, request.objective, stop);
+        // Tables of another form cannot come from the steps; should one
+        // appear, the enumeration keeps the answer exact.
+        best = search == PlanSearch::Enumerate || !Shaped(tables)
+                   ? Enumerate(tables, minimums, request.objective, stop)
+                   : SearchByStructure(tables, minimums, request.objective, stop);
     }
     if (stop.stop_requested()) {
         result.status = PlanResult::Status::Stopped;
