@@ -345,13 +345,33 @@ Tables BuildTables(const FixedFields& fixed,
         CharacterSheet s = base;
         s.WQCY = false;
         s.SMB = s.JQB = s.TLB = 0;
-        s.*keep = base.*keep;
-        for (std::size_t k = 0; k < size; ++k) {
-            s.*unitAttribute = base.*unitAttribute + std::int64_t(k);
+        auto fill = [&](std::int64_t k) {
+            s.*unitAttribute = base.*unitAttribute + k;
             try {
-                c.value[k] = ComputeVitals(s).*field;
-                c.ok[k] = 1;
+                c.value[std::size_t(k)] = ComputeVitals(s).*field;
+                c.ok[std::size_t(k)] = 1;
+                return true;
             } catch (const Error&) {
+                return false;
+            }
+        };
+        // Without its percentage the vital is its base, which grows by 1 per
+        // offset. An entry fails only where base × (1 + f) leaves 64 bits,
+        // which grows with |base|, so the entries that compute are one run
+        // around the offset of the smallest |base|: walk out from there to
+        // the first failure on either side rather than raising an error for
+        // every entry beyond (an error costs as much as a whole calculation,
+        // and a large percentage can make every entry fail).
+        std::optional<std::int64_t> from;
+        if (fill(0)) from = std::clamp<std::int64_t>(-c.value[0], 0, std::int64_t(size) - 1);
+        c.value[0] = c.ok[0] = 0;
+        s.*keep = base.*keep;
+        if (!from) {  // the base itself fails: no shortcut
+            for (std::size_t k = 0; k < size; ++k) fill(std::int64_t(k));
+        } else if (fill(*from)) {
+            for (std::int64_t k = *from + 1; k < std::int64_t(size) && fill(k); ++k) {
+            }
+            for (std::int64_t k = *from - 1; k >= 0 && fill(k); --k) {
             }
         }
         c.finish();

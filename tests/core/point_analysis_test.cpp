@@ -74,8 +74,9 @@ Fields LifeAtThe64BitEdge(int sign) {
 // percentage, so life falls as its sum grows; a negative armour total, so
 // defence falls as 筋骨 grows; no armour, so nothing completes; 仙族 with
 // the hidden additional ranges; spirit and stamina that fall or stay flat as
-// their sums grow; 筋骨 at the 32-bit edge; life at either 64-bit edge; and a
-// level of 60, where the warnings show.
+// their sums grow; 筋骨 at the 32-bit edge; life at either 64-bit edge; life
+// so large that it computes only where its base is 0, 20 points above the
+// sheet's own; and a level of 60, where the warnings show.
 struct NamedSheet {
     const char* name;
     Fields fields;
@@ -104,6 +105,14 @@ std::vector<NamedSheet> NamedSheets() {
         {"jgAtThe32BitEdge", F({{"edDJ", "99"}, {"edJG", "2147483640"}, {"edFTK", "-30"}})},
         {"lifeAtThe64BitEdge", LifeAtThe64BitEdge(1)},
         {"lifeAtTheNegative64BitEdge", LifeAtThe64BitEdge(-1)},
+        {"lifeOnlyWhereItsBaseIsZero", F({{"edDJ", "99"},
+                                          {"edTP", "3"},
+                                          {"edLL", "4"},
+                                          {"edJG", "7"},
+                                          {"edYS", "4"},
+                                          // base 24 + 198 + 12 + 21 + 4 − 279 = −20
+                                          {"edSMS", "-279"},
+                                          {"edSMB", "1e30"}})},
         {"level60Negatives", F({{"edDJ", "60"},
                                 {"edLL", "-12"},
                                 {"edYS", "-3"},
@@ -195,6 +204,8 @@ Fields EdgeSheet(std::mt19937& rng, std::int64_t P) {
                                                {u"edJQB", u"edJQS", {1, 2, 2, 8}, 0},
                                                {u"edTLB", u"edTLS", {4, 2, 3, 1}, 0}}};
     for (const Vital& vital : kVitals) {
+        if (roll(4) == 0)  // a base that changes sign within the points' reach
+            set(vital.constant, QString::number(-roll(3000)));
         switch (roll(6)) {
             case 0:
                 set(vital.percentage, QString::number(-100 - roll(400)));
