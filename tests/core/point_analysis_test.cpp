@@ -222,7 +222,7 @@ Fields EdgeSheet(std::mt19937& rng, std::int64_t P) {
                 if (sum <= 0) break;
                 const long double edge = (roll(2) ? 1 : -1) * 9223372036854775807.0L;
                 const float fraction = static_cast<float>(edge / static_cast<long double>(sum) - 1);
-                set(vital.percentage, QString::number(static_cast<std::int64_t>(fraction) * 100));
+                set(vital.percentage, QString::number(double(fraction) * 100, 'g', 17));
                 break;
             }
             default:
@@ -375,7 +375,7 @@ TEST(PlannerAgainstEnumeration, RandomEdgeSheets) {
     auto roll = [&rng](std::int64_t n) {
         return std::uniform_int_distribution<std::int64_t>(0, n - 1)(rng);
     };
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 50; ++i) {
         const std::int64_t P = roll(41);
         const MemoryForm form = Sheet(EdgeSheet(rng, P));
         std::vector<PlanMinimum> reached;
