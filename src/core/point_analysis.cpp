@@ -360,7 +360,7 @@ Tables BuildTables(const FixedFields& fixed,
         // which grows with |base|, so the entries that compute are one run
         // around the offset of the smallest |base|: walk out from there to
         // the first failure on either side rather than raising an error for
-        // every entry beyond (an error costs as much as a whole calculation,
+        // every entry beyond (an error costs nearly as much as a calculation,
         // and a large percentage can make every entry fail).
         std::optional<std::int64_t> from;
         if (fill(0)) from = std::clamp<std::int64_t>(-c.value[0], 0, std::int64_t(size) - 1);
