@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <utility>
+#include <vector>
 
 #include "core/breakdown.h"
 #include "core/character_calc.h"
@@ -108,7 +109,7 @@ void Planner600LifeObjective(benchmark::State& state) {
 }
 BENCHMARK(Planner600LifeObjective)->Unit(benchmark::kMillisecond);
 
-// The fallback where the order breaks: every split over the tables.
+// Every split over the tables: the tests' reference.
 void Planner600Enumerated(benchmark::State& state) {
     const lanyue::MemoryForm form = PlanningForm();
     const lanyue::PlanRequest request = Plan600();
@@ -116,6 +117,64 @@ void Planner600Enumerated(benchmark::State& state) {
         benchmark::DoNotOptimize(lanyue::PlanPoints(form, request, lanyue::PlanSearch::Enumerate));
 }
 BENCHMARK(Planner600Enumerated)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The sheets hardest for the planner, at the most points it plans: figures
+// that fall as points are added (negative percentages, a negative armour
+// total near zero, whose defence falls and rises by turns), attributes at the
+// 32-bit edge and a life that leaves 64 bits on part of the splits.
+lanyue::MemoryForm With(lanyue::MemoryForm form,
+                        std::initializer_list<std::pair<const char16_t*, const char16_t*>> edits) {
+    for (auto [name, text] : edits)
+        form.setEditText(QString::fromUtf16(name), QString::fromUtf16(text));
+    return form;
+}
+
+void PlanAtMostPoints(benchmark::State& state, const lanyue::MemoryForm& form,
+                      lanyue::Objective objective, std::vector<lanyue::PlanMinimum> minimums) {
+    lanyue::PlanRequest request;
+    request.points = lanyue::kMaxPlanPoints;
+    request.objective = objective;
+    request.minimums = std::move(minimums);
+    for (auto _ : state) benchmark::DoNotOptimize(lanyue::PlanPoints(form, request));
+}
+
+// lanyue-cli plan --points 2000 --objective life --set SMB=-150
+void Planner2000NegativeLifePercentage(benchmark::State& state) {
+    lanyue::MemoryForm form(lanyue::kMainFields);
+    PlanAtMostPoints(state, With(form, {{u"edSMB", u"-150"}}), lanyue::Objective::Life, {});
+}
+BENCHMARK(Planner2000NegativeLifePercentage)->Unit(benchmark::kMillisecond);
+
+// Two negative percentages, damage with minimums on both of their vitals.
+void Planner2000TwoNegativePercentagesTwoMinimums(benchmark::State& state) {
+    PlanAtMostPoints(state, With(PlanningForm(), {{u"edSMB", u"-150"}, {u"edJQB", u"-120"}}),
+                     lanyue::Objective::Damage,
+                     {{lanyue::Objective::Life, -9000}, {lanyue::Objective::Spirit, -3000}});
+}
+BENCHMARK(Planner2000TwoNegativePercentagesTwoMinimums)->Unit(benchmark::kMillisecond);
+
+// A negative armour total near zero: the defence as objective over the JG
+// values that meet a life minimum and a defence minimum.
+void Planner2000DefenceOfNegativeArmour(benchmark::State& state) {
+    PlanAtMostPoints(state,
+                     With(PlanningForm(), {{u"edFTK", u"-60"},
+                                           {u"edFKJ", u"0"},
+                                           {u"edFXZ", u"0"},
+                                           {u"edFYYD", u"0"},
+                                           {u"edFYQT", u"0"}}),
+                     lanyue::Objective::Defence,
+                     {{lanyue::Objective::Life, 5000}, {lanyue::Objective::Defence, -100}});
+}
+BENCHMARK(Planner2000DefenceOfNegativeArmour)->Unit(benchmark::kMillisecond);
+
+// 体魄 1,000 below the 32-bit edge and a life that leaves 64 bits from 4,620
+// above the sheet's life sum on; stamina as objective, at least some life.
+void Planner2000At64BitEdges(benchmark::State& state) {
+    PlanAtMostPoints(state,
+                     With(PlanningForm(), {{u"edTP", u"2147482647"}, {u"edSMB", u"53687097600"}}),
+                     lanyue::Objective::Stamina, {{lanyue::Objective::Life, 0}});
+}
+BENCHMARK(Planner2000At64BitEdges)->Unit(benchmark::kMillisecond);
 
 // The figures with their breakdown recorded, as lanyue-cli explain and the
 // 明细 view ask for them; the blocks are not rendered.

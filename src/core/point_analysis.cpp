@@ -165,6 +165,9 @@ struct Curve {
     bool rising = true;             // over `computes`, never falls as the sum grows
     bool falling = true;            // over `computes`, never rises as the sum grows
     bool shaped = true;
+    // For each computing offset, the first and last offset of its run of
+    // equal values.
+    std::vector<std::int32_t> runFirst, runLast;
 
     std::size_t offset(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) const {
         return static_cast<std::size_t>(weights[0] * a + weights[1] * b + weights[2] * c +
@@ -185,6 +188,13 @@ struct Curve {
                 std::partition_point(first, last, [&](auto v) { return v >= low; }) - base - 1};
     }
 
+    // The computing offsets whose value is at least the one at `s`, on a
+    // shaped curve.
+    Span atLeastAt(std::int64_t s) const {
+        if (rising) return {runFirst[std::size_t(s)], computes.hi};
+        return {computes.lo, runLast[std::size_t(s)]};
+    }
+
     void finish() {
         const auto begin = ok.begin(), end = ok.end();
         const auto first = std::find(begin, end, 1);
@@ -196,6 +206,16 @@ struct Curve {
             falling = falling && at(s) <= at(s - 1);
         }
         shaped = shaped && (rising || falling);
+        runFirst.assign(value.size(), 0);
+        runLast.assign(value.size(), 0);
+        for (std::int64_t s = computes.lo; s <= computes.hi; ++s)
+            runFirst[std::size_t(s)] = s > computes.lo && at(s) == at(s - 1)
+                                           ? runFirst[std::size_t(s - 1)]
+                                           : std::int32_t(s);
+        for (std::int64_t s = computes.hi; s >= computes.lo; --s)
+            runLast[std::size_t(s)] = s < computes.hi && at(s) == at(s + 1)
+                                          ? runLast[std::size_t(s + 1)]
+                                          : std::int32_t(s);
     }
 };
 
@@ -325,13 +345,33 @@ Tables BuildTables(const FixedFields& fixed,
         CharacterSheet s = base;
         s.WQCY = false;
         s.SMB = s.JQB = s.TLB = 0;
-        s.*keep = base.*keep;
-        for (std::size_t k = 0; k < size; ++k) {
-            s.*unitAttribute = base.*unitAttribute + std::int64_t(k);
+        auto fill = [&](std::int64_t k) {
+            s.*unitAttribute = base.*unitAttribute + k;
             try {
-                c.value[k] = ComputeVitals(s).*field;
-                c.ok[k] = 1;
+                c.value[std::size_t(k)] = ComputeVitals(s).*field;
+                c.ok[std::size_t(k)] = 1;
+                return true;
             } catch (const Error&) {
+                return false;
+            }
+        };
+        // Without its percentage the vital is its base, which grows by 1 per
+        // offset. An entry fails only where base × (1 + f) leaves 64 bits,
+        // which grows with |base|, so the entries that compute are one run
+        // around the offset of the smallest |base|: walk out from there to
+        // the first failure on either side rather than raising an error for
+        // every entry beyond (an error costs nearly as much as a calculation,
+        // and a large percentage can make every entry fail).
+        std::optional<std::int64_t> from;
+        if (fill(0)) from = std::clamp<std::int64_t>(-c.value[0], 0, std::int64_t(size) - 1);
+        c.value[0] = c.ok[0] = 0;
+        s.*keep = base.*keep;
+        if (!from) {  // the base itself fails: no shortcut
+            for (std::size_t k = 0; k < size; ++k) fill(std::int64_t(k));
+        } else if (fill(*from)) {
+            for (std::int64_t k = *from + 1; k < std::int64_t(size) && fill(k); ++k) {
+            }
+            for (std::int64_t k = *from - 1; k >= 0 && fill(k); --k) {
             }
         }
         c.finish();
@@ -354,7 +394,7 @@ struct PairFigures {
     std::optional<std::int64_t> damage;  // the sum, when it fits
 };
 
-bool PairAt(const Tables& t, std::size_t b, std::size_t d, PairFigures& p) {
+inline bool PairAt(const Tables& t, std::size_t b, std::size_t d, PairFigures& p) {
     if (!Sum64(t.pgTotal[b], t.ygTotal[d], p.attack) ||
         !Sum64(t.normalLower[b], t.elementLower[d], p.damageLower) ||
         !Sum64(t.normalUpper[b], t.elementUpper[d], p.damageUpper))
@@ -504,12 +544,14 @@ private:
 // worked out once per d.
 struct Track {
     std::int64_t base = 0, bStep = 0, step = 0;
-    Span first;  // the c that `sums` allow at b = 0, not yet cut to 0 … R
+    std::int64_t shift = 0;  // −bStep / step, exact
+    Span first;              // the c that `sums` allow at b = 0, not yet cut to 0 … R
 
     Track(const Curve& curve, Span sums, std::int64_t P, std::int64_t d)
         : base(curve.weights[0] * P + (curve.weights[3] - curve.weights[0]) * d),
           bStep(curve.weights[1] - curve.weights[0]),
           step(curve.weights[2] - curve.weights[0]),
+          shift(-bStep / step),
           first(points(sums, 0)) {}
 
     std::int64_t sum(std::int64_t b, std::int64_t c) const { return base + bStep * b + step * c; }
@@ -521,10 +563,7 @@ struct Track {
         return {CeilDiv(at - sums.hi, -step), FloorDiv(at - sums.lo, -step)};
     }
     // points(sums, b) for the sums given at construction, without a division.
-    Span allowed(std::int64_t b) const {
-        const std::int64_t shift = -bStep / step * b;
-        return {first.lo + shift, first.hi + shift};
-    }
+    Span allowed(std::int64_t b) const { return {first.lo + shift * b, first.hi + shift * b}; }
 };
 
 constexpr bool WholeShift(const AttributeWeights& w) {
@@ -627,7 +666,7 @@ Best SearchByStructure(const Tables& t, const Minimums& minimums, Objective obje
             if (first > c.hi) continue;
             const std::int64_t entry = vital->at(track->sum(b, first));
             if (best.found && entry + vitalAdds < best.value) continue;
-            const Span equal = track->points(vital->within(entry, kMax64), b);
+            const Span equal = track->points(vital->atLeastAt(track->sum(b, first)), b);
             const std::int64_t at = jg.lastUpTo(std::min(c.hi, equal.hi));
             best.consider(entry + vitalAdds, R - at, b, at, d);
         }

@@ -8,10 +8,9 @@
 // YG on YS, defence on JG, load on none, attack and damage on an LL part
 // plus a YS part, life, spirit and stamina on one weighted sum of all four),
 // so it tabulates every part once per value with the calculation's own step
-// functions and then searches the splits over the tables. Where the search
-// would rely on an order that the sheet does not have (a negative percentage
-// or armour total, a value that leaves 32 or 64 bits), it enumerates every
-// split over the tables instead, so the answer is exact either way.
+// functions and then searches the splits over the tables, exactly and in
+// O(P²) on every sheet: negative percentages and armour totals, values at the
+// 32- and 64-bit edges included.
 #pragma once
 
 #include <QString>
@@ -87,7 +86,7 @@ struct PlanMinimum {
 };
 
 // More points than this are not planned: the search grows with the square of
-// the points and its fallback with the cube.
+// the points.
 inline constexpr std::int64_t kMaxPlanPoints = 2000;
 
 struct PlanRequest {
@@ -117,14 +116,13 @@ struct PlanResult {
     std::array<std::int64_t, kAttributeCount> values{};   // current + added
     SheetFigures figures{};                               // of the split's sheet
     std::int64_t objectiveValue = 0;
-    bool enumerated = false;  // the search enumerated every split over the tables
 
     bool found() const { return status == Status::Found; }
 };
 
 enum class PlanSearch {
-    Structured,  // the ordered search wherever the sheet allows it (the default)
-    Enumerate,   // every split over the tables, always
+    Structured,  // the search by the figures' structure (the default)
+    Enumerate,   // every split over the tables: the reference that tests hold it to
 };
 
 // Spends exactly `request.points` on TP, LL, JG and YS on top of their current

@@ -47,13 +47,36 @@ const Fields kLevel99 =
        {"edTLB", "7"},   {"edSMS", "300"}, {"edJQS", "150"}, {"edTLS", "80"},   {"edDFFY", "900"},
        {"edDFYF", "40"}, {"edDFDJ", "95"}, {"edHit", "3"},   {"edJNGJ", "160"}, {"chkWQCY", "1"}});
 
+// Life near ±2^63 for some splits of a few points: 体魄 and 元神 near the
+// 32-bit edge make the life sum so large that one more point of it moves
+// life by less than 元神, so with 五气朝原 life plus 元神 leaves 64 bits on
+// some splits and not on others, and the life table itself fails on the
+// larger sums. The percentage is a single value, as the step rounds it; SMS
+// puts the sum where life leaves 64 bits 20 points above the sheet's own.
+Fields LifeAtThe64BitEdge(int sign) {
+    const long double edge = sign * 9223372036854775807.0L;
+    const std::int64_t soul = sign * std::int64_t{2'000'000'000};
+    const std::int64_t sum = 8 * std::int64_t{2'000'000'000} + 2 * 99 + soul;  // LL = JG = 0
+    const float f = static_cast<float>(edge / static_cast<long double>(sum) - 1);
+    const auto crossing = static_cast<std::int64_t>(edge / (1 + static_cast<long double>(f)));
+    Fields fields =
+        F({{"edDJ", "99"}, {"edTP", "2000000000"}, {"edLL", "0"}, {"edJG", "0"}, {"chkWQCY", "1"}});
+    fields.emplace_back(u"edYS"_s, QString::number(soul));
+    fields.emplace_back(u"edSMS"_s, QString::number(crossing - 20 - sum));
+    fields.emplace_back(u"edSMB"_s, QString::number(static_cast<std::int64_t>(f) * 100));
+    return fields;
+}
+
 // Named sheets that reach each branch of the search: the built-in values; a
 // realistic level-99 character; a sheet where raising 力量 makes PGLower 2
 // against a defence of -3, a division by zero of the damage (力量 10 to 19
 // fail); TP at the 32-bit edge, so no point can go to it; a negative life
 // percentage, so life falls as its sum grows; a negative armour total, so
 // defence falls as 筋骨 grows; no armour, so nothing completes; 仙族 with
-// the hidden additional ranges; and a level of 60, where the warnings show.
+// the hidden additional ranges; spirit and stamina that fall or stay flat as
+// their sums grow; 筋骨 at the 32-bit edge; life at either 64-bit edge; life
+// so large that it computes only where its base is 0, 20 points above the
+// sheet's own; and a level of 60, where the warnings show.
 struct NamedSheet {
     const char* name;
     Fields fields;
@@ -77,6 +100,19 @@ std::vector<NamedSheet> NamedSheets() {
         {"noArmourNothingCompletes",
          F({{"edFTK", "0"}, {"edFKJ", "0"}, {"edFXZ", "0"}, {"edFYYD", "0"}, {"edFYQT", "0"}})},
         {"xianWithHiddenRanges", level99WithHidden},
+        {"negativeSpiritAndStaminaPercentages",
+         F({{"edDJ", "99"}, {"edJQB", "-230"}, {"edTLB", "-100"}, {"edFTK", "-40"}})},
+        {"jgAtThe32BitEdge", F({{"edDJ", "99"}, {"edJG", "2147483640"}, {"edFTK", "-30"}})},
+        {"lifeAtThe64BitEdge", LifeAtThe64BitEdge(1)},
+        {"lifeAtTheNegative64BitEdge", LifeAtThe64BitEdge(-1)},
+        {"lifeOnlyWhereItsBaseIsZero", F({{"edDJ", "99"},
+                                          {"edTP", "3"},
+                                          {"edLL", "4"},
+                                          {"edJG", "7"},
+                                          {"edYS", "4"},
+                                          // base 24 + 198 + 12 + 21 + 4 − 279 = −20
+                                          {"edSMS", "-279"},
+                                          {"edSMB", "1e30"}})},
         {"level60Negatives", F({{"edDJ", "60"},
                                 {"edLL", "-12"},
                                 {"edYS", "-3"},
@@ -123,6 +159,76 @@ Fields RandomSheet(std::mt19937& rng) {
         {u"chkWQCY"_s, pick(0, 1)},
         {u"chkXZ"_s, pick(0, 1)},
     };
+    return f;
+}
+
+// A random sheet pushed to the edges that the search must survive: vitals
+// that fall or stay flat as their sums grow (percentages of −100 and below),
+// vitals that leave 64 bits on some splits (a percentage that puts ±2^63
+// within the points' reach), negative armour totals near zero (the defence
+// falls and rises by turns), attributes at the 32-bit edge, 元神 far below
+// zero under 五气朝原.
+Fields EdgeSheet(std::mt19937& rng, std::int64_t P) {
+    Fields f = RandomSheet(rng);
+    auto roll = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    auto set = [&f](const char16_t* name, const QString& text) {
+        f.emplace_back(QString::fromUtf16(name), text);
+    };
+    auto number = [&f](const char16_t* name) {
+        for (auto it = f.rbegin(); it != f.rend(); ++it)
+            if (it->first == QStringView(name)) return it->second.toLongLong();
+        return 0LL;
+    };
+    constexpr std::array<const char16_t*, 4> kAttributeEdits = {u"edTP", u"edLL", u"edJG", u"edYS"};
+    for (const char16_t* name : kAttributeEdits) {
+        if (roll(8) == 0) set(name, QString::number(2147483647 - roll(int(P) + 2)));
+    }
+    if (roll(6) == 0) set(u"edYS", QString::number(-2'000'000'000 + roll(1000)));
+    if (roll(3) == 0) set(u"chkWQCY", u"1"_s);
+    if (roll(3) == 0) {  // an armour total of −119 … 0
+        std::int64_t rest = number(u"edFKJ");
+        for (const char16_t* name : {u"edFXZ", u"edFYYD", u"edFYQT"}) {
+            const int value = roll(100);
+            set(name, QString::number(value));
+            rest += value;
+        }
+        set(u"edFTK", QString::number(-roll(120) - rest));
+    }
+
+    struct Vital {
+        const char16_t *percentage, *constant;
+        std::array<std::int64_t, 4> weights;
+        std::int64_t levelWeight;
+    };
+    constexpr std::array<Vital, 3> kVitals = {{{u"edSMB", u"edSMS", {8, 3, 3, 1}, 2},
+                                               {u"edJQB", u"edJQS", {1, 2, 2, 8}, 0},
+                                               {u"edTLB", u"edTLS", {4, 2, 3, 1}, 0}}};
+    for (const Vital& vital : kVitals) {
+        if (roll(4) == 0)  // a base that changes sign within the points' reach
+            set(vital.constant, QString::number(-roll(3000)));
+        switch (roll(6)) {
+            case 0:
+                set(vital.percentage, QString::number(-100 - roll(400)));
+                break;
+            case 1:
+                set(vital.percentage, u"-100"_s);
+                break;
+            case 2: {
+                // ±2^63 at a sum that some splits reach
+                std::int64_t sum = number(vital.constant) + vital.levelWeight * number(u"edDJ");
+                for (std::size_t i = 0; i < kAttributeEdits.size(); ++i)
+                    sum += vital.weights[i] * number(kAttributeEdits[i]);
+                sum += roll(int(P * vital.weights[0]) + 1);
+                if (sum <= 0) break;
+                const long double edge = (roll(2) ? 1 : -1) * 9223372036854775807.0L;
+                const float fraction = static_cast<float>(edge / static_cast<long double>(sum) - 1);
+                set(vital.percentage, QString::number(double(fraction) * 100, 'g', 17));
+                break;
+            }
+            default:
+                break;
+        }
+    }
     return f;
 }
 
@@ -260,35 +366,101 @@ TEST(PlannerAgainstEnumeration, RandomSheets) {
     }
 }
 
-// The ordered search must be the one that runs on ordinary sheets, and the
-// enumeration only where the order breaks.
-TEST(Planner, EnumeratesOnlyWhereTheOrderBreaks) {
+// The search against every split over the tables (which the tests above
+// hold to whole-sheet evaluations) on random edge sheets with up to 40
+// points, for every objective, with minimums taken from random splits'
+// figures so that they bind.
+TEST(PlannerAgainstEnumeration, RandomEdgeSheets) {
+    std::mt19937 rng(20261217);
+    auto roll = [&rng](std::int64_t n) {
+        return std::uniform_int_distribution<std::int64_t>(0, n - 1)(rng);
+    };
+    for (int i = 0; i < 50; ++i) {
+        const std::int64_t P = roll(41);
+        const MemoryForm form = Sheet(EdgeSheet(rng, P));
+        std::vector<PlanMinimum> reached;
+        for (int k = 0; k < 4; ++k) {
+            const std::int64_t a = roll(P + 1), b = roll(P - a + 1), c = roll(P - a - b + 1);
+            const std::array<std::int64_t, kAttributeCount> added = {a, b, c, P - a - b - c};
+            RaisedForm raised(form);
+            for (Attribute attribute : kAttributes) {
+                const auto index = static_cast<std::size_t>(attribute);
+                raised.setAttribute(
+                    attribute,
+                    StrToInt(form.editText(AttributeField(attribute).control)) + added[index]);
+            }
+            const SheetEvaluation evaluation = EvaluateSheet(raised);
+            if (!evaluation.completed()) continue;
+            for (Objective objective : kObjectives)
+                if (const auto value = ObjectiveValue(evaluation.figures, objective))
+                    reached.push_back({objective, *value});
+        }
+        auto pick = [&] { return reached[std::size_t(roll(std::int64_t(reached.size())))]; };
+        for (Objective objective : kObjectives) {
+            std::vector<std::vector<PlanMinimum>> minimumSets = {{}};
+            if (!reached.empty()) {
+                minimumSets.push_back({pick()});
+                minimumSets.push_back({pick(), pick()});
+            }
+            for (const auto& minimums : minimumSets) {
+                PlanRequest request;
+                request.points = P;
+                request.objective = objective;
+                request.minimums = minimums;
+                const PlanResult fast = PlanPoints(form, request);
+                const PlanResult slow = PlanPoints(form, request, PlanSearch::Enumerate);
+                const std::string where = "sheet " + std::to_string(i) + " P=" + std::to_string(P) +
+                                          " " + ObjectiveName(objective).toStdString() +
+                                          " minimums " + std::to_string(minimums.size());
+                ASSERT_EQ(fast.status, slow.status) << where;
+                ASSERT_EQ(fast.added, slow.added) << where;
+                ASSERT_EQ(fast.objectiveValue, slow.objectiveValue) << where;
+            }
+        }
+    }
+}
+
+// The sheets whose figures fall as points are added, and those at the 32-bit
+// edge, with more points than the whole-sheet brute force can afford: the
+// search against every split over the tables.
+TEST(Planner, SheetsWhereFiguresFallAgreeWithTheEnumeration) {
     struct Row {
         const char* sheet;
         Objective objective;
-        bool enumerated;
+        std::vector<PlanMinimum> minimums;
     };
     const std::vector<NamedSheet> sheets = NamedSheets();
     auto sheet = [&](const char* name) {
         for (const NamedSheet& s : sheets)
             if (std::string(s.name) == name) return Sheet(s.fields);
+        ADD_FAILURE() << name;
         return Sheet({});
     };
     for (const Row& row : std::initializer_list<Row>{
-             {"level99", Objective::Damage, false},
-             {"level99", Objective::Life, false},
-             {"raisedSheetFails", Objective::Attack, false},
-             {"negativeLifePercentage", Objective::Damage, false},
-             {"negativeLifePercentage", Objective::Life, true},
-             {"negativeArmour", Objective::Spirit, false},
-             {"negativeArmour", Objective::Defence, true},
-             {"attributeAtThe32BitEdge", Objective::Damage, true},
+             {"negativeLifePercentage", Objective::Life, {}},
+             {"negativeLifePercentage", Objective::Damage, {{Objective::Life, -2000}}},
+             {"negativeArmour", Objective::Defence, {}},
+             {"negativeArmour", Objective::Life, {{Objective::Defence, -700}}},
+             {"negativeSpiritAndStaminaPercentages",
+              Objective::Spirit,
+              {{Objective::Stamina, 0}, {Objective::Defence, -60}}},
+             {"attributeAtThe32BitEdge", Objective::Damage, {}},
+             {"jgAtThe32BitEdge", Objective::Defence, {{Objective::Life, 900}}},
+             {"lifeAtThe64BitEdge", Objective::Life, {}},
          }) {
         PlanRequest request;
-        request.points = 30;
+        request.points = 120;
         request.objective = row.objective;
-        EXPECT_EQ(PlanPoints(sheet(row.sheet), request).enumerated, row.enumerated)
-            << row.sheet << " " << ObjectiveName(row.objective).toStdString();
+        request.minimums = row.minimums;
+        const MemoryForm form = sheet(row.sheet);
+        const PlanResult fast = PlanPoints(form, request);
+        const PlanResult slow = PlanPoints(form, request, PlanSearch::Enumerate);
+        const std::string where = std::string(row.sheet) + " " +
+                                  ObjectiveName(row.objective).toStdString() + " minimums " +
+                                  std::to_string(row.minimums.size());
+        EXPECT_EQ(fast.status, slow.status) << where;
+        EXPECT_EQ(fast.added, slow.added) << where;
+        EXPECT_EQ(fast.objectiveValue, slow.objectiveValue) << where;
     }
 }
 
@@ -301,7 +473,6 @@ TEST(Planner, LargePointsAgreeBetweenTheTwoSearches) {
         request.objective = objective;
         const PlanResult fast = PlanPoints(form, request);
         const PlanResult slow = PlanPoints(form, request, PlanSearch::Enumerate);
-        ASSERT_FALSE(fast.enumerated);
         EXPECT_EQ(fast.status, slow.status) << ObjectiveName(objective).toStdString();
         EXPECT_EQ(fast.added, slow.added) << ObjectiveName(objective).toStdString();
         EXPECT_EQ(fast.objectiveValue, slow.objectiveValue);
