@@ -80,6 +80,22 @@ QTableWidgetItem* ChangeCell(std::int64_t change) {
     return item;
 }
 
+// Fills a table whose rows are as high as their contents, measuring them once
+// at the end: while they follow their contents, every new cell would measure
+// all the rows again (tens of milliseconds for the point values).
+class TableFill {
+public:
+    explicit TableFill(QTableWidget* table) : header_(table->verticalHeader()) {
+        header_->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    ~TableFill() { header_->setSectionResizeMode(QHeaderView::ResizeToContents); }
+    TableFill(const TableFill&) = delete;
+    TableFill& operator=(const TableFill&) = delete;
+
+private:
+    QHeaderView* header_;
+};
+
 QTableWidget* Table(const QString& name, const QStringList& rows, const QStringList& columns) {
     auto* table = new QTableWidget(int(rows.size()), int(columns.size()));
     table->setObjectName(name);
@@ -297,6 +313,7 @@ void AnalysisWindow::showStatus(const QStringList& problems) {
 
 void AnalysisWindow::fillPointValues(const PointValues& by1, const PointValues& by10,
                                      QStringList& problems) {
+    const TableFill filling(pointValuesTable_);
     pointValuesTable_->clearContents();
     if (!by1.current.completed()) {
         problems << u"当前数据无法计算："_s + StopText(by1.current, StopWording::NamingField);
@@ -361,6 +378,7 @@ void AnalysisWindow::startPlan(QStringList& problems) {
 }
 
 void AnalysisWindow::fillPlan(const PlanAnswer& answer, QStringList& problems) {
+    const TableFill filling(planTable_);
     planTable_->clearContents();
     plan_ = answer.plan;
     const PlanRequest& request = answer.request;

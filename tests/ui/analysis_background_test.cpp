@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -243,9 +244,9 @@ protected:
         WindowTest::TearDown();
     }
 
-    // Opens "分析" on the slow sheet, on its "曲线" tab, and lets the curve
-    // be drawn; the plan is still running.
-    void OpenOnTheSlowSheet() {
+    // Opens "分析" on the slow sheet, on the tab named, and lets the curve be
+    // drawn; the plan is still running.
+    void OpenOnTheSlowSheet(const char* tab = "tabCurve") {
         Type("edSMB", u"-150"_s);
         main_->findChild<QPushButton*>(u"btnAnalysis"_s)->click();
         window_ = main_->findChild<AnalysisWindow*>();
@@ -258,7 +259,8 @@ protected:
         field->setCurrentIndex(field->findText(lanyue::main_field::TP.captionText()));
         Find<QSpinBox>(curve, "spnCurveFrom")->setValue(0);
         Find<QSpinBox>(curve, "spnCurveTo")->setValue(kCurveTo);
-        Find<QTabWidget>(window_, "tabAnalysis")->setCurrentWidget(curve);
+        auto* tabs = Find<QTabWidget>(window_, "tabAnalysis");
+        tabs->setCurrentWidget(Find<QWidget>(tabs, tab));
         window_->refresh();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !CurveJob()->isBusy(); }, 30000));
     }
@@ -297,9 +299,14 @@ protected:
 };
 
 // The figure for the report: the longest stall while typing during a slow
-// plan. It fails only on a gross stall; the goal is one frame (16 ms).
-TEST_F(AnalysisOffThreadTest, TypingIntoTheMainWindowNeverWaitsForTheAnalysis) {
-    OpenOnTheSlowSheet();
+// plan, with 加点 (its tables filled at each refresh) or 曲线 (its chart of
+// 10,001 points redrawn) in front. It fails only on a gross stall; the goal
+// is one frame (16 ms).
+class AnalysisTyping : public AnalysisOffThreadTest,
+                       public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AnalysisTyping, IntoTheMainWindowNeverWaitsForTheAnalysis) {
+    OpenOnTheSlowSheet(GetParam());
     if (HasFatalFailure()) return;
     QTest::qWait(200);  // the window's first paint is not typing
     auto* edit = Find<QLineEdit>(main_.get(), "edJNGJ");
@@ -340,8 +347,9 @@ TEST_F(AnalysisOffThreadTest, TypingIntoTheMainWindowNeverWaitsForTheAnalysis) {
     typist.start();
     loop.exec();
 
-    std::cout << "[ stall    ] longest event-loop stall while typing during a slow plan: "
-              << meter.longestMs() << " ms";
+    std::cout << "[ stall    ] " << GetParam()
+              << ": longest event-loop stall while typing during a slow plan: " << meter.longestMs()
+              << " ms";
     if (const auto busiest = meter.busiestMs())
         std::cout << " (at most " << *busiest << " ms of the thread's own processor time)";
     std::cout << "; " << keys.size() << " keys in " << clock.elapsed() << " ms, the plan "
@@ -350,6 +358,11 @@ TEST_F(AnalysisOffThreadTest, TypingIntoTheMainWindowNeverWaitsForTheAnalysis) {
     EXPECT_EQ(edit->text(), before);
     EXPECT_LT(meter.longestMs(), 500.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tabs, AnalysisTyping, ::testing::Values("tabPoints", "tabCurve"),
+                         [](const ::testing::TestParamInfo<const char*>& row) {
+                             return std::string(row.param);
+                         });
 
 TEST_F(AnalysisOffThreadTest, TheNewestInputIsWhatIsShown) {
     OpenOnTheSlowSheet();
