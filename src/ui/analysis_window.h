@@ -47,7 +47,8 @@ public:
     // and writes the same window's values. The window belongs to `source`.
     AnalysisWindow(QWidget* source, lanyue::SettingsForm& form);
 
-    // Recomputes at once; the timer calls this after the last change.
+    // Recomputes at once; the timer calls this after the last change, and
+    // each show. A closed window computes nothing.
     void refresh();
 
 protected:
