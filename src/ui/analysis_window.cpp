@@ -18,6 +18,7 @@
 
 #include "core/numeric.h"
 #include "core/settings_file.h"
+#include "ui/background_job.h"
 #include "ui/compare_view.h"
 #include "ui/curve_view.h"
 #include "ui/explain_view.h"
@@ -27,6 +28,14 @@
 using namespace Qt::StringLiterals;
 
 namespace lanyue::ui {
+
+// What the plan's computation hands back: the split, and the sheet it starts
+// from, both of one copy of the main window's values.
+struct PlanAnswer {
+    PlanRequest request;
+    PlanResult plan;
+    SheetEvaluation now;
+};
 
 namespace {
 
@@ -73,6 +82,22 @@ QTableWidgetItem* ChangeCell(std::int64_t change) {
     return item;
 }
 
+// Fills a table whose rows are as high as their contents, measuring them once
+// at the end: while they follow their contents, every new cell would measure
+// all the rows again (tens of milliseconds for the point values).
+class TableFill {
+public:
+    explicit TableFill(QTableWidget* table) : header_(table->verticalHeader()) {
+        header_->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    ~TableFill() { header_->setSectionResizeMode(QHeaderView::ResizeToContents); }
+    TableFill(const TableFill&) = delete;
+    TableFill& operator=(const TableFill&) = delete;
+
+private:
+    QHeaderView* header_;
+};
+
 QTableWidget* Table(const QString& name, const QStringList& rows, const QStringList& columns) {
     auto* table = new QTableWidget(int(rows.size()), int(columns.size()));
     table->setObjectName(name);
@@ -106,6 +131,14 @@ AnalysisWindow::AnalysisWindow(QWidget* source, SettingsForm& form)
     refreshTimer_->setSingleShot(true);
     refreshTimer_->setInterval(kRefreshDelayMs);
     connect(refreshTimer_, &QTimer::timeout, this, &AnalysisWindow::refresh);
+    planJob_ = new BackgroundJob(this);
+    connect(planJob_, &BackgroundJob::slow, this, [this] {
+        planTable_->clearContents();  // no stale split beside the sign
+        showStatus(refreshProblems_ + QStringList{BusyText()});
+    });
+    connect(planJob_, &BackgroundJob::failed, this, [this](const QString& message) {
+        showStatus(refreshProblems_ + QStringList{u"无法加点："_s + message});
+    });
     watch(source);
     resize(sizeHint());
     refresh();
@@ -253,26 +286,43 @@ void AnalysisWindow::showEvent(QShowEvent* event) {
     refresh();
 }
 
+// A closed window plans nothing; it plans again when it shows.
+void AnalysisWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (isVisible()) return;  // minimised
+    refreshTimer_->stop();
+    planJob_->cancel();
+}
+
 void AnalysisWindow::refresh() {
     refreshTimer_->stop();
+    if (!isVisible()) return;
+    planJob_->cancel();  // whatever stops this refresh, the old plan is stale
     QStringList problems;
     try {
         const PointValues by1 = ComputePointValues(form_, kSteps[0]);
         const PointValues by10 = ComputePointValues(form_, kSteps[1]);
         fillPointValues(by1, by10, problems);
-        fillPlan(problems);
+        startPlan(problems);
         explainView_->refresh();
         compareView_->refresh();
         curveView_->refresh();
     } catch (const std::exception& error) {
         problems << QString::fromUtf8(error.what());
     }
+    refreshProblems_ = problems;
+    // With a plan on its way, the status line waits for it.
+    if (!planJob_->isBusy()) showStatus(problems);
+}
+
+void AnalysisWindow::showStatus(const QStringList& problems) {
     statusLabel_->setText(problems.isEmpty() ? u"已按主窗口的当前数据更新。"_s
                                              : problems.join(u"；"_s));
 }
 
 void AnalysisWindow::fillPointValues(const PointValues& by1, const PointValues& by10,
                                      QStringList& problems) {
+    const TableFill filling(pointValuesTable_);
     pointValuesTable_->clearContents();
     if (!by1.current.completed()) {
         problems << u"当前数据无法计算："_s + StopText(by1.current, StopWording::NamingField);
@@ -299,8 +349,7 @@ void AnalysisWindow::fillPointValues(const PointValues& by1, const PointValues& 
     }
 }
 
-void AnalysisWindow::fillPlan(QStringList& problems) {
-    planTable_->clearContents();
+void AnalysisWindow::startPlan(QStringList& problems) {
     applyButton_->setEnabled(false);
     plan_ = PlanResult();
 
@@ -318,13 +367,30 @@ void AnalysisWindow::fillPlan(QStringList& problems) {
         if (text.isEmpty()) continue;
         std::int32_t value = 0;
         if (!TryStrToInt(text, value)) {
+            planTable_->clearContents();
             problems << u"最低%1不是整数"_s.arg(kObjectiveNames[std::size_t(i)]);
             return;
         }
         request.minimums.push_back({Objective(i), value});
     }
 
-    plan_ = PlanPoints(form_, request);
+    planJob_->start(
+        [form = CopyOfMainValues(form_), request](std::stop_token stop) {
+            return PlanAnswer{request, PlanPoints(form, request, PlanSearch::Structured, stop),
+                              EvaluateSheet(form)};
+        },
+        [this](const PlanAnswer& answer) {
+            QStringList shown = refreshProblems_;
+            fillPlan(answer, shown);
+            showStatus(shown);
+        });
+}
+
+void AnalysisWindow::fillPlan(const PlanAnswer& answer, QStringList& problems) {
+    const TableFill filling(planTable_);
+    planTable_->clearContents();
+    plan_ = answer.plan;
+    const PlanRequest& request = answer.request;
     switch (plan_.status) {
         case PlanResult::Status::BadAttributes:
             problems << u"无法加点："_s + plan_.stopText;
@@ -338,13 +404,13 @@ void AnalysisWindow::fillPlan(QStringList& problems) {
         case PlanResult::Status::NoneQualifies:
             problems << u"%1 点的任何分配都达不到最低要求或无法计算"_s.arg(request.points);
             return;
-        case PlanResult::Status::Stopped:  // nothing asks this search to stop
+        case PlanResult::Status::Stopped:  // a stopped search was superseded: never shown
             return;
         case PlanResult::Status::Found:
             break;
     }
 
-    const SheetEvaluation now = EvaluateSheet(form_);
+    const SheetEvaluation& now = answer.now;
     auto fillColumn = [this](int column, std::optional<std::int64_t> before, std::int64_t after) {
         planTable_->setItem(0, column, before ? Cell(IntToStr(*before)) : Cell(u"—"_s));
         planTable_->setItem(1, column, Cell(IntToStr(after)));

@@ -4,8 +4,10 @@
 // Flow: any change of the main window's edits, combo boxes or check boxes
 // (and of this window's own inputs) restarts a short timer; when it fires,
 // the window reads the main window's values, computes the point values for
-// +1 and +10 and the plan, and fills its tables. What stops a figure is said
-// in the status line, never in a box. "应用到主窗口" writes the best split into
+// +1 and +10 and fills its tables; the plan, which can take long, is computed
+// away from the window's thread on a copy of the values and fills its table
+// when it arrives (a newer change drops it). What stops a figure is said in
+// the status line, never in a box. "应用到主窗口" writes the best split into
 // the main window's attribute edits, whose change handlers then recompute the
 // free points as usual.
 #pragma once
@@ -31,9 +33,11 @@ class SettingsForm;
 
 namespace lanyue::ui {
 
+class BackgroundJob;
 class CompareView;
 class CurveView;
 class ExplainView;
+struct PlanAnswer;
 
 class AnalysisWindow : public QWidget {
     Q_OBJECT
@@ -43,11 +47,13 @@ public:
     // and writes the same window's values. The window belongs to `source`.
     AnalysisWindow(QWidget* source, lanyue::SettingsForm& form);
 
-    // Recomputes at once; the timer calls this after the last change.
+    // Recomputes at once; the timer calls this after the last change, and
+    // each show. A closed window computes nothing.
     void refresh();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildControls();
@@ -55,7 +61,10 @@ private:
     void scheduleRefresh();
     void fillPointValues(const lanyue::PointValues& by1, const lanyue::PointValues& by10,
                          QStringList& problems);
-    void fillPlan(QStringList& problems);
+    // Starts the plan's computation, or says why there is none.
+    void startPlan(QStringList& problems);
+    void fillPlan(const PlanAnswer& answer, QStringList& problems);
+    void showStatus(const QStringList& problems);
     void applyPlan();
 
     lanyue::SettingsForm& form_;
@@ -71,8 +80,10 @@ private:
     ExplainView* explainView_ = nullptr;  // the tab 明细
     CompareView* compareView_ = nullptr;  // the tab 对比
     CurveView* curveView_ = nullptr;      // the tab 曲线
+    BackgroundJob* planJob_ = nullptr;
 
     lanyue::PlanResult plan_;
+    QStringList refreshProblems_;  // the last refresh's, besides the plan's
 };
 
 }  // namespace lanyue::ui

@@ -22,6 +22,7 @@
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "ui/app.h"
+#include "ui/background_job.h"
 #include "ui/chart_widget.h"
 #include "ui/compare_view.h"
 
@@ -137,12 +138,12 @@ private:
 };
 
 CurveSet ComputeCurveSet(const MemoryForm& current, const std::optional<MemoryForm>& compared,
-                         const Field& field, CurveRange range) {
+                         const Field& field, CurveRange range, std::stop_token stop) {
     CurveSet curves;
     curves.field = &field;
     curves.range = range;
-    curves.current = ComputeCurve(current, field, range);
-    if (compared) curves.compared = ComputeCurve(*compared, field, range);
+    curves.current = ComputeCurve(current, field, range, stop);
+    if (compared) curves.compared = ComputeCurve(*compared, field, range, stop);
     return curves;
 }
 
@@ -230,6 +231,12 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     statusLabel_->setWordWrap(true);
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    job_ = new BackgroundJob(this);
+    connect(job_, &BackgroundJob::slow, this, [this] { statusLabel_->setText(BusyText()); });
+    connect(job_, &BackgroundJob::failed, this, [this](const QString& message) {
+        statusLabel_->setText(u"无法计算曲线："_s + message);
+    });
+
     auto* choices = new QFormLayout;
     choices->addRow(u"横轴:"_s, fieldCombo_);
     choices->addRow(u"从:"_s, fromSpin_);
@@ -306,7 +313,6 @@ std::vector<Figure> CurveView::chosenFigures() const {
 }
 
 void CurveView::refresh() {
-    readProblems_.clear();
     const Field& field = this->field();
     CurveRange range{fromSpin_->value(), toSpin_->value(), 1};
     range.step = CurveStepFor(range.from, range.to);
@@ -314,7 +320,8 @@ void CurveView::refresh() {
     fileLabel_->setText(comparedPath_.isEmpty()
                             ? u"未选对比文件"_s
                             : u"对比文件："_s + QDir::toNativeSeparators(comparedPath_));
-    const MemoryForm current = CopyOfMainValues(values_);
+    QStringList problems;
+    MemoryForm current = CopyOfMainValues(values_);
     std::optional<MemoryForm> compared;
     if (!comparedPath_.isEmpty()) {
         // Read again on each refresh, as "对比" does.
@@ -323,14 +330,24 @@ void CurveView::refresh() {
             LoadFormSettings(&file, comparedPath_);
             compared = std::move(file);
         } catch (const Error& error) {
-            readProblems_ << u"无法读取对比文件："_s + ErrorBoxText(error.message());
+            problems << u"无法读取对比文件："_s + ErrorBoxText(error.message());
         }
     }
-    curves_ = ComputeCurveSet(current, compared, field, range);
-    showCurves();
+    job_->start(
+        [current = std::move(current), compared = std::move(compared), field = &field,
+         range](std::stop_token stop) {
+            return ComputeCurveSet(current, compared, *field, range, stop);
+        },
+        [this, problems](CurveSet curves) {
+            model_->show(nullptr, {});  // the model must not read curves_ while it changes
+            curves_ = std::move(curves);
+            readProblems_ = problems;
+            showCurves();
+        });
 }
 
 void CurveView::showCurves() {
+    if (!curves_.field) return;  // the first curves are still being computed
     QStringList problems = readProblems_;
     const Field& field = *curves_.field;
     const std::vector<Figure> figures = chosenFigures();

@@ -4,14 +4,17 @@
 // Optionally a settings file loaded over the current values (as "对比" loads
 // it) gives a second, dashed set of curves, and the x where a figure's two
 // curves cross are marked. The chart exports as PNG, the table as CSV.
-// Each refresh() reads the main window's values again; what cannot be read,
-// computed or written goes to the status line, never to a message box.
+// Each refresh() reads the main window's values again and computes the
+// curves away from the window's thread; the curves shown stay until the
+// newest ones replace them. What cannot be read, computed or written goes to
+// the status line, never to a message box.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "core/curve.h"
@@ -28,6 +31,7 @@ class QTableView;
 
 namespace lanyue::ui {
 
+class BackgroundJob;
 class ChartWidget;
 class CurveTableModel;
 
@@ -41,10 +45,11 @@ struct CurveSet {
 };
 
 // The one computation behind the view, on values held in memory so that it
-// can run away from the window.
+// runs away from the window; a stop request ends it with the points so far.
 CurveSet ComputeCurveSet(const lanyue::MemoryForm& current,
                          const std::optional<lanyue::MemoryForm>& compared,
-                         const lanyue::Field& field, lanyue::CurveRange range);
+                         const lanyue::Field& field, lanyue::CurveRange range,
+                         std::stop_token stop = {});
 
 // The smallest step that keeps FROM..TO within kMaxCurvePoints points.
 std::int64_t CurveStepFor(std::int64_t from, std::int64_t to);
@@ -60,6 +65,7 @@ class CurveView : public QWidget {
 public:
     explicit CurveView(const FormValues& values, QWidget* parent = nullptr);
 
+    // The curves shown: those of the newest refresh once its computation is done.
     const CurveSet& curves() const { return curves_; }
     // The table as CSV text: a header row of captions, then one row a point,
     // each cell as the table shows it; CRLF line ends.
@@ -85,7 +91,8 @@ private:
     QString comparedPath_;
     QString lastChosen_;
     CurveSet curves_;
-    QStringList readProblems_;  // what the last refresh could not read
+    QStringList readProblems_;  // what the refresh of curves_ could not read
+    BackgroundJob* job_ = nullptr;
 
     QComboBox* fieldCombo_ = nullptr;
     QSpinBox* fromSpin_ = nullptr;

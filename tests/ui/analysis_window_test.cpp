@@ -54,7 +54,9 @@ protected:
 
     AnalysisWindow* Open() {
         main_->findChild<QPushButton*>(u"btnAnalysis"_s)->click();
-        return main_->findChild<AnalysisWindow*>();
+        auto* window = main_->findChild<AnalysisWindow*>();
+        EXPECT_TRUE(window && lanyue::test::WaitUntilIdle(window));
+        return window;
     }
     template <class W>
     W* In(QWidget* window, const char* name) const {
@@ -63,11 +65,9 @@ protected:
     void Type(const char* name, const QString& text) {
         In<QLineEdit>(main_.get(), name)->setText(text);
     }
-    // Lets the debounce timer fire, the way the event loop would.
-    static void Settle(AnalysisWindow* window) {
-        auto* timer = window->findChild<QTimer*>(u"tmrRefresh"_s);
-        ASSERT_TRUE(QTest::qWaitFor([timer] { return !timer->isActive(); }, 5000));
-    }
+    // Lets the debounce timer fire and the computations end, the way the
+    // event loop would.
+    static void Settle(AnalysisWindow* window) { ASSERT_TRUE(lanyue::test::WaitUntilIdle(window)); }
     static QString CellText(QTableWidget* table, int row, int column) {
         const QTableWidgetItem* item = table->item(row, column);
         return item ? item->text() : QString();

@@ -50,6 +50,7 @@ protected:
         ASSERT_NE(window_, nullptr);
         view_ = Find<CurveView>(window_, "tabCurve");
         ASSERT_NE(view_, nullptr);
+        Settle();
         model_ = Find<QTableView>(view_, "tblCurve")->model();
     }
 
@@ -62,15 +63,14 @@ protected:
     void Type(const char* name, const QString& text) {
         Find<QLineEdit>(main_.get(), name)->setText(text);
     }
-    void Settle() {
-        auto* timer = window_->findChild<QTimer*>(u"tmrRefresh"_s);
-        ASSERT_TRUE(QTest::qWaitFor([timer] { return !timer->isActive(); }, 5000));
-    }
+    // Lets the debounce timer fire and the curves be computed.
+    void Settle() { ASSERT_TRUE(lanyue::test::WaitUntilIdle(window_)); }
     void Choose(const lanyue::Field& field, int from, int to) {
         auto* combo = Find<QComboBox>(view_, "cmbCurveField");
         combo->setCurrentIndex(combo->findText(field.captionText()));
         Find<QSpinBox>(view_, "spnCurveFrom")->setValue(from);
         Find<QSpinBox>(view_, "spnCurveTo")->setValue(to);
+        Settle();
     }
     // Ticks exactly these figures.
     void Show(std::initializer_list<lanyue::Figure> figures) {
@@ -203,6 +203,7 @@ TEST_F(CurveViewTest, ComparedFileAddsItsCurvesAndTheirCrossings) {
     Choose(lanyue::main_field::TP, 3, 60);
     Show({Figure::Life});
     Find<QPushButton>(view_, "btnCurveCompare")->click();
+    Settle();
 
     lanyue::MemoryForm file = lanyue::ui::CopyOfMainValues(*main_);
     file.setEditText(u"edSMB"_s, u"0"_s);
@@ -212,10 +213,12 @@ TEST_F(CurveViewTest, ComparedFileAddsItsCurvesAndTheirCrossings) {
     EXPECT_TRUE(Chart()->crossings().empty());
 
     Find<QPushButton>(view_, "btnCurveClearCompare")->click();
+    Settle();
     EXPECT_EQ(Header(), QStringList({"体魄", "生命"}));
 
     dialogs_->nextOpenPath = WorkFile(u"missing.txt"_s);
     Find<QPushButton>(view_, "btnCurveCompare")->click();
+    Settle();
     EXPECT_TRUE(Status().contains(u"无法读取对比文件"_s)) << Status().toStdString();
     Show({Figure::Life, Figure::Defence});  // redrawn, not read again: still said
     EXPECT_TRUE(Status().contains(u"无法读取对比文件"_s)) << Status().toStdString();

@@ -3,6 +3,7 @@
 // a window test needs around it.
 #pragma once
 
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,10 +15,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 #include "core/settings_file.h"
 #include "ui/app.h"
+#include "ui/background_job.h"
 #include "ui/display.h"
 #include "ui/green_window.h"
 #include "ui/main_window.h"
@@ -48,6 +51,24 @@ inline void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = 
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(target, &press);
     QApplication::sendEvent(target, &release);
+}
+
+// Waits until a window (the "分析" window, or one of its views) is idle: its
+// pending refresh has run and every computation it started away from the
+// window's thread has been shown. False when that takes longer than the
+// timeout.
+inline bool WaitUntilIdle(const QWidget* window, int timeoutMs = 30000) {
+    return QTest::qWaitFor(
+        [window] {
+            const auto timers = window->findChildren<QTimer*>(QStringLiteral("tmrRefresh"));
+            for (const QTimer* timer : timers)
+                if (timer->isActive()) return false;
+            const auto jobs = window->findChildren<ui::BackgroundJob*>();
+            for (const ui::BackgroundJob* job : jobs)
+                if (job->isBusy()) return false;
+            return true;
+        },
+        timeoutMs);
 }
 
 // A window test's surroundings: an empty current directory of its own (so
