@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <exception>
 
 #include "core/numeric.h"
@@ -55,7 +56,11 @@ void Display::setZoom(int percent) {
     save();
 }
 
-void Display::zoomBy(int steps) { setZoom(StepZoom(settings_.zoom, steps)); }
+void Display::zoomBy(int steps, std::optional<int> shown) {
+    int from = settings_.zoom;
+    if (steps < 0 && shown && IsZoomStep(*shown)) from = std::min(from, *shown);
+    setZoom(StepZoom(from, steps));
+}
 
 void Display::setTheme(lanyue::ThemeChoice theme) {
     if (theme == settings_.theme) return;

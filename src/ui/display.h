@@ -31,7 +31,9 @@ public:
     int zoom() const { return settings_.zoom; }
     // Any value is held to the steps.
     void setZoom(int percent);
-    void zoomBy(int steps);
+    // `shown`: the zoom the asking window shows, when its screen holds it
+    // below the chosen one; a smaller step goes from there, so it is seen.
+    void zoomBy(int steps, std::optional<int> shown = std::nullopt);
     void setTheme(lanyue::ThemeChoice theme);
 
     std::optional<QRect> place(const QString& windowName) const;

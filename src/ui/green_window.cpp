@@ -137,7 +137,7 @@ GreenWindow::GreenWindow(QWidget* owner) : QDialog(owner) {
     move(410, 178);
     setFont(DesignedFont());
     buildControls();
-    InstallZoomKeys(this);
+    InstallZoomKeys(this, [this] { return zoom_; });
     connect(&Display::instance(), &Display::zoomChanged, this, &GreenWindow::applyZoom);
     if (Display::instance().zoom() != zoom_) applyZoom(Display::instance().zoom());
     loadDefaultFile();

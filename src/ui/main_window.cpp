@@ -219,7 +219,7 @@ void MainWindow::addDisplayCommands() {
     zoomLabel_ = new QLabel(this);
     zoomLabel_->setObjectName(u"lblZoom"_s);
     zoomLabel_->hide();
-    InstallZoomKeys(this);
+    InstallZoomKeys(this, [this] { return zoom_; });
     // Right-click on the window (not on an edit, which keeps its own menu).
     setContextMenuPolicy(Qt::ActionsContextMenu);
     auto add = [this](const QString& text, const QKeySequence& keys, auto action) {
@@ -234,7 +234,7 @@ void MainWindow::addDisplayCommands() {
         [this] { RunHandler(this, [this] { ShowDisplayDialog(this); }); });
     // The zoom keys themselves are the window's shortcuts; these only name them.
     add(u"放大\tCtrl+="_s, {}, [] { Display::instance().zoomBy(1); });
-    add(u"缩小\tCtrl+-"_s, {}, [] { Display::instance().zoomBy(-1); });
+    add(u"缩小\tCtrl+-"_s, {}, [this] { Display::instance().zoomBy(-1, zoom_); });
     add(u"恢复 100%\tCtrl+0"_s, {}, [] { Display::instance().setZoom(kDefaultZoom); });
 }
 

@@ -54,14 +54,16 @@ void FollowZoom(QWidget* window, const QWidget* owner) {
     InstallZoomKeys(window);
 }
 
-void InstallZoomKeys(QWidget* window) {
+void InstallZoomKeys(QWidget* window, std::function<int()> shown) {
     auto add = [window](const QKeySequence& keys, auto action) {
         auto* shortcut = new QShortcut(keys, window);
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, window, action);
     };
     auto larger = [] { Display::instance().zoomBy(1); };
-    auto smaller = [] { Display::instance().zoomBy(-1); };
+    auto smaller = [shown] {
+        Display::instance().zoomBy(-1, shown ? std::optional(shown()) : std::nullopt);
+    };
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), larger);
     add(QKeySequence(Qt::CTRL | Qt::Key_Plus), larger);
     // Ctrl++ typed with Shift on keyboards where + is the shifted =.

@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 class QWidget;
 
@@ -38,7 +39,8 @@ QFont ZoomedFont(const QFont& base, int zoom);
 void FollowZoom(QWidget* window, const QWidget* owner = nullptr);
 
 // The zoom keys on a window: Ctrl+= and Ctrl++ larger, Ctrl+- smaller,
-// Ctrl+0 back to 100 %; they change the zoom of every window.
-void InstallZoomKeys(QWidget* window);
+// Ctrl+0 back to 100 %; they change the zoom of every window. `shown` gives
+// the zoom a window shows when its screen may hold it below the chosen one.
+void InstallZoomKeys(QWidget* window, std::function<int()> shown = {});
 
 }  // namespace lanyue::ui

@@ -239,6 +239,16 @@ TEST_F(DisplayWindowTest, ThemeSwitchesStyleAndPaletteAndBack) {
     EXPECT_FALSE(ui::IsDarkPalette(QApplication::palette()));
 }
 
+// A window the screen holds at 90 % while 120 % is chosen: Ctrl+- must make
+// it smaller, so it steps from what the window shows; larger from the choice.
+TEST_F(DisplayWindowTest, SmallerStepsFromTheZoomAWindowShows) {
+    Display::instance().setZoom(120);
+    Display::instance().zoomBy(-1, 90);
+    EXPECT_EQ(Display::instance().zoom(), 80);
+    Display::instance().zoomBy(1, 80);
+    EXPECT_EQ(Display::instance().zoom(), 90);
+}
+
 TEST_F(DisplayWindowTest, ZoomGoesBackToTheDesignedPlacesExactly) {
     QHash<const QWidget*, QRect> designed;
     for (const QWidget* control : main_->findChildren<QWidget*>())
