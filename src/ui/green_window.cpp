@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <cstdint>
 
 #include "core/fields.h"
@@ -150,11 +149,7 @@ void GreenWindow::showEvent(QShowEvent* event) {
 }
 
 void GreenWindow::applyZoom(int wanted) {
-    int zoom = wanted;
-    if (const QScreen* screen = this->screen()) {
-        zoom = LargestFittingZoom(QSize(kDesignedWidth, kDesignedHeight), FrameMargins(this),
-                                  screen->availableGeometry().size(), wanted);
-    }
+    const int zoom = FittingZoom(this, QSize(kDesignedWidth, kDesignedHeight), wanted);
     if (zoom == zoom_) return;
     zoom_ = zoom;
     ScaleWindow(*this, {kControls, lanyue::kGreenFields, {}, kTabOrder}, zoom);

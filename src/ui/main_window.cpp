@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
 #include <algorithm>
@@ -239,11 +238,7 @@ void MainWindow::addDisplayCommands() {
 }
 
 void MainWindow::applyZoom(int wanted) {
-    int zoom = wanted;
-    if (const QScreen* screen = this->screen()) {
-        zoom = LargestFittingZoom(QSize(kDesignedWidth, kDesignedHeight), FrameMargins(this),
-                                  screen->availableGeometry().size(), wanted);
-    }
+    const int zoom = FittingZoom(this, QSize(kDesignedWidth, kDesignedHeight), wanted);
     if (zoom != zoom_) {
         // The room the player gave the log beyond the designed size stays.
         const QSize extra = (size() - QSize(ScaledLength(kDesignedWidth, zoom_),

@@ -1,6 +1,7 @@
 #include "ui/zoom.h"
 
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
 #include <QWidget>
 #include <algorithm>
@@ -26,6 +27,13 @@ int LargestFittingZoom(const QSize& designed, const QMargins& frame, const QSize
         if (size.width() <= available.width() && size.height() <= available.height()) return zoom;
     }
     return kMinZoom;
+}
+
+int FittingZoom(const QWidget* window, const QSize& designed, int wanted) {
+    const QScreen* screen = window->screen();
+    if (!screen) return wanted;
+    return LargestFittingZoom(designed, FrameMargins(window), screen->availableGeometry().size(),
+                              wanted);
 }
 
 QFont ZoomedFont(const QFont& base, int zoom) {

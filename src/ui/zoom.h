@@ -28,6 +28,9 @@ QRect ScaledRect(const QRect& designed, int zoom);
 // when none does (the window then gets what room there is).
 int LargestFittingZoom(const QSize& designed, const QMargins& frame, const QSize& available,
                        int wanted);
+// The largest step up to `wanted` at which a designed window fits the
+// available area of its screen (`wanted` when it has no screen yet).
+int FittingZoom(const QWidget* window, const QSize& designed, int wanted);
 
 // A font at a zoom. Pixel sizes are rounded down, so that a designed
 // window's text never grows faster than the rectangle designed for it.
