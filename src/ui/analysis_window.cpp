@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 #include "core/numeric.h"
 #include "core/settings_file.h"
@@ -98,6 +100,24 @@ private:
     QHeaderView* header_;
 };
 
+// Sizes worked out from a widget's font, and again whenever its font changes
+// (a zoom), so they grow with the text instead of clipping it.
+class FontSized : public QObject {
+public:
+    FontSized(QWidget* widget, std::function<void(QWidget*)> fit)
+        : QObject(widget), fit_(std::move(fit)) {
+        fit_(widget);
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FontChange) fit_(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> fit_;
+};
+
 QTableWidget* Table(const QString& name, const QStringList& rows, const QStringList& columns) {
     auto* table = new QTableWidget(int(rows.size()), int(columns.size()));
     table->setObjectName(name);
@@ -106,16 +126,19 @@ QTableWidget* Table(const QString& name, const QStringList& rows, const QStringL
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Equal columns, each wide enough for a five-digit change with its sign.
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->horizontalHeader()->setMinimumSectionSize(
-        table->fontMetrics().horizontalAdvance(u"总伤上限"_s) + 12);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    table->setMinimumWidth(table->verticalHeader()->sizeHint().width() +
-                           int(columns.size()) * table->horizontalHeader()->minimumSectionSize() +
-                           2 * table->frameWidth());
+    new FontSized(table, [columns = int(columns.size())](QWidget* widget) {
+        auto* sized = static_cast<QTableWidget*>(widget);
+        sized->horizontalHeader()->setMinimumSectionSize(
+            sized->fontMetrics().horizontalAdvance(u"总伤上限"_s) + 12);
+        sized->setMinimumWidth(sized->verticalHeader()->sizeHint().width() +
+                               columns * sized->horizontalHeader()->minimumSectionSize() +
+                               2 * sized->frameWidth());
+    });
     return table;
 }
 
@@ -200,8 +223,10 @@ void AnalysisWindow::buildControls() {
         auto* edit = new QLineEdit;
         edit->setObjectName(u"edMin"_s + ObjectiveName(Objective(i)));
         edit->setPlaceholderText(u"不限"_s);
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(u"0000000"_s));
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(u"000000000"_s));
+        new FontSized(edit, [](QWidget* widget) {
+            widget->setMinimumWidth(widget->fontMetrics().horizontalAdvance(u"0000000"_s));
+            widget->setMaximumWidth(widget->fontMetrics().horizontalAdvance(u"000000000"_s));
+        });
         auto* label = new QLabel(kObjectiveNames[std::size_t(i)] + u"≥"_s);
         label->setBuddy(edit);
         minimumsRow->addSpacing(i == 0 ? 0 : 8);
