@@ -35,7 +35,7 @@ test: build build-asan build-fuzz
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 	@for f in $(FUZZERS); do \
 	  echo "replay $$f"; \
-	  ./build-fuzz/fuzz/$$f -runs=0 fuzz/corpus/$$f || exit 1; \
+	  ./build-fuzz/fuzz/$$f -runs=0 -artifact_prefix=build-fuzz/ fuzz/corpus/$$f || exit 1; \
 	done
 
 # The quick loop while editing: the build in build/ and its tests (ctest), no
@@ -46,10 +46,13 @@ check: build
 # A settings file is under 1 KiB; longer inputs only slow the search down.
 FUZZ_FLAGS_fuzz_settings_file := -max_len=1024
 
+# What a fuzzer finds (crash-, leak-, timeout-, slow-unit- files) is kept under
+# build-fuzz/artifacts/<target>/, never in the working folder.
 fuzz: build-fuzz
 	@set -e; $(foreach f,$(FUZZERS), \
-	  mkdir -p build-fuzz/corpus/$(f); \
-	  ./build-fuzz/fuzz/$(f) -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS_$(f)) build-fuzz/corpus/$(f) fuzz/corpus/$(f);)
+	  mkdir -p build-fuzz/corpus/$(f) build-fuzz/artifacts/$(f); \
+	  ./build-fuzz/fuzz/$(f) -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS_$(f)) \
+	    -artifact_prefix=build-fuzz/artifacts/$(f)/ build-fuzz/corpus/$(f) fuzz/corpus/$(f);)
 
 # The Debian package, build/lanyue_<version>_amd64.deb.
 package: build
