@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/fields.h"
 #include "core/numeric.h"
 
 using namespace Qt::StringLiterals;
@@ -47,8 +48,26 @@ std::optional<Figure> FigureNamed(QStringView name) {
 
 QString TickText(bool ticked) { return ticked ? u"勾选"_s : u"未勾选"_s; }
 
-QString SignedChange(std::int64_t change) {
-    return change > 0 ? QLatin1Char('+') + IntToStr(change) : IntToStr(change);
+QString SignedChange(FigureChange change) {
+    const QString digits = QString::number(change.magnitude);
+    if (change.sign > 0) return QLatin1Char('+') + digits;
+    if (change.sign < 0) return QLatin1Char('-') + digits;
+    return digits;
+}
+
+QString SignedChange(std::int64_t before, std::int64_t after) {
+    return SignedChange(FigureChange::Between(before, after));
+}
+
+QString ShownSettingValue(QStringView key, const QString& value) {
+    const Field* field = FieldForKey(kMainFields, key);
+    if (field != nullptr && field->kind == SettingsKind::ComboBox && *field->items != 0) {
+        const QStringList items = field->comboItems();
+        const int index = StrToIntOr(value, -1);
+        return index >= 0 && index < items.size() ? items[index] : u"（无）"_s;
+    }
+    if (field != nullptr && field->kind == SettingsKind::CheckBox) return TickText(value == u"1");
+    return value.isEmpty() ? u"（空）"_s : value;
 }
 
 }  // namespace lanyue

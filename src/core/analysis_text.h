@@ -23,7 +23,14 @@ std::optional<Figure> FigureNamed(QStringView name);
 // A check box's state as a player says it: "勾选", "未勾选".
 QString TickText(bool ticked);
 
-// B − A with its sign: "+3", "0", "-1".
-QString SignedChange(std::int64_t change);
+// A main-window settings value as the player knows it: the rebirth tier by
+// its item ("一转"), a check box as ticked or not, an empty text as "（空）".
+QString ShownSettingValue(QStringView key, const QString& value);
+
+// A change with its sign, every digit written: "+3", "0", "-1",
+// "-17600000258500000000".
+QString SignedChange(FigureChange change);
+// after − before, exactly, with its sign.
+QString SignedChange(std::int64_t before, std::int64_t after);
 
 }  // namespace lanyue

@@ -491,41 +491,48 @@ QString LogEntryText(const QString& entry) {
 }
 
 AttackBounds ComputePG(const CharacterSheet& sheet) {
-    const StandardFloatingPoint standard;
-    NoRecording none;
-    return ComputePG(sheet, none);
+    return AtStandardPrecision([&] {
+        NoRecording none;
+        return ComputePG(sheet, none);
+    });
 }
 
 AttackBounds ComputeYG(const CharacterSheet& sheet) {
-    const StandardFloatingPoint standard;
-    NoRecording none;
-    return ComputeYG(sheet, none);
+    return AtStandardPrecision([&] {
+        NoRecording none;
+        return ComputeYG(sheet, none);
+    });
 }
 
 Vitals ComputeVitals(const CharacterSheet& sheet) {
-    const StandardFloatingPoint standard;
-    NoRecording none;
-    return ComputeVitals(sheet, none);
+    return AtStandardPrecision([&] {
+        NoRecording none;
+        return ComputeVitals(sheet, none);
+    });
 }
 
 Defence ComputeDefence(const CharacterSheet& sheet) {
-    const StandardFloatingPoint standard;
-    NoRecording none;
-    return ComputeDefence(sheet, none);
+    return AtStandardPrecision([&] {
+        NoRecording none;
+        return ComputeDefence(sheet, none);
+    });
 }
 
 EstimateBounds ComputeEstimateYG(const CharacterSheet& sheet) {
-    const StandardFloatingPoint standard;
-    NoRecording none;
-    return ComputeEstimateYG(sheet, none);
+    return AtStandardPrecision([&] {
+        NoRecording none;
+        return ComputeEstimateYG(sheet, none);
+    });
 }
 
 DamageEstimate ComputeDamageEstimate(std::int64_t DJ, std::int64_t YS, std::int64_t PGLower,
                                      std::int64_t PGUpper, const EstimateBounds& estimate,
                                      const OpponentSheet& opponent) {
-    NoRecording none;
-    return FinishDamageEstimate(
-        EstimateDamageCore(DJ, YS, PGLower, PGUpper, estimate, opponent, none), opponent, none);
+    return AtStandardPrecision([&] {
+        NoRecording none;
+        return FinishDamageEstimate(
+            EstimateDamageCore(DJ, YS, PGLower, PGUpper, estimate, opponent, none), opponent, none);
+    });
 }
 
 QString DamageParagraph(const OpponentSheet& o, const QString& elementDefenceText,
@@ -818,37 +825,40 @@ SheetEvaluation Evaluate(const FormValues& form, Rec& rec) {
 }  // namespace
 
 std::optional<SheetInputs> ReadSheetInputs(const FormValues& form) {
-    const StandardFloatingPoint standard;
-    Press press{form, nullptr, {}, {}};
-    SheetInputs inputs;
-    try {
-        if (!CheckCoreFields(press)) return std::nullopt;
-        ReadElementalFields(press);
-        ReadEstimateFields(press);
-        ReadVitalsFields(press);
-        ReadDefenceFields(press);
-        if (!ReadOpponentBeforeDamage(press, inputs.opponent) ||
-            !ReadOpponentAfterDamage(press, inputs.opponent)) {
+    return AtStandardPrecision([&]() -> std::optional<SheetInputs> {
+        Press press{form, nullptr, {}, {}};
+        SheetInputs inputs;
+        try {
+            if (!CheckCoreFields(press)) return std::nullopt;
+            ReadElementalFields(press);
+            ReadEstimateFields(press);
+            ReadVitalsFields(press);
+            ReadDefenceFields(press);
+            if (!ReadOpponentBeforeDamage(press, inputs.opponent) ||
+                !ReadOpponentAfterDamage(press, inputs.opponent)) {
+                return std::nullopt;
+            }
+        } catch (const Error&) {
             return std::nullopt;
         }
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-    inputs.sheet = press.sheet;
-    return inputs;
+        inputs.sheet = press.sheet;
+        return inputs;
+    });
 }
 
 CalcOutcome RunCharacterCalculation(const FormValues& form, CalcOutput& output) {
-    const StandardFloatingPoint standard;
-    Press press{form, &output, {}, {}};
-    NoRecording none;
-    return Run(press, none);
+    return AtStandardPrecision([&]() -> CalcOutcome {
+        Press press{form, &output, {}, {}};
+        NoRecording none;
+        return Run(press, none);
+    });
 }
 
 SheetEvaluation EvaluateSheet(const FormValues& form) {
-    const StandardFloatingPoint standard;
-    NoRecording none;
-    return Evaluate(form, none);
+    return AtStandardPrecision([&]() -> SheetEvaluation {
+        NoRecording none;
+        return Evaluate(form, none);
+    });
 }
 
 QString StopText(const SheetEvaluation& evaluation, StopWording wording) {
@@ -868,8 +878,7 @@ QString StopText(const SheetEvaluation& evaluation, StopWording wording) {
 // Cold: its instantiation of the steps then sits apart from the ordinary
 // runs' code instead of among it.
 [[gnu::cold]] SheetEvaluation ExplainSheet(const FormValues& form, Breakdown& breakdown) {
-    const StandardFloatingPoint standard;
-    return Evaluate(form, breakdown);
+    return AtStandardPrecision([&]() -> SheetEvaluation { return Evaluate(form, breakdown); });
 }
 
 }  // namespace lanyue

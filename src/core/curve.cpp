@@ -1,5 +1,7 @@
 #include "core/curve.h"
 
+#include <algorithm>
+
 #include "core/numeric.h"
 
 namespace lanyue {
@@ -69,6 +71,35 @@ std::vector<GrowthRow> GrowthTable(const GreenWeaponSheet& sheet) {
         rows.push_back({level, ProjectGreenGrowth(to)});
     }
     return rows;
+}
+
+CurveSet ComputeCurveSet(const MemoryForm& current, const std::optional<MemoryForm>& compared,
+                         const Field& field, CurveRange range, std::stop_token stop) {
+    CurveSet curves;
+    curves.field = &field;
+    curves.range = range;
+    curves.current = ComputeCurve(current, field, range, stop);
+    if (compared) curves.compared = ComputeCurve(*compared, field, range, stop);
+    return curves;
+}
+
+std::int64_t CurveStepFor(std::int64_t from, std::int64_t to) {
+    if (to <= from) return 1;
+    const std::int64_t span = to - from;  // the spin boxes hold 32-bit values
+    return std::max<std::int64_t>(1, (span + kMaxCurvePoints - 2) / (kMaxCurvePoints - 1));
+}
+
+CurveRange DefaultCurveRange(const Field& field, std::optional<std::int64_t> now) {
+    const std::int64_t value = now.value_or(0);
+    if (&field == &main_field::DJ) {
+        const std::int64_t from = std::clamp<std::int64_t>(value, 1, 99);
+        return {from == 99 ? 1 : from, 99, 1};
+    }
+    for (const Field* attribute :
+         {&main_field::LL, &main_field::TP, &main_field::JG, &main_field::YS}) {
+        if (&field == attribute) return {value, value + 100, 1};
+    }
+    return {std::min<std::int64_t>(0, value), std::max<std::int64_t>(2 * value, 100), 1};
 }
 
 }  // namespace lanyue

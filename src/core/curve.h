@@ -15,6 +15,7 @@
 #include "core/fields.h"
 #include "core/form_values.h"
 #include "core/green_calc.h"
+#include "core/memory_form.h"
 
 namespace lanyue {
 
@@ -70,6 +71,28 @@ private:
     const Field& field_;
     QString text_;
 };
+
+// The curves of one refresh: every figure at each point, for the current
+// values and, when a file is compared, for the file's.
+struct CurveSet {
+    const Field* field = nullptr;
+    CurveRange range;
+    std::vector<CurvePoint> current;
+    std::vector<CurvePoint> compared;  // empty without a compared file
+};
+
+// The one computation behind the view, on values held in memory so that it
+// runs away from the window; a stop request ends it with the points so far.
+CurveSet ComputeCurveSet(const MemoryForm& current, const std::optional<MemoryForm>& compared,
+                         const Field& field, CurveRange range, std::stop_token stop = {});
+
+// The smallest step that keeps FROM..TO within kMaxCurvePoints points.
+std::int64_t CurveStepFor(std::int64_t from, std::int64_t to);
+
+// The range a curve over `field` starts with: the level from its value now
+// to 99, an attribute 100 points up from its value now, any other input from
+// 0 (or its value, when negative) to twice its value, at least 100.
+CurveRange DefaultCurveRange(const Field& field, std::optional<std::int64_t> now);
 
 struct GrowthRow {
     std::int32_t level = 0;

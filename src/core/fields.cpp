@@ -67,12 +67,6 @@ const Field* FieldForKey(FieldTable table, QStringView key) {
     return nullptr;
 }
 
-const Field* FieldForControl(FieldTable table, QStringView control) {
-    for (const Field* field : table)
-        if (control == QStringView(field->control)) return field;
-    return nullptr;
-}
-
 QString MainFieldCaption(QStringView key) {
     const Field* field = FieldForKey(kMainFields, key);
     return field ? field->captionText() : key.toString();

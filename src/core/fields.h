@@ -174,9 +174,8 @@ inline constexpr std::array<const Field*, 29> kGreenFields = {
 };
 // clang-format on
 
-// The field of `table` with this settings key or control name; nullptr when none.
+// The field of `table` with this settings key; nullptr when none.
 const Field* FieldForKey(FieldTable table, QStringView key);
-const Field* FieldForControl(FieldTable table, QStringView control);
 
 // "未转"/"力量": the caption of a main-window field by settings key; the key
 // itself for one the window does not have.

@@ -58,24 +58,25 @@ std::int64_t GrowthStepSum(std::int64_t from, std::int64_t to, std::int64_t step
 }
 
 GreenProjection ProjectGreenGrowth(const GreenWeaponSheet& sheet) {
-    const StandardFloatingPoint standard;
-    const GreenRow& row = GreenGrowthTable(sheet.WeaponType);
-    GreenProjection result;
-    for (int q = 0; q < kGreenQuantityCount; ++q) {
-        const auto i = static_cast<std::size_t>(q);
-        const std::int64_t current = sheet.current[i];
-        if (q < FJ) {
-            result[i] = IntToStr(Add(current, GrowthStepSum(sheet.LevelInit, sheet.LevelEnd,
-                                                            row[i].step, row[i].increment)));
-            continue;
+    return AtStandardPrecision([&]() -> GreenProjection {
+        const GreenRow& row = GreenGrowthTable(sheet.WeaponType);
+        GreenProjection result;
+        for (int q = 0; q < kGreenQuantityCount; ++q) {
+            const auto i = static_cast<std::size_t>(q);
+            const std::int64_t current = sheet.current[i];
+            if (q < FJ) {
+                result[i] = IntToStr(Add(current, GrowthStepSum(sheet.LevelInit, sheet.LevelEnd,
+                                                                row[i].step, row[i].increment)));
+                continue;
+            }
+            // The extra properties grow by 1 per step; a property the weapon does
+            // not have yet shows the range it may roll, "0-" and the total plus 1.
+            const std::int64_t total =
+                Add(current, GrowthStepSum(sheet.LevelInit, sheet.LevelEnd, row[i].step, 1));
+            result[i] = current != 0 ? IntToStr(total) : u"0-"_s + IntToStr(Add(total, 1));
         }
-        // The extra properties grow by 1 per step; a property the weapon does
-        // not have yet shows the range it may roll, "0-" and the total plus 1.
-        const std::int64_t total =
-            Add(current, GrowthStepSum(sheet.LevelInit, sheet.LevelEnd, row[i].step, 1));
-        result[i] = current != 0 ? IntToStr(total) : u"0-"_s + IntToStr(Add(total, 1));
-    }
-    return result;
+        return result;
+    });
 }
 
 GreenWeaponSheet ReadGreenSheet(const FormValues& form) {
@@ -101,25 +102,28 @@ const Field* FirstFailingGreenCheck(const GreenWeaponSheet& sheet) {
 
 ExperienceResult DurabilityExperience(std::int32_t level, bool phoenix,
                                       std::int32_t phoenixPercent) {
-    const StandardFloatingPoint standard;
-    const float factor = phoenix ? ToSingle(static_cast<Extended>(phoenixPercent) * 0.01L) : 1.0f;
-    const std::int64_t base = Sub(1800, Mul(20, Sub(level, 9)));
-    ExperienceResult result;
-    result.experience =
-        Trunc(ToSingle(static_cast<Extended>(ToSingle(static_cast<Extended>(base))) * factor));
-    const float share = ToSingle(static_cast<Extended>(Mul(result.experience, 100)) * 0.00001L);
-    result.text = IntToStr(result.experience) + u'(' + FormatFixed(share, 2) + u"%)"_s;
-    return result;
+    return AtStandardPrecision([&]() -> ExperienceResult {
+        const float factor =
+            phoenix ? ToSingle(static_cast<Extended>(phoenixPercent) * 0.01L) : 1.0f;
+        const std::int64_t base = Sub(1800, Mul(20, Sub(level, 9)));
+        ExperienceResult result;
+        result.experience =
+            Trunc(ToSingle(static_cast<Extended>(ToSingle(static_cast<Extended>(base))) * factor));
+        const float share = ToSingle(static_cast<Extended>(Mul(result.experience, 100)) * 0.00001L);
+        result.text = IntToStr(result.experience) + u'(' + FormatFixed(share, 2) + u"%)"_s;
+        return result;
+    });
 }
 
 float TotalDurability() {
-    const StandardFloatingPoint standard;
-    float sum = 0;
-    for (std::int64_t level = 9; level <= 98; ++level) {
-        const float base = ToSingle(static_cast<Extended>(1800 - 20 * (level - 9)));
-        sum = ToSingle(static_cast<Extended>(sum) + 100000.0L / base);
-    }
-    return sum;
+    return AtStandardPrecision([&]() -> float {
+        float sum = 0;
+        for (std::int64_t level = 9; level <= 98; ++level) {
+            const float base = ToSingle(static_cast<Extended>(1800 - 20 * (level - 9)));
+            sum = ToSingle(static_cast<Extended>(sum) + 100000.0L / base);
+        }
+        return sum;
+    });
 }
 
 }  // namespace lanyue

@@ -1,5 +1,7 @@
 #include "core/memory_form.h"
 
+#include <limits>
+
 #include "core/numeric.h"
 
 namespace lanyue {
@@ -87,6 +89,14 @@ void MemoryForm::setValue(const Field& field, const QString& value) {
             setChecked(name, value == u"1");
             break;
     }
+}
+
+MemoryForm CopyOfMainValues(const FormValues& values) {
+    MemoryForm copy(kMainFields);
+    copy.setItemCount(main_field::TZFY.controlName(), std::numeric_limits<int>::max());
+    for (const Field* field : kMainFields)
+        copy.setValue(*field, ControlSettingsValue(values, {field->controlName(), field->kind}));
+    return copy;
 }
 
 }  // namespace lanyue

@@ -64,4 +64,10 @@ public:
     QStringList messages;
 };
 
+// The main window's values held in memory, so that a file can be loaded over
+// a copy of them and a computation can read them away from the window. The
+// copy cannot see the window's armour set list, so the set choice keeps any
+// index; it changes no figure.
+MemoryForm CopyOfMainValues(const FormValues& values);
+
 }  // namespace lanyue

@@ -116,56 +116,57 @@ void SetDecimalSeparator(QChar separator) {
 }
 
 bool TryStrToFloat(QStringView text, Extended& value) {
-    const StandardFloatingPoint standard;
-    const QChar separator = DecimalSeparator();
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && text[i] == u' ') ++i;
-    qsizetype end = n;
-    while (end > i && text[end - 1] == u' ') --end;
+    return AtStandardPrecision([&]() -> bool {
+        const QChar separator = DecimalSeparator();
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        while (i < n && text[i] == u' ') ++i;
+        qsizetype end = n;
+        while (end > i && text[end - 1] == u' ') --end;
 
-    // The text is rewritten into the C form "-12345e-8" for strtold, which
-    // rounds correctly to the nearest extended value. Without a decimal point
-    // the form means the same in every C locale and C library.
-    std::string c;
-    c.reserve(static_cast<std::size_t>(end - i) + 2);
-    if (i < end && (text[i] == u'+' || text[i] == u'-')) {
-        if (text[i] == u'-') c.push_back('-');
-        ++i;
-    }
-    int digits = 0;
-    for (; i < end && IsDigit(text[i].unicode()); ++i, ++digits)
-        c.push_back(static_cast<char>(text[i].unicode()));
-    std::int64_t exponent = 0;
-    if (i < end && text[i] == separator) {
-        for (++i; i < end && IsDigit(text[i].unicode()); ++i, ++digits, --exponent)
+        // The text is rewritten into the C form "-12345e-8" for strtold, which
+        // rounds correctly to the nearest extended value. Without a decimal point
+        // the form means the same in every C locale and C library.
+        std::string c;
+        c.reserve(static_cast<std::size_t>(end - i) + 2);
+        if (i < end && (text[i] == u'+' || text[i] == u'-')) {
+            if (text[i] == u'-') c.push_back('-');
+            ++i;
+        }
+        int digits = 0;
+        for (; i < end && IsDigit(text[i].unicode()); ++i, ++digits)
             c.push_back(static_cast<char>(text[i].unicode()));
-    }
-    if (digits == 0) return false;
-    if (i < end && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        const bool negative = i < end && text[i] == u'-';
-        if (i < end && (text[i] == u'+' || text[i] == u'-')) ++i;
-        // Past a billion the exponent only says "overflow" or "zero", however
-        // many digits the mantissa has; holding it there keeps the sum exact.
-        constexpr std::int64_t kExponentCap = 1'000'000'000;
-        std::int64_t written = 0;
-        int exponentDigits = 0;
-        for (; i < end && IsDigit(text[i].unicode()); ++i, ++exponentDigits)
-            written = std::min(kExponentCap, written * 10 + (text[i].unicode() - u'0'));
-        if (exponentDigits == 0) return false;
-        exponent += negative ? -written : written;
-    }
-    if (i != end) return false;
-    c += 'e' + std::to_string(exponent);
+        std::int64_t exponent = 0;
+        if (i < end && text[i] == separator) {
+            for (++i; i < end && IsDigit(text[i].unicode()); ++i, ++digits, --exponent)
+                c.push_back(static_cast<char>(text[i].unicode()));
+        }
+        if (digits == 0) return false;
+        if (i < end && (text[i] == u'e' || text[i] == u'E')) {
+            ++i;
+            const bool negative = i < end && text[i] == u'-';
+            if (i < end && (text[i] == u'+' || text[i] == u'-')) ++i;
+            // Past a billion the exponent only says "overflow" or "zero", however
+            // many digits the mantissa has; holding it there keeps the sum exact.
+            constexpr std::int64_t kExponentCap = 1'000'000'000;
+            std::int64_t written = 0;
+            int exponentDigits = 0;
+            for (; i < end && IsDigit(text[i].unicode()); ++i, ++exponentDigits)
+                written = std::min(kExponentCap, written * 10 + (text[i].unicode() - u'0'));
+            if (exponentDigits == 0) return false;
+            exponent += negative ? -written : written;
+        }
+        if (i != end) return false;
+        c += 'e' + std::to_string(exponent);
 
-    errno = 0;
-    char* parsedEnd = nullptr;
-    const Extended parsed = std::strtold(c.c_str(), &parsedEnd);
-    if (parsedEnd != c.c_str() + c.size()) return false;
-    if (std::isinf(parsed) || std::isnan(parsed)) return false;  // beyond the extended range
-    value = parsed;
-    return true;
+        errno = 0;
+        char* parsedEnd = nullptr;
+        const Extended parsed = std::strtold(c.c_str(), &parsedEnd);
+        if (parsedEnd != c.c_str() + c.size()) return false;
+        if (std::isinf(parsed) || std::isnan(parsed)) return false;  // beyond the extended range
+        value = parsed;
+        return true;
+    });
 }
 
 Extended StrToFloat(QStringView text) {
@@ -275,72 +276,73 @@ void SlowSignificantDigits(Extended value, char* digits, int& exponent) {
 }  // namespace detail
 
 QString FormatFixed(Extended value, int decimals) {
-    const StandardFloatingPoint standard;
-    // 18 significant digits, correctly rounded, then a second rounding at
-    // the last shown decimal where a 5 rounds away from zero: 1.125 shows as
-    // 1.13 although its binary value may lie a hair below.
-    std::array<char, kSignificantDigits + 1> digits{};  // one extra for a carry
-    int exponent = 0;                                   // value = 0.d1d2… × 10^exponent
-    bool negative = false;
-    int count = 0;
-    if (value != 0) {
-        negative = value < 0;
-        const Extended magnitude = negative ? -value : value;
-        if (!detail::FastSignificantDigits(magnitude, digits.data(), exponent))
-            detail::SlowSignificantDigits(magnitude, digits.data(), exponent);
-        count = kSignificantDigits;
-    }
+    return AtStandardPrecision([&]() -> QString {
+        // 18 significant digits, correctly rounded, then a second rounding at
+        // the last shown decimal where a 5 rounds away from zero: 1.125 shows as
+        // 1.13 although its binary value may lie a hair below.
+        std::array<char, kSignificantDigits + 1> digits{};  // one extra for a carry
+        int exponent = 0;                                   // value = 0.d1d2… × 10^exponent
+        bool negative = false;
+        int count = 0;
+        if (value != 0) {
+            negative = value < 0;
+            const Extended magnitude = negative ? -value : value;
+            if (!detail::FastSignificantDigits(magnitude, digits.data(), exponent))
+                detail::SlowSignificantDigits(magnitude, digits.data(), exponent);
+            count = kSignificantDigits;
+        }
 
-    // Digits kept: those before the decimal point plus `decimals` after it.
-    const int keep = exponent + decimals;
-    if (count > 0) {
-        if (keep < 0) {
-            count = 0;
-        } else if (keep < count) {
-            const bool up = digits[static_cast<std::size_t>(keep)] >= '5';
-            count = keep;
-            if (up) {
-                int k = count - 1;
-                while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') {
-                    digits[static_cast<std::size_t>(k)] = '0';
-                    --k;
-                }
-                if (k >= 0) {
-                    ++digits[static_cast<std::size_t>(k)];
-                } else {
-                    // All nines: the value gains a leading 1.
-                    for (int m = count; m > 0; --m)
-                        digits[static_cast<std::size_t>(m)] =
-                            digits[static_cast<std::size_t>(m - 1)];
-                    digits[0] = '1';
-                    ++count;
-                    ++exponent;
+        // Digits kept: those before the decimal point plus `decimals` after it.
+        const int keep = exponent + decimals;
+        if (count > 0) {
+            if (keep < 0) {
+                count = 0;
+            } else if (keep < count) {
+                const bool up = digits[static_cast<std::size_t>(keep)] >= '5';
+                count = keep;
+                if (up) {
+                    int k = count - 1;
+                    while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') {
+                        digits[static_cast<std::size_t>(k)] = '0';
+                        --k;
+                    }
+                    if (k >= 0) {
+                        ++digits[static_cast<std::size_t>(k)];
+                    } else {
+                        // All nines: the value gains a leading 1.
+                        for (int m = count; m > 0; --m)
+                            digits[static_cast<std::size_t>(m)] =
+                                digits[static_cast<std::size_t>(m - 1)];
+                        digits[0] = '1';
+                        ++count;
+                        ++exponent;
+                    }
                 }
             }
         }
-    }
-    bool allZero = true;
-    for (int k = 0; k < count; ++k)
-        if (digits[static_cast<std::size_t>(k)] != '0') allZero = false;
+        bool allZero = true;
+        for (int k = 0; k < count; ++k)
+            if (digits[static_cast<std::size_t>(k)] != '0') allZero = false;
 
-    auto digitAt = [&](int position) -> char16_t {  // position 0 is the first digit
-        return position >= 0 && position < count
-                   ? static_cast<char16_t>(digits[static_cast<std::size_t>(position)])
-                   : u'0';
-    };
-    QString out;
-    out.reserve(std::max(exponent, 1) + decimals + 2);
-    if (negative && !allZero) out += QLatin1Char('-');
-    if (exponent <= 0) {
-        out += QLatin1Char('0');
-    } else {
-        for (int p = 0; p < exponent; ++p) out += QChar(digitAt(p));
-    }
-    if (decimals > 0) {
-        out += DecimalSeparator();
-        for (int d = 0; d < decimals; ++d) out += QChar(digitAt(exponent + d));
-    }
-    return out;
+        auto digitAt = [&](int position) -> char16_t {  // position 0 is the first digit
+            return position >= 0 && position < count
+                       ? static_cast<char16_t>(digits[static_cast<std::size_t>(position)])
+                       : u'0';
+        };
+        QString out;
+        out.reserve(std::max(exponent, 1) + decimals + 2);
+        if (negative && !allZero) out += QLatin1Char('-');
+        if (exponent <= 0) {
+            out += QLatin1Char('0');
+        } else {
+            for (int p = 0; p < exponent; ++p) out += QChar(digitAt(p));
+        }
+        if (decimals > 0) {
+            out += DecimalSeparator();
+            for (int d = 0; d < decimals; ++d) out += QChar(digitAt(exponent + d));
+        }
+        return out;
+    });
 }
 
 QString FormatFloat(QStringView pattern, Extended value) {

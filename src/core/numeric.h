@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace lanyue {
 
@@ -53,6 +54,14 @@ public:
 private:
     std::uint16_t saved_;
 };
+
+// Every public calculation entry runs its body through this: at the standard
+// word, with the caller's word given back however the body ends.
+template <class Body>
+decltype(auto) AtStandardPrecision(Body&& body) {
+    const StandardFloatingPoint standard;
+    return std::forward<Body>(body)();
+}
 
 // An error that ends the handler in which it arises; the window shows its
 // message in the error box.

@@ -62,31 +62,29 @@ std::optional<std::array<std::int64_t, kAttributeCount>> CurrentAttributes(const
 }  // namespace
 
 PointValues ComputePointValues(const FormValues& form, std::int64_t by) {
-    const StandardFloatingPoint standard;
-    PointValues result;
-    result.current = EvaluateSheet(form);
-    if (!result.current.completed()) return result;
-    const auto current = CurrentAttributes(form);  // a completed sheet passed the checks
-    for (Attribute attribute : kAttributes) {
-        AttributeRaise& raise = result.raises[Index(attribute)];
-        std::int64_t value = 0;
-        RaisedForm raised(form);
-        if (Sum64((*current)[Index(attribute)], by, value)) {
-            raised.setAttribute(attribute, value);
-            raise.raised = EvaluateSheet(raised);
-        } else {
-            raise.raised.end = SheetEvaluation::End::Error;
-            raise.raised.stopText = QString::fromUtf16(errors::kIntegerOverflow);
+    return AtStandardPrecision([&]() -> PointValues {
+        PointValues result;
+        result.current = EvaluateSheet(form);
+        if (!result.current.completed()) return result;
+        const auto current = CurrentAttributes(form);  // a completed sheet passed the checks
+        for (Attribute attribute : kAttributes) {
+            AttributeRaise& raise = result.raises[Index(attribute)];
+            std::int64_t value = 0;
+            RaisedForm raised(form);
+            if (Sum64((*current)[Index(attribute)], by, value)) {
+                raised.setAttribute(attribute, value);
+                raise.raised = EvaluateSheet(raised);
+            } else {
+                raise.raised.end = SheetEvaluation::End::Error;
+                raise.raised.stopText = QString::fromUtf16(errors::kIntegerOverflow);
+            }
+            if (!raise.raised.completed()) continue;
+            for (std::size_t i = 0; i < raise.change.size(); ++i)
+                raise.change[i] =
+                    FigureChange::Between(result.current.figures[i], raise.raised.figures[i]);
         }
-        if (!raise.raised.completed()) continue;
-        for (std::size_t i = 0; i < raise.change.size(); ++i) {
-            std::int64_t change = 0;
-            if (!__builtin_sub_overflow(raise.raised.figures[i], result.current.figures[i],
-                                        &change))
-                raise.change[i] = change;
-        }
-    }
-    return result;
+        return result;
+    });
 }
 
 QString ObjectiveName(Objective objective) {
@@ -678,55 +676,56 @@ Best SearchByStructure(const Tables& t, const Minimums& minimums, Objective obje
 
 PlanResult PlanPoints(const FormValues& form, const PlanRequest& request, PlanSearch search,
                       std::stop_token stop) {
-    const StandardFloatingPoint standard;
-    PlanResult result;
-    const auto current = CurrentAttributes(form);
-    if (!current) {
-        result.status = PlanResult::Status::BadAttributes;
-        result.stopText = EvaluateSheet(form).stopText;  // the attributes are checked first
-        return result;
-    }
-    result.current = *current;
-    if (request.points < 0 || request.points > kMaxPlanPoints) {
-        result.status = PlanResult::Status::BadPoints;
-        return result;
-    }
-    Minimums minimums;
-    for (const PlanMinimum& minimum : request.minimums) {
-        auto& m = minimums[Index(minimum.figure)];
-        m = std::max(m.value_or(kMin64), minimum.value);
-    }
+    return AtStandardPrecision([&]() -> PlanResult {
+        PlanResult result;
+        const auto current = CurrentAttributes(form);
+        if (!current) {
+            result.status = PlanResult::Status::BadAttributes;
+            result.stopText = EvaluateSheet(form).stopText;  // the attributes are checked first
+            return result;
+        }
+        result.current = *current;
+        if (request.points < 0 || request.points > kMaxPlanPoints) {
+            result.status = PlanResult::Status::BadPoints;
+            return result;
+        }
+        Minimums minimums;
+        for (const PlanMinimum& minimum : request.minimums) {
+            auto& m = minimums[Index(minimum.figure)];
+            m = std::max(m.value_or(kMin64), minimum.value);
+        }
 
-    Best best;
-    if (const auto fixed = ReadSheetInputs(form)) {
-        const Tables tables = BuildTables(*fixed, *current, request.points);
-        // Tables of another form cannot come from the steps; should one
-        // appear, the enumeration keeps the answer exact.
-        best = search == PlanSearch::Enumerate || !Shaped(tables)
-                   ? Enumerate(tables, minimums, request.objective, stop)
-                   : SearchByStructure(tables, minimums, request.objective, stop);
-    }
-    if (stop.stop_requested()) {
-        result.status = PlanResult::Status::Stopped;
+        Best best;
+        if (const auto fixed = ReadSheetInputs(form)) {
+            const Tables tables = BuildTables(*fixed, *current, request.points);
+            // Tables of another form cannot come from the steps; should one
+            // appear, the enumeration keeps the answer exact.
+            best = search == PlanSearch::Enumerate || !Shaped(tables)
+                       ? Enumerate(tables, minimums, request.objective, stop)
+                       : SearchByStructure(tables, minimums, request.objective, stop);
+        }
+        if (stop.stop_requested()) {
+            result.status = PlanResult::Status::Stopped;
+            return result;
+        }
+        if (!best.found) {
+            result.status = PlanResult::Status::NoneQualifies;
+            const SheetEvaluation now = EvaluateSheet(form);
+            if (!now.completed()) result.stopText = now.stopText;
+            return result;
+        }
+        result.status = PlanResult::Status::Found;
+        result.added = {best.a, best.b, best.c, best.d};
+        RaisedForm raised(form);
+        for (Attribute attribute : kAttributes) {
+            const std::size_t i = Index(attribute);
+            result.values[i] = result.current[i] + result.added[i];
+            raised.setAttribute(attribute, result.values[i]);
+        }
+        result.figures = EvaluateSheet(raised).figures;
+        result.objectiveValue = best.value;
         return result;
-    }
-    if (!best.found) {
-        result.status = PlanResult::Status::NoneQualifies;
-        const SheetEvaluation now = EvaluateSheet(form);
-        if (!now.completed()) result.stopText = now.stopText;
-        return result;
-    }
-    result.status = PlanResult::Status::Found;
-    result.added = {best.a, best.b, best.c, best.d};
-    RaisedForm raised(form);
-    for (Attribute attribute : kAttributes) {
-        const std::size_t i = Index(attribute);
-        result.values[i] = result.current[i] + result.added[i];
-        raised.setAttribute(attribute, result.values[i]);
-    }
-    result.figures = EvaluateSheet(raised).figures;
-    result.objectiveValue = best.value;
-    return result;
+    });
 }
 
 }  // namespace lanyue

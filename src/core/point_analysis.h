@@ -55,9 +55,8 @@ private:
 
 struct AttributeRaise {
     SheetEvaluation raised;  // the sheet with this attribute alone raised
-    // Raised minus current; none where the raised sheet does not complete
-    // (or, absurdly, the difference leaves 64 bits).
-    std::array<std::optional<std::int64_t>, kFigureCount> change{};
+    // Raised minus current, exactly; none where the raised sheet does not complete.
+    std::array<std::optional<FigureChange>, kFigureCount> change{};
 };
 
 struct PointValues {

@@ -158,6 +158,11 @@ DamageUpper	x	136	x" "A: 体魄值输入有误!" -- compare "$tmp/no-physique.tx
 printf 'FTK=0\r\nFKJ=0\r\nFXZ=0\r\nFYYD=0\r\nFYQT=0\r\n' >"$tmp/no-armour.txt"
 check compare-side-error 1 "*" "B: Floating point division by zero." -- compare "$dir/level99.txt" "$tmp/no-armour.txt"
 [ "$(grep '^Defence' "$out")" = "Defence	280	x	x" ] || { echo "FAIL compare-side-error: $(grep '^Defence' "$out")"; failures=$((failures + 1)); }
+# Life falls by more than 64 bits hold: the change is still exact.
+printf 'DJ=99\r\nTP=2000000000\r\nSMB=5.5e10\r\n' >"$tmp/life-up.txt"
+printf 'DJ=99\r\nTP=2000000000\r\nSMB=-5.5e10\r\n' >"$tmp/life-down.txt"
+check compare-beyond-64-bits 0 "*" "" -- compare "$tmp/life-up.txt" "$tmp/life-down.txt"
+[ "$(grep '^Life' "$out")" = "Life	8800000145250000235	-8800000113249999765	-17600000258500000000" ] || { echo "FAIL compare-beyond-64-bits: $(grep '^Life' "$out")"; failures=$((failures + 1)); }
 check compare-missing-file 2 "" "Cannot open file $(native "$tmp/missing.txt")." -- compare "$dir/level99.txt" "$tmp/missing.txt"
 check compare-one-file 2 "" "*" -- compare "$dir/level99.txt"
 check compare-option 2 "" "*" -- compare --set DJ=1 "$dir/level99.txt"

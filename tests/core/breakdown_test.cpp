@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/analysis_text.h"
@@ -429,9 +431,35 @@ TEST(AnalysisText, NamesAndSignedChanges) {
     EXPECT_EQ(FigureNamed(u"defence"), std::nullopt);
     EXPECT_EQ(MainFieldCaption(u"WQX"), u"武器下限"_s);
     EXPECT_EQ(MainFieldCaption(u"NOPE"), u"NOPE"_s);
-    EXPECT_EQ(SignedChange(3), u"+3"_s);
-    EXPECT_EQ(SignedChange(0), u"0"_s);
-    EXPECT_EQ(SignedChange(-1), u"-1"_s);
+}
+
+// after − before, every digit, at and beyond the 64-bit edges, where the
+// subtraction itself would overflow.
+TEST(AnalysisText, SignedChangesAreExact) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    struct Row {
+        std::int64_t before, after;
+        const char16_t* text;
+        int sign;
+    };
+    const Row rows[] = {
+        {0, 3, u"+3", 1},
+        {5, 5, u"0", 0},
+        {0, -1, u"-1", -1},
+        {8800000145250000235, -8800000113249999765, u"-17600000258500000000", -1},
+        {-8800000113249999765, 8800000145250000235, u"+17600000258500000000", 1},
+        {kMin, kMax, u"+18446744073709551615", 1},
+        {kMax, kMin, u"-18446744073709551615", -1},
+        {kMin, kMin, u"0", 0},
+        {-1, kMax, u"+9223372036854775808", 1},
+        {0, kMin, u"-9223372036854775808", -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.before) + " → " + std::to_string(row.after));
+        EXPECT_EQ(SignedChange(row.before, row.after), QString::fromUtf16(row.text));
+        EXPECT_EQ(FigureChange::Between(row.before, row.after).sign, row.sign);
+    }
 }
 
 // Every settings key of the main window has a caption of its own.

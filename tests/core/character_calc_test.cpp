@@ -365,6 +365,56 @@ TEST_P(CallerFloatingPoint, LeavesEveryRoundingStepAsItIs) {
     }
 }
 
+// The formulas' own entries, called directly, each set the standard word.
+// Rounded toward zero, this damage entry's single steps lose a unit of
+// element damage (142414 → 142413).
+TEST_P(CallerFloatingPoint, EveryFormulaEntrySetsTheStandardWord) {
+    CharacterSheet sheet;
+    sheet.DJ = 61;
+    sheet.YS = 219;
+    sheet.LL = 300;
+    sheet.WQX = 1000;
+    sheet.WQS = 2000;
+    sheet.BGX = 1500;
+    sheet.BGS = 3500;
+    sheet.FTK = 100;
+    const OpponentSheet opponent{218, 94, 243, 8, 58, 5, 5};
+    struct Results {
+        AttackBounds pg, yg;
+        Vitals vitals;
+        Defence defence;
+        EstimateBounds estimate;
+        DamageEstimate damage;
+    };
+    auto compute = [&] {
+        Results r;
+        r.pg = ComputePG(sheet);
+        r.yg = ComputeYG(sheet);
+        r.vitals = ComputeVitals(sheet);
+        r.defence = ComputeDefence(sheet);
+        r.estimate = ComputeEstimateYG(sheet);
+        r.damage = ComputeDamageEstimate(61, 219, 1472, 2851, {1803, 4123}, opponent);
+        return r;
+    };
+    const Results standard = compute();
+    ASSERT_EQ(standard.damage.elementUpper, 142414);
+    const std::uint16_t caller = GetParam();
+    StandardFloatingPoint::SetControlWord(caller);
+    const Results r = compute();
+    const std::uint16_t after = StandardFloatingPoint::ControlWord();
+    StandardFloatingPoint::SetControlWord(StandardFloatingPoint::kControlWord);
+    EXPECT_EQ(after, caller);
+    EXPECT_EQ(r.damage.elementUpper, 142414);
+    EXPECT_EQ(r.damage.elementLower, standard.damage.elementLower);
+    EXPECT_EQ(r.damage.totalUpper, standard.damage.totalUpper);
+    EXPECT_EQ(r.pg.lower, standard.pg.lower);
+    EXPECT_EQ(r.pg.upperRatio, standard.pg.upperRatio);
+    EXPECT_EQ(r.yg.upper, standard.yg.upper);
+    EXPECT_EQ(r.vitals.life, standard.vitals.life);
+    EXPECT_EQ(r.defence.defence, standard.defence.defence);
+    EXPECT_EQ(r.estimate.upper, standard.estimate.upper);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Words, CallerFloatingPoint,
     ::testing::Values(std::uint16_t{0x027F}, std::uint16_t{0x007F}, std::uint16_t{0x0F7F}),

@@ -543,13 +543,13 @@ TEST(PointValues, ChangesOfTheBuiltInSheet) {
     ASSERT_TRUE(values.current.completed());
     // +1 体魄: life 63 × 1.2 = 75.6 → 71 × 1.2 = 85.2, spirit +1, stamina +4.
     const auto& tp = values.raises[0].change;
-    EXPECT_EQ(tp[static_cast<std::size_t>(Figure::Life)], 10);
-    EXPECT_EQ(tp[static_cast<std::size_t>(Figure::Spirit)], 1);
-    EXPECT_EQ(tp[static_cast<std::size_t>(Figure::Stamina)], 4);
-    EXPECT_EQ(tp[static_cast<std::size_t>(Figure::Attack)], 0);
+    EXPECT_EQ(tp[static_cast<std::size_t>(Figure::Life)], (FigureChange{1, 10}));
+    EXPECT_EQ(tp[static_cast<std::size_t>(Figure::Spirit)], (FigureChange{1, 1}));
+    EXPECT_EQ(tp[static_cast<std::size_t>(Figure::Stamina)], (FigureChange{1, 4}));
+    EXPECT_EQ(tp[static_cast<std::size_t>(Figure::Attack)], FigureChange{});
     for (const AttributeRaise& raise : values.raises) {
         EXPECT_TRUE(raise.raised.completed());
-        EXPECT_EQ(raise.change[static_cast<std::size_t>(Figure::Load)], 0);
+        EXPECT_EQ(raise.change[static_cast<std::size_t>(Figure::Load)], FigureChange{});
     }
 }
 
