@@ -1,0 +1,83 @@
+// One lanyue-cli command: its name, its synopsis and description for the
+// usage text, and what it runs. Each command is a class of its own in
+// commands/; the table of them (AllCommands) makes the usage text and picks
+// the command by name. The helpers below are what the commands share: the
+// exit statuses, printing, the usage error, and the form arguments
+// "[--set KEY=VALUE]... [FILE]".
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "core/fields.h"
+#include "core/memory_form.h"
+
+namespace lanyue::cli {
+
+inline constexpr int kCompleted = 0;   // the computation reached its end
+inline constexpr int kStopped = 1;     // a check or an error ended it
+inline constexpr int kUsageError = 2;  // an unreadable file or bad arguments
+
+class Command {
+public:
+    // `synopsis` is empty for none, a second line continues it; the
+    // description's lines are indented by six spaces.
+    constexpr Command(const char* name, const char* synopsis, const char* description)
+        : name_(name), synopsis_(synopsis), description_(description) {}
+    virtual ~Command() = default;
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+    const char* name() const { return name_; }
+    const char* synopsis() const { return synopsis_; }
+    const char* description() const { return description_; }
+
+    // Runs the command on the arguments after its name: an exit status.
+    virtual int run(QStringList args) const = 0;
+
+private:
+    const char* name_;
+    const char* synopsis_;
+    const char* description_;
+};
+
+// Every command, in the order the usage text lists them.
+std::span<const Command* const> AllCommands();
+// The command named `name`; nullptr when none is.
+const Command* CommandNamed(const QString& name);
+
+// "Usage: ..." for every command, then --help, --version and the exit statuses.
+const std::string& UsageText();
+
+// One line to stdout or stderr, each to its console or its bytes.
+void Print(std::FILE* stream, const QString& line);
+// Text as it stands (its own line ends).
+void PrintText(std::FILE* stream, const std::string& text);
+
+// "lanyue-cli: PROBLEM" (when given) and the usage on stderr: kUsageError.
+int Usage(const QString& problem);
+
+// A whole number of the options, by the program's one whole-number rule.
+std::optional<std::int32_t> WholeNumber(const QString& text);
+
+// Takes the options of one command (each with a value) out of the arguments
+// and leaves the rest, --set pairs included, for PrepareForm; an error text
+// on failure.
+std::optional<QString> TakeOptions(QStringList& args, const QStringList& names,
+                                   QList<std::pair<QString, QString>>& taken);
+// Takes a flag (an option without a value) out of the arguments.
+bool TakeFlag(QStringList& args, const QString& flag);
+
+// "[--set KEY=VALUE]... [FILE]": loads FILE into the form and applies the
+// overrides; an exit status when that fails (the usage, or the error box's
+// text of an unreadable file).
+std::optional<int> PrepareForm(MemoryForm& form, FieldTable fields, const QStringList& args);
+
+}  // namespace lanyue::cli
