@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "ui/app.h"
-#include "ui/main_window.h"
-#include "ui/startup.h"
+#include "ui/base/app.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/startup.h"
 
 using namespace Qt::StringLiterals;
 

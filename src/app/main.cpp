@@ -2,7 +2,7 @@
 // variable of its own; the exit code is always 0.
 #include <QGuiApplication>
 
-#include "ui/startup.h"
+#include "ui/windows/startup.h"
 
 int main(int argc, char** argv) {
     // Desktops match the running window to its launcher and icon by this id.

@@ -32,10 +32,10 @@
 #include "core/curve.h"
 #include "core/numeric.h"
 #include "core/point_analysis.h"
-#include "ui/analysis_window.h"
-#include "ui/background_job.h"
-#include "ui/compare_view.h"
-#include "ui/curve_view.h"
+#include "ui/analysis/analysis_window.h"
+#include "ui/analysis/background_job.h"
+#include "ui/analysis/compare_view.h"
+#include "ui/analysis/curve_view.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -62,6 +62,39 @@ struct Blocking {
             return answer;
         };
     }
+};
+
+// Holds every computation that the window starts until the test lets it go
+// (or the computation is asked to stop), through BackgroundJob's test gate:
+// a plan or a curve is then late, or still running, however fast it is.
+class HeldComputations {
+public:
+    HeldComputations() {
+        BackgroundJob::setTestGate([state = state_](std::stop_token stop) {
+            ++state->entered;
+            while (!state->released.load() && !stop.stop_requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (stop.stop_requested()) ++state->stoppedWhileHeld;
+        });
+    }
+    ~HeldComputations() {
+        release();
+        BackgroundJob::setTestGate({});
+    }
+    HeldComputations(const HeldComputations&) = delete;
+    HeldComputations& operator=(const HeldComputations&) = delete;
+
+    void release() { state_->released.store(true); }
+    int entered() const { return state_->entered.load(); }
+    int stoppedWhileHeld() const { return state_->stoppedWhileHeld.load(); }
+
+private:
+    struct State {
+        std::atomic<bool> released = false;
+        std::atomic<int> entered = 0;
+        std::atomic<int> stoppedWhileHeld = 0;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 auto Answer(int answer) {
@@ -222,9 +255,10 @@ void Press(QWidget* target, int key, const QString& text = {}) {
     QApplication::sendEvent(target, &release);
 }
 
-// A life bonus of -150 % makes life fall as 体魄 rises: the planner's ordered
-// search does not hold and, over 2000 points, the plan takes seconds; a curve
-// over 10,001 values of 体魄 takes a good part of a second more.
+// The window over a plan of 2000 points for life with a life bonus of
+// -150 % (life falls as 体魄 rises) and a curve over 10,001 values of 体魄.
+// Both answer within tens of milliseconds now; where a test needs them late
+// or still running, it holds them (HeldComputations) and says so.
 class AnalysisOffThreadTest : public lanyue::test::WindowTest {
 protected:
     static constexpr int kPlanPoints = 2000;
@@ -289,7 +323,7 @@ protected:
         request.points = kPlanPoints;
         request.objective = lanyue::Objective::Life;
         const lanyue::PlanResult plan =
-            lanyue::PlanPoints(lanyue::ui::CopyOfMainValues(*main_), request);
+            lanyue::PlanPoints(lanyue::CopyOfMainValues(*main_), request);
         QStringList cells;
         for (const std::int64_t value : plan.values) cells << lanyue::IntToStr(value);
         return cells;
@@ -309,6 +343,10 @@ TEST_P(AnalysisTyping, IntoTheMainWindowNeverWaitsForTheAnalysis) {
     OpenOnTheSlowSheet(GetParam());
     if (HasFatalFailure()) return;
     QTest::qWait(200);  // the window's first paint is not typing
+    // Every plan and curve started while typing is held until a newer key
+    // stops it: each key then supersedes computations that are running.
+    std::optional<HeldComputations> held;
+    held.emplace();
     auto* edit = Find<QLineEdit>(main_.get(), "edJNGJ");
     const QString before = edit->text();
     edit->setFocus();
@@ -335,6 +373,7 @@ TEST_P(AnalysisTyping, IntoTheMainWindowNeverWaitsForTheAnalysis) {
             Press(edit, keys[next].key, keys[next].text);
             typed << edit->text();
             ++next;
+            if (next == keys.size()) held->release();  // the last input's answers come
         } else if (!window_->findChild<QTimer*>(u"tmrRefresh"_s)->isActive() &&
                    !CurveJob()->isBusy()) {
             loop.quit();  // the last curve is drawn; the plan may still run
@@ -354,6 +393,8 @@ TEST_P(AnalysisTyping, IntoTheMainWindowNeverWaitsForTheAnalysis) {
         std::cout << " (at most " << *busiest << " ms of the thread's own processor time)";
     std::cout << "; " << keys.size() << " keys in " << clock.elapsed() << " ms, the plan "
               << (PlanJob()->isBusy() ? "still running" : "ended") << std::endl;
+    EXPECT_GE(held->stoppedWhileHeld(), int(keys.size()) - 1)
+        << "each key but the last stopped a computation that was running";
     EXPECT_EQ(typed.value(2), before + u"123"_s) << "the keys reached the edit";
     EXPECT_EQ(edit->text(), before);
     EXPECT_LT(meter.longestMs(), 500.0);
@@ -367,14 +408,18 @@ INSTANTIATE_TEST_SUITE_P(Tabs, AnalysisTyping, ::testing::Values("tabPoints", "t
 TEST_F(AnalysisOffThreadTest, TheNewestInputIsWhatIsShown) {
     OpenOnTheSlowSheet();
     if (HasFatalFailure()) return;
-    window_->refresh();  // a slow plan and a curve on their way …
+    HeldComputations held;
+    window_->refresh();  // a plan and a curve on their way …
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered() >= 2; }, 10000));
     Type("edSMB", u"0"_s);
-    window_->refresh();  // … superseded at once
+    window_->refresh();  // … superseded while they run
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.stoppedWhileHeld() >= 2; }, 10000));
+    held.release();
     ASSERT_TRUE(lanyue::test::WaitUntilIdle(window_));
     EXPECT_EQ(ShownSplit(), ExpectedSplit());
     EXPECT_FALSE(Status().contains(lanyue::ui::BusyText())) << Status().toStdString();
 
-    const auto expected = lanyue::ComputeCurve(lanyue::ui::CopyOfMainValues(*main_),
+    const auto expected = lanyue::ComputeCurve(lanyue::CopyOfMainValues(*main_),
                                                lanyue::main_field::TP, {0, kCurveTo, 1});
     const std::vector<lanyue::CurvePoint>& shown =
         Find<CurveView>(window_, "tabCurve")->curves().current;
@@ -388,23 +433,26 @@ TEST_F(AnalysisOffThreadTest, TheNewestInputIsWhatIsShown) {
 // "计算中…" shows exactly while an answer is late, and no stale split stands
 // beside it; the answer replaces it.
 TEST_F(AnalysisOffThreadTest, ALatePlanSaysItIsComputingUntilItsAnswer) {
-    OpenOnTheSlowSheet();
+    OpenOnTheSlowSheet("tabPoints");
     if (HasFatalFailure()) return;
     auto* apply = Find<QPushButton>(window_, "btnApply");
-    bool late = false;
-    const bool settled = QTest::qWaitFor(
-        [&] {
-            late = Status().contains(lanyue::ui::BusyText());
-            return late || !PlanJob()->isBusy();
-        },
-        30000);
-    ASSERT_TRUE(settled);
-    if (late) {
-        EXPECT_EQ(ShownSplit(), QStringList({"", "", "", ""}));
-        EXPECT_FALSE(apply->isEnabled());
-        Type("edSMB", u"0"_s);
-        ASSERT_TRUE(lanyue::test::WaitUntilIdle(window_));
-    }
+    ASSERT_TRUE(lanyue::test::WaitUntilIdle(window_));
+    ASSERT_TRUE(apply->isEnabled()) << "a split was shown before the late one";
+    std::optional<HeldComputations> held;
+    held.emplace();
+    window_->refresh();
+    // Late: the sign shows, no stale split stands beside it, nothing to apply.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status().contains(lanyue::ui::BusyText()); }, 10000))
+        << Status().toStdString();
+    EXPECT_TRUE(PlanJob()->isBusy());
+    EXPECT_EQ(ShownSplit(), QStringList({"", "", "", ""}));
+    EXPECT_FALSE(apply->isEnabled());
+    // A new input while late: still computing, then the newest answer.
+    Type("edSMB", u"0"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->stoppedWhileHeld() >= 1; }, 10000));
+    EXPECT_TRUE(Status().contains(lanyue::ui::BusyText())) << Status().toStdString();
+    held.reset();
+    ASSERT_TRUE(lanyue::test::WaitUntilIdle(window_));
     EXPECT_FALSE(Status().contains(lanyue::ui::BusyText())) << Status().toStdString();
     EXPECT_EQ(ShownSplit(), ExpectedSplit());
     EXPECT_TRUE(apply->isEnabled());
@@ -421,8 +469,10 @@ TEST_F(AnalysisOffThreadTest, ClosingOrQuittingWhileItComputesNeitherHangsNorCra
     ASSERT_TRUE(lanyue::test::WaitUntilIdle(window_));
     EXPECT_EQ(ShownSplit(), ExpectedSplit());
 
+    HeldComputations held;
     Type("edSMB", u"-150"_s);
     window_->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered() >= 1; }, 10000));
     EXPECT_TRUE(PlanJob()->isBusy());
     QElapsedTimer clock;
     clock.start();

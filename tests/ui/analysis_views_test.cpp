@@ -20,8 +20,8 @@
 #include "core/memory_form.h"
 #include "core/settings_file.h"
 #include "test_support.h"
-#include "ui/compare_view.h"
-#include "ui/explain_view.h"
+#include "ui/analysis/compare_view.h"
+#include "ui/analysis/explain_view.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -290,6 +290,24 @@ TEST_F(CompareViewTest, ComparesWithAChosenFile) {
     EXPECT_EQ(view.comparedFile(), chosen);
     EXPECT_TRUE(dialogs_->messages.isEmpty());
     EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
+// Life falls from near 2^63 to near −2^63: the change needs 65 bits, and
+// the higher side is still the file's.
+TEST_F(CompareViewTest, MarksTheHigherSideBeyondSixtyFourBits) {
+    MemoryForm form(lanyue::kMainFields);
+    form.setEditText(u"edDJ"_s, u"99"_s);
+    form.setEditText(u"edTP"_s, u"2000000000"_s);
+    form.setEditText(u"edSMB"_s, u"-5.5e10"_s);
+    SaveSettings(ConfigPath(),
+                 {{"edDJ", u"99"_s}, {"edTP", u"2000000000"_s}, {"edSMB", u"5.5e10"_s}});
+    CompareView view(form);
+    EXPECT_EQ(FigureRow(view, 5),
+              u"生命|8800000145250000235|-8800000113249999765|-17600000258500000000"_s);
+    QTableWidget* figures = Find<QTableWidget>(&view, "tblFigures");
+    EXPECT_EQ(figures->item(5, 1)->toolTip(), u"较高"_s);
+    EXPECT_TRUE(figures->item(5, 1)->font().bold());
+    EXPECT_FALSE(figures->item(5, 2)->font().bold());
 }
 
 TEST_F(CompareViewTest, ComparesWithConfigTxtAndSaysWhenItIsMissing) {

@@ -2,7 +2,7 @@
 // instance, the live and debounced update as the main window's fields
 // change, the status line that says what stops a figure, the planner's
 // apply button, and never a message box.
-#include "ui/analysis_window.h"
+#include "ui/analysis/analysis_window.h"
 
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The chart widget: the readout at the mouse, the crossings of a series and
 // its compared twin, and colours that read on light and dark bases.
-#include "ui/chart_widget.h"
+#include "ui/widgets/chart_widget.h"
 
 #include <gtest/gtest.h>
 

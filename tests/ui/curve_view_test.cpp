@@ -1,7 +1,7 @@
 // The "曲线" tab of the "分析" window: its table against the core's curve,
 // the live update as the main window changes, the compared file, and the
 // exports, which never wait for a real dialog; and never a box.
-#include "ui/curve_view.h"
+#include "ui/analysis/curve_view.h"
 
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
@@ -24,9 +24,9 @@
 #include "core/curve.h"
 #include "core/numeric.h"
 #include "test_support.h"
-#include "ui/analysis_window.h"
-#include "ui/chart_widget.h"
-#include "ui/compare_view.h"
+#include "ui/analysis/analysis_window.h"
+#include "ui/analysis/compare_view.h"
+#include "ui/widgets/chart_widget.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -205,7 +205,7 @@ TEST_F(CurveViewTest, ComparedFileAddsItsCurvesAndTheirCrossings) {
     Find<QPushButton>(view_, "btnCurveCompare")->click();
     Settle();
 
-    lanyue::MemoryForm file = lanyue::ui::CopyOfMainValues(*main_);
+    lanyue::MemoryForm file = lanyue::CopyOfMainValues(*main_);
     file.setEditText(u"edSMB"_s, u"0"_s);
     EXPECT_EQ(Header(), QStringList({"体魄", "生命", "生命（对比）"}));
     EXPECT_EQ(Rows(), Expected(*main_, lanyue::main_field::TP, {3, 60, 1}, {Figure::Life}, &file));

@@ -1,7 +1,7 @@
 // Placement, zoom, theme and lanyue.ini, through the real windows where a
 // fault would show there. The cases that need a screen of a given size run
 // this program again on it (see OnScreen below).
-#include "ui/display.h"
+#include "ui/display/display.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,10 @@
 #include <tuple>
 
 #include "core/display_settings.h"
-#include "ui/analysis_window.h"
-#include "ui/placement.h"
-#include "ui/theme.h"
-#include "ui/zoom.h"
+#include "ui/analysis/analysis_window.h"
+#include "ui/display/placement.h"
+#include "ui/display/theme.h"
+#include "ui/display/zoom.h"
 #include "ui_test_support.h"
 
 namespace lanyue::test {

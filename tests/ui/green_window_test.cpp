@@ -23,8 +23,8 @@
 #include "core/green_calc.h"
 #include "core/settings_file.h"
 #include "test_support.h"
-#include "ui/chart_widget.h"
-#include "ui/growth_window.h"
+#include "ui/widgets/chart_widget.h"
+#include "ui/windows/growth_window.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -24,8 +24,8 @@
 
 #include "core/settings_file.h"
 #include "test_support.h"
-#include "ui/app.h"
-#include "ui/style.h"
+#include "ui/base/app.h"
+#include "ui/base/style.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -28,7 +28,7 @@
 #include "core/character_calc.h"
 #include "core/settings_file.h"
 #include "test_support.h"
-#include "ui/spinner.h"
+#include "ui/widgets/spinner.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;

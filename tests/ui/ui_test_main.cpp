@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "core/numeric.h"
-#include "ui/app.h"
+#include "ui/base/app.h"
 #include "ui_test_support.h"
 
 namespace lanyue::test {

@@ -19,11 +19,11 @@
 #include <memory>
 
 #include "core/settings_file.h"
-#include "ui/app.h"
-#include "ui/background_job.h"
-#include "ui/display.h"
-#include "ui/green_window.h"
-#include "ui/main_window.h"
+#include "ui/analysis/background_job.h"
+#include "ui/base/app.h"
+#include "ui/display/display.h"
+#include "ui/windows/green_window.h"
+#include "ui/windows/main_window.h"
 
 namespace lanyue::test {
 

@@ -1,4 +1,4 @@
-#include "ui/window_builder.h"
+#include "ui/windows/window_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/analysis_window.h"
+#include "ui/analysis/analysis_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,12 +20,12 @@
 
 #include "core/numeric.h"
 #include "core/settings_file.h"
-#include "ui/background_job.h"
-#include "ui/compare_view.h"
-#include "ui/curve_view.h"
-#include "ui/explain_view.h"
-#include "ui/placement.h"
-#include "ui/theme.h"
+#include "ui/analysis/background_job.h"
+#include "ui/analysis/compare_view.h"
+#include "ui/analysis/curve_view.h"
+#include "ui/analysis/explain_view.h"
+#include "ui/display/placement.h"
+#include "ui/display/theme.h"
 
 using namespace Qt::StringLiterals;
 
@@ -71,14 +71,14 @@ QTableWidgetItem* Cell(const QString& text) {
 }
 
 // A change with its sign; gains in green, losses in red, as the theme has them.
-QTableWidgetItem* ChangeCell(std::int64_t change) {
+QTableWidgetItem* ChangeCell(FigureChange change) {
     auto* item = Cell(SignedChange(change));
-    if (change > 0) {
+    if (change.sign > 0) {
         item->setForeground(ToneColour(Tone::Gain));
         QFont font = item->font();
         font.setBold(true);
         item->setFont(font);
-    } else if (change < 0) {
+    } else if (change.sign < 0) {
         item->setForeground(ToneColour(Tone::Loss));
     }
     return item;
@@ -439,7 +439,8 @@ void AnalysisWindow::fillPlan(const PlanAnswer& answer, QStringList& problems) {
     auto fillColumn = [this](int column, std::optional<std::int64_t> before, std::int64_t after) {
         planTable_->setItem(0, column, before ? Cell(IntToStr(*before)) : Cell(u"—"_s));
         planTable_->setItem(1, column, Cell(IntToStr(after)));
-        if (before) planTable_->setItem(2, column, ChangeCell(after - *before));
+        if (before)
+            planTable_->setItem(2, column, ChangeCell(FigureChange::Between(*before, after)));
     };
     for (std::size_t a = 0; a < kAttributeCount; ++a)
         fillColumn(int(a), plan_.current[a], plan_.values[a]);

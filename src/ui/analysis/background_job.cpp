@@ -1,8 +1,31 @@
-#include "ui/background_job.h"
+#include "ui/analysis/background_job.h"
+
+#include <QMutex>
+#include <QMutexLocker>
 
 using namespace Qt::StringLiterals;
 
 namespace lanyue::ui {
+
+namespace {
+
+QMutex gateLock;
+BackgroundJob::Gate& TestGate() {
+    static BackgroundJob::Gate gate;
+    return gate;
+}
+
+BackgroundJob::Gate CurrentTestGate() {
+    const QMutexLocker locked(&gateLock);
+    return TestGate();
+}
+
+}  // namespace
+
+void BackgroundJob::setTestGate(Gate gate) {
+    const QMutexLocker locked(&gateLock);
+    TestGate() = std::move(gate);
+}
 
 BackgroundJob::BackgroundJob(QObject* parent) : QObject(parent) {
     // One computation at a time: a superseded one stops within milliseconds,
@@ -32,7 +55,10 @@ void BackgroundJob::begin(Task task) {
     busy_ = true;
     slowTimer_.start();
     pool_.start(
-        [task = std::move(task), stop = stop_.get_token(), generation] { task(stop, generation); });
+        [task = std::move(task), stop = stop_.get_token(), generation, gate = CurrentTestGate()] {
+            if (gate) gate(stop);
+            task(stop, generation);
+        });
 }
 
 void BackgroundJob::cancel() {

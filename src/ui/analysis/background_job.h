@@ -51,6 +51,13 @@ public:
     // A computation was started and its answer has not been handed back yet.
     bool isBusy() const { return busy_; }
 
+    // For tests: what every computation started from now on runs first, on
+    // its own thread, with its stop token; none by default. A test hands in a
+    // gate that holds the work until the test lets it go, so that an answer
+    // is late, or a computation still running, whatever the machine's speed.
+    using Gate = std::function<void(std::stop_token)>;
+    static void setTestGate(Gate gate);
+
 signals:
     // The newest computation has not answered within kSlowAfterMs.
     void slow();

@@ -1,4 +1,4 @@
-#include "ui/compare_view.h"
+#include "ui/analysis/compare_view.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,8 +17,8 @@
 #include "core/memory_form.h"
 #include "core/numeric.h"
 #include "core/settings_file.h"
-#include "ui/app.h"
-#include "ui/theme.h"
+#include "ui/base/app.h"
+#include "ui/display/theme.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,18 +27,6 @@ namespace lanyue::ui {
 namespace {
 
 const QString kConfigFileName = u"config.txt"_s;
-
-// A settings value as the player knows it: the rebirth tier by its item, a
-// check box as ticked or not.
-QString ShownValue(const QString& key, const QString& value) {
-    if (key == u"ZS") {
-        static const QStringList kTiers = {u"未转"_s, u"一转"_s, u"二转"_s};
-        const int index = StrToIntOr(value, -1);
-        return index >= 0 && index < kTiers.size() ? kTiers[index] : u"（无）"_s;
-    }
-    if (key == u"WQCY" || key == u"XZ") return TickText(value == u"1");
-    return value.isEmpty() ? u"（空）"_s : value;
-}
 
 QTableWidget* NewTable(QWidget* parent, const char* name, const QStringList& headers) {
     auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
@@ -68,14 +56,6 @@ void MarkBetter(QTableWidgetItem* item) {
 }
 
 }  // namespace
-
-MemoryForm CopyOfMainValues(const FormValues& values) {
-    MemoryForm copy(kMainFields);
-    copy.setItemCount(main_field::TZFY.controlName(), std::numeric_limits<int>::max());
-    for (const Field* field : kMainFields)
-        copy.setValue(*field, ControlSettingsValue(values, {field->controlName(), field->kind}));
-    return copy;
-}
 
 CompareView::CompareView(const FormValues& values, QWidget* parent)
     : QWidget(parent), values_(values), path_(DefaultSettingsPath(kConfigFileName)) {
@@ -144,8 +124,8 @@ void CompareView::refresh() {
         auto* name = Cell(MainFieldCaption(difference.key));
         name->setToolTip(difference.key);
         inputsTable_->setItem(row, 0, name);
-        inputsTable_->setItem(row, 1, Cell(ShownValue(difference.key, difference.first)));
-        inputsTable_->setItem(row, 2, Cell(ShownValue(difference.key, difference.second)));
+        inputsTable_->setItem(row, 1, Cell(ShownSettingValue(difference.key, difference.first)));
+        inputsTable_->setItem(row, 2, Cell(ShownSettingValue(difference.key, difference.second)));
     }
 
     const SheetEvaluation before = EvaluateSheet(file);
@@ -160,11 +140,12 @@ void CompareView::refresh() {
         auto* change = Cell(none, true);
         if (before.completed() && now.completed()) {
             // Every figure is better higher: more attack, life, load, defence, damage.
-            const std::int64_t delta = now[figure] - before[figure];
+            const FigureChange delta = FigureChange::Between(before[figure], now[figure]);
             change->setText(SignedChange(delta));
-            if (delta > 0) MarkBetter(b);
-            if (delta < 0) MarkBetter(a);
-            if (delta != 0) change->setForeground(ToneColour(delta > 0 ? Tone::Gain : Tone::Loss));
+            if (delta.sign > 0) MarkBetter(b);
+            if (delta.sign < 0) MarkBetter(a);
+            if (delta.sign != 0)
+                change->setForeground(ToneColour(delta.sign > 0 ? Tone::Gain : Tone::Loss));
         }
         figuresTable_->setItem(i, 1, a);
         figuresTable_->setItem(i, 2, b);

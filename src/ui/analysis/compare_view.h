@@ -20,12 +20,6 @@ class QTableWidget;
 
 namespace lanyue::ui {
 
-// The main window's values held in memory, so that a file can be loaded over
-// a copy of them and a computation can read them away from the window. The
-// copy cannot see the window's armour set list, so the set choice keeps any
-// index; it changes no figure.
-lanyue::MemoryForm CopyOfMainValues(const FormValues& values);
-
 class CompareView : public QWidget {
     Q_OBJECT
 

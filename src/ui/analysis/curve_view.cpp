@@ -1,4 +1,4 @@
-#include "ui/curve_view.h"
+#include "ui/analysis/curve_view.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -21,10 +21,10 @@
 #include "core/character_calc.h"
 #include "core/numeric.h"
 #include "core/settings_file.h"
-#include "ui/app.h"
-#include "ui/background_job.h"
-#include "ui/chart_widget.h"
-#include "ui/compare_view.h"
+#include "ui/analysis/background_job.h"
+#include "ui/analysis/compare_view.h"
+#include "ui/base/app.h"
+#include "ui/widgets/chart_widget.h"
 
 using namespace Qt::StringLiterals;
 
@@ -136,35 +136,6 @@ private:
     const CurveSet* curves_ = nullptr;
     std::vector<Figure> figures_;
 };
-
-CurveSet ComputeCurveSet(const MemoryForm& current, const std::optional<MemoryForm>& compared,
-                         const Field& field, CurveRange range, std::stop_token stop) {
-    CurveSet curves;
-    curves.field = &field;
-    curves.range = range;
-    curves.current = ComputeCurve(current, field, range, stop);
-    if (compared) curves.compared = ComputeCurve(*compared, field, range, stop);
-    return curves;
-}
-
-std::int64_t CurveStepFor(std::int64_t from, std::int64_t to) {
-    if (to <= from) return 1;
-    const std::int64_t span = to - from;  // the spin boxes hold 32-bit values
-    return std::max<std::int64_t>(1, (span + kMaxCurvePoints - 2) / (kMaxCurvePoints - 1));
-}
-
-CurveRange DefaultCurveRange(const Field& field, std::optional<std::int64_t> now) {
-    const std::int64_t value = now.value_or(0);
-    if (&field == &main_field::DJ) {
-        const std::int64_t from = std::clamp<std::int64_t>(value, 1, 99);
-        return {from == 99 ? 1 : from, 99, 1};
-    }
-    for (const Field* attribute :
-         {&main_field::LL, &main_field::TP, &main_field::JG, &main_field::YS}) {
-        if (&field == attribute) return {value, value + 100, 1};
-    }
-    return {std::min<std::int64_t>(0, value), std::max<std::int64_t>(2 * value, 100), 1};
-}
 
 CurveView::CurveView(const FormValues& values, QWidget* parent)
     : QWidget(parent), values_(values), fields_(CurveFields()) {

@@ -35,30 +35,6 @@ class BackgroundJob;
 class ChartWidget;
 class CurveTableModel;
 
-// The curves of one refresh: every figure at each point, for the current
-// values and, when a file is compared, for the file's.
-struct CurveSet {
-    const lanyue::Field* field = nullptr;
-    lanyue::CurveRange range;
-    std::vector<lanyue::CurvePoint> current;
-    std::vector<lanyue::CurvePoint> compared;  // empty without a compared file
-};
-
-// The one computation behind the view, on values held in memory so that it
-// runs away from the window; a stop request ends it with the points so far.
-CurveSet ComputeCurveSet(const lanyue::MemoryForm& current,
-                         const std::optional<lanyue::MemoryForm>& compared,
-                         const lanyue::Field& field, lanyue::CurveRange range,
-                         std::stop_token stop = {});
-
-// The smallest step that keeps FROM..TO within kMaxCurvePoints points.
-std::int64_t CurveStepFor(std::int64_t from, std::int64_t to);
-
-// The range a curve over `field` starts with: the level from its value now
-// to 99, an attribute 100 points up from its value now, any other input from
-// 0 (or its value, when negative) to twice its value, at least 100.
-lanyue::CurveRange DefaultCurveRange(const lanyue::Field& field, std::optional<std::int64_t> now);
-
 class CurveView : public QWidget {
     Q_OBJECT
 

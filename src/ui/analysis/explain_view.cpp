@@ -1,4 +1,4 @@
-#include "ui/explain_view.h"
+#include "ui/analysis/explain_view.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/app.h"
+#include "ui/base/app.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,8 +9,8 @@
 #include <QMessageBox>
 
 #include "core/settings_location.h"
-#include "ui/style.h"
-#include "ui/theme.h"
+#include "ui/base/style.h"
+#include "ui/display/theme.h"
 
 using namespace Qt::StringLiterals;
 

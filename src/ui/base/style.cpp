@@ -1,4 +1,4 @@
-#include "ui/style.h"
+#include "ui/base/style.h"
 
 #include <QPainter>
 #include <QStyleOption>

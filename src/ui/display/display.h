@@ -56,7 +56,4 @@ private:
     QString lastWriteError_;
 };
 
-// The "显示" dialog: zoom and theme, applied as they are picked.
-void ShowDisplayDialog(QWidget* parent);
-
 }  // namespace lanyue::ui

@@ -1,4 +1,4 @@
-#include "ui/placement.h"
+#include "ui/display/placement.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "ui/display.h"
+#include "ui/display/display.h"
 
 namespace lanyue::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/theme.h"
+#include "ui/display/theme.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "ui/style.h"
+#include "ui/base/style.h"
 
 using namespace Qt::StringLiterals;
 

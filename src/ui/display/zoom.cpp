@@ -1,4 +1,4 @@
-#include "ui/zoom.h"
+#include "ui/display/zoom.h"
 
 #include <QKeySequence>
 #include <QScreen>
@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "core/display_settings.h"
-#include "ui/display.h"
-#include "ui/placement.h"
+#include "ui/display/display.h"
+#include "ui/display/placement.h"
 
 namespace lanyue::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/chart_widget.h"
+#include "ui/widgets/chart_widget.h"
 
 #include <QEvent>
 #include <QMouseEvent>

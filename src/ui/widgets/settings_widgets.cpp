@@ -1,10 +1,10 @@
-#include "ui/settings_widgets.h"
+#include "ui/widgets/settings_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "ui/app.h"
+#include "ui/base/app.h"
 
 namespace lanyue::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/spinner.h"
+#include "ui/widgets/spinner.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/numeric.h"
-#include "ui/app.h"
+#include "ui/base/app.h"
 
 namespace lanyue::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/green_window.h"
+#include "ui/windows/green_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,12 +13,12 @@
 #include "core/green_calc.h"
 #include "core/numeric.h"
 #include "core/settings_file.h"
-#include "ui/app.h"
-#include "ui/display.h"
-#include "ui/growth_window.h"
-#include "ui/placement.h"
-#include "ui/window_builder.h"
-#include "ui/zoom.h"
+#include "ui/base/app.h"
+#include "ui/display/display.h"
+#include "ui/display/placement.h"
+#include "ui/display/zoom.h"
+#include "ui/windows/growth_window.h"
+#include "ui/windows/window_builder.h"
 
 using namespace Qt::StringLiterals;
 

@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "ui/settings_widgets.h"
+#include "ui/widgets/settings_widgets.h"
 
 class QCheckBox;
 class QComboBox;

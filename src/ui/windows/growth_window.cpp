@@ -1,4 +1,4 @@
-#include "ui/growth_window.h"
+#include "ui/windows/growth_window.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@
 #include "core/fields.h"
 #include "core/green_calc.h"
 #include "core/numeric.h"
-#include "ui/chart_widget.h"
+#include "ui/widgets/chart_widget.h"
 
 using namespace Qt::StringLiterals;
 

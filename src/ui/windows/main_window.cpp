@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/windows/main_window.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -22,14 +22,15 @@
 #include "core/character_calc.h"
 #include "core/fields.h"
 #include "core/settings_file.h"
-#include "ui/analysis_window.h"
-#include "ui/app.h"
-#include "ui/display.h"
-#include "ui/green_window.h"
-#include "ui/placement.h"
-#include "ui/spinner.h"
-#include "ui/window_builder.h"
-#include "ui/zoom.h"
+#include "ui/analysis/analysis_window.h"
+#include "ui/base/app.h"
+#include "ui/display/display.h"
+#include "ui/display/display_dialog.h"
+#include "ui/display/placement.h"
+#include "ui/display/zoom.h"
+#include "ui/widgets/spinner.h"
+#include "ui/windows/green_window.h"
+#include "ui/windows/window_builder.h"
 
 using namespace Qt::StringLiterals;
 

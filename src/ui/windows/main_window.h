@@ -14,7 +14,7 @@
 #include <QWidget>
 
 #include "core/character_calc.h"
-#include "ui/settings_widgets.h"
+#include "ui/widgets/settings_widgets.h"
 
 class QComboBox;
 class QLabel;

@@ -1,13 +1,13 @@
-#include "ui/startup.h"
+#include "ui/windows/startup.h"
 
 #include <QTimer>
 #include <memory>
 
 #include "core/display_settings.h"
-#include "ui/app.h"
-#include "ui/display.h"
-#include "ui/green_window.h"
-#include "ui/main_window.h"
+#include "ui/base/app.h"
+#include "ui/display/display.h"
+#include "ui/windows/green_window.h"
+#include "ui/windows/main_window.h"
 
 namespace lanyue::ui {
 

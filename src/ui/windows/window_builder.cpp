@@ -1,4 +1,4 @@
-#include "ui/window_builder.h"
+#include "ui/windows/window_builder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,9 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "ui/app.h"
-#include "ui/spinner.h"
-#include "ui/zoom.h"
+#include "ui/base/app.h"
+#include "ui/display/zoom.h"
+#include "ui/widgets/spinner.h"
 
 using namespace Qt::StringLiterals;
 

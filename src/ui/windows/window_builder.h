@@ -12,7 +12,7 @@
 #include <span>
 
 #include "core/fields.h"
-#include "ui/settings_widgets.h"
+#include "ui/widgets/settings_widgets.h"
 
 namespace lanyue::ui {
 
