@@ -26,8 +26,8 @@
 
 #include "core/display_settings.h"
 #include "ui/analysis/analysis_window.h"
+#include "ui/base/theme.h"
 #include "ui/display/placement.h"
-#include "ui/display/theme.h"
 #include "ui/display/zoom.h"
 #include "ui_test_support.h"
 

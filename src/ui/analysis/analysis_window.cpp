@@ -24,8 +24,8 @@
 #include "ui/analysis/compare_view.h"
 #include "ui/analysis/curve_view.h"
 #include "ui/analysis/explain_view.h"
+#include "ui/base/theme.h"
 #include "ui/display/placement.h"
-#include "ui/display/theme.h"
 
 using namespace Qt::StringLiterals;
 

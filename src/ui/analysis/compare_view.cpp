@@ -18,7 +18,7 @@
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "ui/base/app.h"
-#include "ui/display/theme.h"
+#include "ui/base/theme.h"
 
 using namespace Qt::StringLiterals;
 

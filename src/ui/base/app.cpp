@@ -10,7 +10,7 @@
 
 #include "core/settings_location.h"
 #include "ui/base/style.h"
-#include "ui/display/theme.h"
+#include "ui/base/theme.h"
 
 using namespace Qt::StringLiterals;
 

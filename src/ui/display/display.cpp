@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "core/numeric.h"
-#include "ui/display/theme.h"
+#include "ui/base/theme.h"
 
 using namespace Qt::StringLiterals;
 

@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "ui/base/app.h"
+#include "ui/base/theme.h"
 #include "ui/display/display.h"
-#include "ui/display/theme.h"
 #include "ui/display/zoom.h"
 
 using namespace Qt::StringLiterals;

@@ -1,4 +1,4 @@
-#include "ui/display/theme.h"
+#include "ui/base/theme.h"
 
 #include <QApplication>
 #include <QSettings>
