@@ -240,6 +240,33 @@ bool FitsCheck(std::int64_t value) {
            value <= std::numeric_limits<std::int32_t>::max();
 }
 
+// Which of `n` sheets, `attribute` raised by 0 … n − 1 on `base`, pass that
+// attribute's check and complete `fill(sheet, k)`, which records entry k of
+// the tables; an error of the calculation leaves the entry out.
+template <class Fill>
+std::vector<unsigned char> RaiseTable(const CharacterSheet& base,
+                                      std::int64_t CharacterSheet::*attribute, std::size_t n,
+                                      Fill fill) {
+    std::vector<unsigned char> ok(n, 0);
+    CharacterSheet s = base;
+    for (std::size_t k = 0; k < n; ++k) {
+        s.*attribute = base.*attribute + std::int64_t(k);
+        if (!FitsCheck(s.*attribute)) continue;
+        try {
+            fill(static_cast<const CharacterSheet&>(s), k);
+            ok[k] = 1;
+        } catch (const Error&) {
+        }
+    }
+    return ok;
+}
+
+// Tables of `n` entries, all 0 until filled.
+template <class... Table>
+void Sized(std::size_t n, Table&... tables) {
+    (tables.assign(n, 0), ...);
+}
+
 Tables BuildTables(const FixedFields& fixed,
                    const std::array<std::int64_t, kAttributeCount>& current, std::int64_t points) {
     Tables t;
@@ -253,34 +280,21 @@ Tables BuildTables(const FixedFields& fixed,
     base.YS = current[3];
     t.lifeGainsSoul = base.WQCY;
 
-    t.tpOk.assign(n, 0);
-    for (std::size_t k = 0; k < n; ++k) t.tpOk[k] = FitsCheck(base.TP + std::int64_t(k));
+    t.tpOk = RaiseTable(base, &CharacterSheet::TP, n, [](const CharacterSheet&, std::size_t) {});
 
     // The normal damage alone: a zero elemental bound adds nothing and cannot fail.
-    t.llOk.assign(n, 0);
-    t.pgLower.assign(n, 0);
-    t.pgUpper.assign(n, 0);
-    t.pgTotal.assign(n, 0);
-    t.normalLower.assign(n, 0);
-    t.normalUpper.assign(n, 0);
-    for (std::size_t k = 0; k < n; ++k) {
-        CharacterSheet s = base;
-        s.LL = base.LL + std::int64_t(k);
-        if (!FitsCheck(s.LL)) continue;
-        try {
-            const AttackBounds pg = ComputePG(s);
-            const std::int64_t total = Add(pg.lower, pg.upper);
-            const DamageEstimate damage =
-                ComputeDamageEstimate(s.DJ, 0, pg.lower, pg.upper, {}, fixed.opponent);
-            t.pgLower[k] = pg.lower;
-            t.pgUpper[k] = pg.upper;
-            t.pgTotal[k] = total;
-            t.normalLower[k] = damage.actualNormalLower;
-            t.normalUpper[k] = damage.actualNormalUpper;
-            t.llOk[k] = 1;
-        } catch (const Error&) {
-        }
-    }
+    Sized(n, t.pgLower, t.pgUpper, t.pgTotal, t.normalLower, t.normalUpper);
+    t.llOk = RaiseTable(base, &CharacterSheet::LL, n, [&](const CharacterSheet& s, std::size_t k) {
+        const AttackBounds pg = ComputePG(s);
+        const std::int64_t total = Add(pg.lower, pg.upper);
+        const DamageEstimate damage =
+            ComputeDamageEstimate(s.DJ, 0, pg.lower, pg.upper, {}, fixed.opponent);
+        t.pgLower[k] = pg.lower;
+        t.pgUpper[k] = pg.upper;
+        t.pgTotal[k] = total;
+        t.normalLower[k] = damage.actualNormalLower;
+        t.normalUpper[k] = damage.actualNormalUpper;
+    });
 
     // The elemental damage alone: a zero attack against a nonzero defence has
     // no normal damage, and without additional damage or reduction the
@@ -289,44 +303,24 @@ Tables BuildTables(const FixedFields& fixed,
     elementOnly.DFFY = 1;
     elementOnly.FJSH = 0;
     elementOnly.DFSHJM = 0;
-    t.ysOk.assign(n, 0);
-    t.ygLower.assign(n, 0);
-    t.ygUpper.assign(n, 0);
-    t.ygTotal.assign(n, 0);
-    t.elementLower.assign(n, 0);
-    t.elementUpper.assign(n, 0);
-    for (std::size_t k = 0; k < n; ++k) {
-        CharacterSheet s = base;
-        s.YS = base.YS + std::int64_t(k);
-        if (!FitsCheck(s.YS)) continue;
-        try {
-            const AttackBounds yg = ComputeYG(s);
-            const std::int64_t total = Add(yg.lower, yg.upper);
-            const EstimateBounds estimate = ComputeEstimateYG(s);
-            const DamageEstimate damage =
-                ComputeDamageEstimate(s.DJ, s.YS, 0, 0, estimate, elementOnly);
-            t.ygLower[k] = yg.lower;
-            t.ygUpper[k] = yg.upper;
-            t.ygTotal[k] = total;
-            t.elementLower[k] = damage.totalLower;
-            t.elementUpper[k] = damage.totalUpper;
-            t.ysOk[k] = 1;
-        } catch (const Error&) {
-        }
-    }
+    Sized(n, t.ygLower, t.ygUpper, t.ygTotal, t.elementLower, t.elementUpper);
+    t.ysOk = RaiseTable(base, &CharacterSheet::YS, n, [&](const CharacterSheet& s, std::size_t k) {
+        const AttackBounds yg = ComputeYG(s);
+        const std::int64_t total = Add(yg.lower, yg.upper);
+        const EstimateBounds estimate = ComputeEstimateYG(s);
+        const DamageEstimate damage =
+            ComputeDamageEstimate(s.DJ, s.YS, 0, 0, estimate, elementOnly);
+        t.ygLower[k] = yg.lower;
+        t.ygUpper[k] = yg.upper;
+        t.ygTotal[k] = total;
+        t.elementLower[k] = damage.totalLower;
+        t.elementUpper[k] = damage.totalUpper;
+    });
 
-    t.jgOk.assign(n, 0);
-    t.defence.assign(n, 0);
-    for (std::size_t k = 0; k < n; ++k) {
-        CharacterSheet s = base;
-        s.JG = base.JG + std::int64_t(k);
-        if (!FitsCheck(s.JG)) continue;
-        try {
-            t.defence[k] = ComputeDefence(s).defence;
-            t.jgOk[k] = 1;
-        } catch (const Error&) {
-        }
-    }
+    Sized(n, t.defence);
+    t.jgOk = RaiseTable(base, &CharacterSheet::JG, n, [&](const CharacterSheet& s, std::size_t k) {
+        t.defence[k] = ComputeDefence(s).defence;
+    });
 
     // Each vital by its weighted sum: the sheet's sum moved by the offset
     // through an attribute of weight 1 in it, the other two percentages
