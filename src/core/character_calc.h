@@ -23,6 +23,10 @@
 #include "core/fields.h"
 #include "core/figure.h"
 #include "core/form_values.h"
+#include "core/formulas/attack.h"
+#include "core/formulas/damage.h"
+#include "core/formulas/defence.h"
+#include "core/formulas/vitals.h"
 #include "core/numeric.h"
 
 namespace lanyue {
@@ -40,90 +44,6 @@ inline constexpr char16_t kSeparatorLine[] = u"---------------------------------
 // A log entry as the lines it shows: the damage entry's CR LF pairs (and any
 // lone CR) become "\n".
 QString LogEntryText(const QString& entry);
-
-// The character's inputs, each filled at the step that reads it.
-struct CharacterSheet {
-    std::int64_t TP = 0, LL = 0, JG = 0, YS = 0;
-    std::int64_t HFX = 0, HFS = 0, WQX = 0, WQS = 0, DJ = 0;
-    std::int64_t BGX = 0, BGS = 0, HGX = 0, HGS = 0, DGX = 0, DGS = 0;
-    std::int64_t BGFX = 0, BGFS = 0, HGFX = 0, HGFS = 0, DGFX = 0, DGFS = 0;
-    Extended SMB = 0, JQB = 0, TLB = 0;
-    std::int64_t SMS = 0, JQS = 0, TLS = 0;
-    bool WQCY = false;
-    std::int64_t FTK = 0, FKJ = 0, FXZ = 0, FYYD = 0, FYQT = 0;
-    bool XZ = false;
-};
-
-// The opponent fields of the group "伤害计算", validated.
-struct OpponentSheet {
-    std::int64_t DFFY = 0;
-    std::int64_t DFDJ = 0;
-    float JNGJ = 0;
-    std::int64_t Hit = 0;
-    float DFYF = 0;
-    std::int64_t FJSH = 0;
-    std::int64_t DFSHJM = 0;
-};
-
-struct AttackBounds {
-    std::int64_t lower = 0;
-    std::int64_t upper = 0;
-    float lowerRatio = 0;
-    float upperRatio = 0;
-};
-
-struct Vitals {
-    std::int64_t life = 0, spirit = 0, stamina = 0, load = 0;
-};
-
-// What one point of each attribute adds to the base of a vital; the planner
-// searches the vitals by these same sums.
-struct AttributeWeights {
-    std::int64_t TP, LL, JG, YS;
-};
-inline constexpr AttributeWeights kLifeWeights{8, 3, 3, 1};
-inline constexpr AttributeWeights kSpiritWeights{1, 2, 2, 8};
-inline constexpr AttributeWeights kStaminaWeights{4, 2, 3, 1};
-
-struct Defence {
-    std::int64_t defence = 0;
-    float ratio = 0;
-};
-
-struct EstimateBounds {
-    std::int64_t lower = 0, upper = 0;  // EstimateYGLower, EstimateYGUpper
-};
-
-// Normal and elemental damage: the part of the estimate that comes before
-// the additional damage and the damage reduction are read.
-struct DamageCore {
-    float levelCorrection = 0;
-    std::int64_t normalLower = 0, normalUpper = 0;
-    std::int64_t elementLower = 0, elementUpper = 0;
-};
-
-struct DamageEstimate : DamageCore {
-    std::int64_t actualNormalLower = 0, actualNormalUpper = 0;
-    std::int64_t totalLower = 0, totalUpper = 0;
-};
-
-AttackBounds ComputePG(const CharacterSheet& sheet);
-AttackBounds ComputeYG(const CharacterSheet& sheet);
-Vitals ComputeVitals(const CharacterSheet& sheet);
-Defence ComputeDefence(const CharacterSheet& sheet);
-
-// The estimate's elemental bounds, from the soul, the amulet, the elemental
-// ranges and the hidden additional ranges of the sheet.
-EstimateBounds ComputeEstimateYG(const CharacterSheet& sheet);
-
-// The damage figures for a validated opponent.
-DamageEstimate ComputeDamageEstimate(std::int64_t DJ, std::int64_t YS, std::int64_t PGLower,
-                                     std::int64_t PGUpper, const EstimateBounds& estimate,
-                                     const OpponentSheet& opponent);
-
-// The four-line damage entry; `elementDefenceText` is the text of edDFYF as typed.
-QString DamageParagraph(const OpponentSheet& opponent, const QString& elementDefenceText,
-                        const DamageEstimate& estimate);
 
 enum class CalcOutcome {
     Completed,  // every line appended; the window saves its inputs now
