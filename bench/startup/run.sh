@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Start-up cost of the calculator against a bare Qt window with as many edits.
+# Start-up cost of the calculator against a bare Qt window that shows one
+# Chinese label in the calculator's font.
 #
-# Each run goes from process start to the main window shown, one press of
-# "计算" and exit (lanyue_startup: the calculator's own start-up with message
-# boxes on stderr), on the offscreen platform. It runs from a copy in a
+# Each run goes from process start to the main window shown and exit
+# (lanyue_startup: the calculator's own start-up with message boxes on
+# stderr), on the offscreen platform. Then, where valgrind is installed, the
+# instructions of one run of each by callgrind, which the machine's load does
+# not change, with lanyue_startup --press (one press of "计算" before it
+# quits) beside them. It runs from a copy in a
 # scratch directory, so the config.txt that its calculation writes beside the
 # executable stays out of the build tree; the warm-up run creates it, so the
 # timed runs load it.
@@ -56,3 +60,19 @@ printf '%-18s %12s %16s\n' program "median (ms)" "peak RSS (MiB)"
 printf '%-18s %12s %16s\n' lanyue_startup "$lanyue_ms" "$(awk -v k="$lanyue_rss" 'BEGIN {printf "%.1f", k / 1024}')"
 printf '%-18s %12s %16s\n' startup_baseline "$base_ms" "$(awk -v k="$base_rss" 'BEGIN {printf "%.1f", k / 1024}')"
 echo "($runs runs each after one warm-up, offscreen platform, /usr/bin/time for RSS)"
+
+if command -v valgrind >/dev/null 2>&1; then
+  instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+      sed -n 's/.*refs: *//p' | tr -d ,
+  }
+  lanyue_ir=$(instructions ./lanyue_startup)
+  press_ir=$(instructions ./lanyue_startup --press)
+  base_ir=$(instructions ./startup_baseline)
+  printf '%-26s %14s %8s\n' program instructions ratio
+  for row in "lanyue_startup $lanyue_ir" "lanyue_startup_--press $press_ir" "startup_baseline $base_ir"; do
+    read -r name ir <<<"$row"
+    printf '%-26s %14s %8s\n' "${name//_--/ --}" "$ir" "$(awk -v a="$ir" -v b="$base_ir" 'BEGIN {printf "%.2f", a / b}')"
+  done
+  echo "(callgrind, one run each, offscreen platform)"
+fi

@@ -21,9 +21,11 @@
 
 #include "core/curve.h"
 #include "core/green_calc.h"
+#include "core/memory_form.h"
 #include "core/settings_file.h"
 #include "test_support.h"
 #include "ui/widgets/chart_widget.h"
+#include "ui/windows/green_window.h"
 #include "ui/windows/growth_window.h"
 #include "ui_test_support.h"
 
@@ -113,6 +115,22 @@ TEST_F(GreenWindowTest, FirstOpeningReportsTheMissingFileAndKeepsTheDesignedValu
     EXPECT_FALSE(Phoenix()->isChecked());
     EXPECT_FALSE(Edit("edFYJY")->isEnabled());
     EXPECT_FALSE(QFile::exists(GreenConfigPath()));
+}
+
+// The start-up's hidden green window: a missing GreenConfig.txt shows its
+// error box, a file that is there loads without one, and no window is made.
+TEST_F(GreenWindowTest, TheStartUpLoadReportsOnlyAMissingFile) {
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    lanyue::ui::LoadGreenSettingsAtStart();
+    EXPECT_EQ(dialogs_->errors,
+              QStringList{"Cannot open file " + lanyue::test::Native(GreenConfigPath()) + "."});
+    dialogs_->errors.clear();
+    lanyue::MemoryForm saved(lanyue::kGreenFields);
+    lanyue::SaveFormSettings(&saved, GreenConfigPath());
+    lanyue::ui::LoadGreenSettingsAtStart();
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
 }
 
 TEST_F(GreenWindowTest, IsAFixedDialogWithThePickOnlyTypeListFocused) {

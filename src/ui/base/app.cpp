@@ -163,10 +163,14 @@ QFont DesignedFont() {
     // Noto Sans Mono CJK SC draws digits and Latin letters as solidly as its
     // Chinese, and, like 宋体, half as wide as a Chinese character, so that
     // texts such as "护符PG:" and "%" fit the labels designed for them.
+    // The installed families are looked up in one list: hasFamily() resolves
+    // each missing name through the system's aliases, which cost a third of
+    // the start-up's instructions on Linux.
     static const QString family = [] {
         const QStringList candidates = {u"宋体"_s, u"SimSun"_s, u"Noto Sans Mono CJK SC"_s};
+        const QStringList installed = QFontDatabase::families();
         for (const QString& candidate : candidates)
-            if (QFontDatabase::hasFamily(candidate)) return candidate;
+            if (installed.contains(candidate, Qt::CaseInsensitive)) return candidate;
         return candidates.front();
     }();
     QFont font(family);

@@ -11,6 +11,7 @@
 
 #include "core/fields.h"
 #include "core/green_calc.h"
+#include "core/memory_form.h"
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "ui/base/app.h"
@@ -196,6 +197,13 @@ void GreenWindow::buildControls() {
 
 QLineEdit* GreenWindow::edit(QStringView name) const {
     return qobject_cast<QLineEdit*>(component(name));
+}
+
+void LoadGreenSettingsAtStart() {
+    lanyue::MemoryForm hiddenWindow(lanyue::kGreenFields);
+    RunHandler(nullptr, [&hiddenWindow] {
+        lanyue::LoadFormSettings(&hiddenWindow, lanyue::DefaultSettingsPath(kSettingsFileName));
+    });
 }
 
 void GreenWindow::loadDefaultFile() {

@@ -20,6 +20,12 @@ class QLineEdit;
 
 namespace lanyue::ui {
 
+// What the green weapon window that the program makes at start-up, and never
+// shows, does: load GreenConfig.txt, showing the error box when that fails
+// (a first run has none). The load goes into the window's values held in
+// memory, which is all that window ever was, without building its widgets.
+void LoadGreenSettingsAtStart();
+
 // The window's objectName is its designed name "frmGreen", and every
 // control's is its own designed name.
 class GreenWindow : public QDialog, public WidgetSettingsForm {

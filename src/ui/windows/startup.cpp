@@ -16,12 +16,11 @@ int RunCalculator(int& argc, char** argv,
     LanyueApplication app(argc, argv);
     // The zoom, theme and places before the first window is made.
     Display::instance().load(lanyue::DisplaySettingsPath());
-    // Both windows go before the application object does.
+    // The main window goes before the application object does.
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<GreenWindow> hiddenGreenWindow;
     try {
         mainWindow = std::make_unique<MainWindow>();
-        hiddenGreenWindow = std::make_unique<GreenWindow>();
+        LoadGreenSettingsAtStart();
         mainWindow->show();
         if (afterShow)
             QTimer::singleShot(0, mainWindow.get(),
@@ -30,7 +29,6 @@ int RunCalculator(int& argc, char** argv,
     } catch (...) {
         ShowCurrentError();
     }
-    hiddenGreenWindow.reset();
     mainWindow.reset();
     return 0;
 }
