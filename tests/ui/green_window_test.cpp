@@ -2,6 +2,8 @@
 // projection and its checks, the experience result, the settings file that
 // every instance loads on creation and its computations save, and the load
 // and save commands.
+#include "ui/windows/green_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,7 +27,6 @@
 #include "core/settings_file.h"
 #include "test_support.h"
 #include "ui/widgets/chart_widget.h"
-#include "ui/windows/green_window.h"
 #include "ui/windows/growth_window.h"
 #include "ui_test_support.h"
 
