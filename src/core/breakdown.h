@@ -111,6 +111,17 @@ Rounded<R> RealStep(Recorder& rec, FigureSet figures, const char16_t* symbol, co
     return result;
 }
 
+// An input of a step, recorded as the step reads it and handed back, so that
+// the formula computes with exactly what is recorded (a check box as 1 or 0).
+template <class Recorder, class T>
+T Input(Recorder& rec, FigureSet figures, const Field& field, T value) {
+    if constexpr (std::is_same_v<T, bool>)
+        rec.input(figures, field, value ? 1 : 0);
+    else
+        rec.input(figures, field, static_cast<Extended>(value));
+    return value;
+}
+
 // An exact whole-number step (sums, products, div), recorded as it is.
 template <class Recorder>
 std::int64_t WholeStep(Recorder& rec, FigureSet figures, const char16_t* symbol,

@@ -11,29 +11,29 @@ using namespace formulas;
 
 template <class Rec>
 AttackBounds ComputePG(const CharacterSheet& s, Rec& rec) {
-    rec.input(kPG, F::LL, X(s.LL));
-    rec.input(kPG, F::DJ, X(s.DJ));
-    rec.input(kPGLower, F::HFX, X(s.HFX));
-    rec.input(kPGLower, F::WQX, X(s.WQX));
-    rec.input(kPGUpper, F::HFS, X(s.HFS));
-    rec.input(kPGUpper, F::WQS, X(s.WQS));
+    const std::int64_t LL = Input(rec, kPG, F::LL, s.LL);
+    const std::int64_t DJ = Input(rec, kPG, F::DJ, s.DJ);
+    const std::int64_t HFX = Input(rec, kPGLower, F::HFX, s.HFX);
+    const std::int64_t WQX = Input(rec, kPGLower, F::WQX, s.WQX);
+    const std::int64_t HFS = Input(rec, kPGUpper, F::HFS, s.HFS);
+    const std::int64_t WQS = Input(rec, kPGUpper, F::WQS, s.WQS);
     const float m =
-        AttributeMultiplier(s.LL, s.DJ, rec, kPG, {u"LL ÷ LevelDivisor", u"{LL} ÷ {LevelDivisor}"});
+        AttributeMultiplier(LL, DJ, rec, kPG, {u"LL ÷ LevelDivisor", u"{LL} ÷ {LevelDivisor}"});
     const std::int64_t lowerSum = WholeStep(rec, kPGLower, u"lowerSum", u"下限和",
-                                            {u"HFX + WQX", u"{HFX} + {WQX}"}, Add(s.HFX, s.WQX));
+                                            {u"HFX + WQX", u"{HFX} + {WQX}"}, Add(HFX, WQX));
     const std::int64_t upperSum = WholeStep(rec, kPGUpper, u"upperSum", u"上限和",
-                                            {u"HFS + WQS", u"{HFS} + {WQS}"}, Add(s.HFS, s.WQS));
+                                            {u"HFS + WQS", u"{HFS} + {WQS}"}, Add(HFS, WQS));
     AttackBounds pg;
     const std::int64_t a = RealStep<R::Trunc>(
         rec, kPGLower, u"a", u"装备部分", {u"lowerSum × m", u"{lowerSum} × {m}"}, X(lowerSum) * m);
     const float lowerBonus = RealStep<R::Single>(rec, kPGLower, u"s", u"力量加成",
-                                                 {u"LL × 0.1", u"{LL} × 0.1"}, X(s.LL) * kTenth);
+                                                 {u"LL × 0.1", u"{LL} × 0.1"}, X(LL) * kTenth);
     pg.lower = RealStep<R::Trunc>(rec, kPGLower, u"PGLower", nullptr, {u"a + s", u"{a} + {s}"},
                                   X(a) + lowerBonus);
     const std::int64_t b = RealStep<R::Trunc>(
         rec, kPGUpper, u"b", u"装备部分", {u"upperSum × m", u"{upperSum} × {m}"}, X(upperSum) * m);
     const float upperBonus = RealStep<R::Single>(rec, kPGUpper, u"t", u"力量加成",
-                                                 {u"LL × 0.2", u"{LL} × 0.2"}, X(s.LL) * kFifth);
+                                                 {u"LL × 0.2", u"{LL} × 0.2"}, X(LL) * kFifth);
     pg.upper = RealStep<R::Trunc>(rec, kPGUpper, u"PGUpper", nullptr, {u"b + t", u"{b} + {t}"},
                                   X(b) + upperBonus);
     pg.lowerRatio = Ratio(pg.lower, lowerSum, rec, kPGLower,
@@ -45,22 +45,22 @@ AttackBounds ComputePG(const CharacterSheet& s, Rec& rec) {
 
 template <class Rec>
 AttackBounds ComputeYG(const CharacterSheet& s, Rec& rec) {
-    rec.input(kYG, F::YS, X(s.YS));
-    rec.input(kYG, F::DJ, X(s.DJ));
-    rec.input(kYGLower, F::BGX, X(s.BGX));
-    rec.input(kYGLower, F::HGX, X(s.HGX));
-    rec.input(kYGLower, F::DGX, X(s.DGX));
-    rec.input(kYGUpper, F::BGS, X(s.BGS));
-    rec.input(kYGUpper, F::HGS, X(s.HGS));
-    rec.input(kYGUpper, F::DGS, X(s.DGS));
+    const std::int64_t YS = Input(rec, kYG, F::YS, s.YS);
+    const std::int64_t DJ = Input(rec, kYG, F::DJ, s.DJ);
+    const std::int64_t BGX = Input(rec, kYGLower, F::BGX, s.BGX);
+    const std::int64_t HGX = Input(rec, kYGLower, F::HGX, s.HGX);
+    const std::int64_t DGX = Input(rec, kYGLower, F::DGX, s.DGX);
+    const std::int64_t BGS = Input(rec, kYGUpper, F::BGS, s.BGS);
+    const std::int64_t HGS = Input(rec, kYGUpper, F::HGS, s.HGS);
+    const std::int64_t DGS = Input(rec, kYGUpper, F::DGS, s.DGS);
     const float m =
-        AttributeMultiplier(s.YS, s.DJ, rec, kYG, {u"YS ÷ LevelDivisor", u"{YS} ÷ {LevelDivisor}"});
+        AttributeMultiplier(YS, DJ, rec, kYG, {u"YS ÷ LevelDivisor", u"{YS} ÷ {LevelDivisor}"});
     const std::int64_t lowerSum =
         WholeStep(rec, kYGLower, u"lowerSum", u"下限和",
-                  {u"BGX + HGX + DGX", u"{BGX} + {HGX} + {DGX}"}, Sum({s.BGX, s.HGX, s.DGX}));
+                  {u"BGX + HGX + DGX", u"{BGX} + {HGX} + {DGX}"}, Sum({BGX, HGX, DGX}));
     const std::int64_t upperSum =
         WholeStep(rec, kYGUpper, u"upperSum", u"上限和",
-                  {u"BGS + HGS + DGS", u"{BGS} + {HGS} + {DGS}"}, Sum({s.BGS, s.HGS, s.DGS}));
+                  {u"BGS + HGS + DGS", u"{BGS} + {HGS} + {DGS}"}, Sum({BGS, HGS, DGS}));
     AttackBounds yg;
     struct BoundTexts {
         StepFormula element, bonus;
@@ -71,8 +71,8 @@ AttackBounds ComputeYG(const CharacterSheet& s, Rec& rec) {
                      const BoundTexts& texts) {
         const std::int64_t element =
             RealStep<R::RoundHalfEven>(rec, figures, u"a", u"装备部分", texts.element, X(sum) * m);
-        const float bonus = RealStep<R::Single>(rec, figures, u"u", u"元神加成", texts.bonus,
-                                                X(s.YS) * bonusFactor);
+        const float bonus =
+            RealStep<R::Single>(rec, figures, u"u", u"元神加成", texts.bonus, X(YS) * bonusFactor);
         const std::int64_t roundedBonus = RealStep<R::RoundHalfEven>(
             rec, figures, u"round(u)", u"元神加成取整", {nullptr, u"{u}"}, bonus);
         return WholeStep(rec, figures, texts.symbol, nullptr,

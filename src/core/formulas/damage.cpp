@@ -15,12 +15,12 @@ using namespace formulas;
 
 template <class Rec>
 EstimateBounds ComputeEstimateYG(const CharacterSheet& s, Rec& rec) {
-    rec.input(kDamage, F::YS, X(s.YS));
-    rec.input(kDamageLower, F::HFX, X(s.HFX));
-    rec.input(kDamageUpper, F::HFS, X(s.HFS));
+    const std::int64_t YS = Input(rec, kDamage, F::YS, s.YS);
+    const std::int64_t HFX = Input(rec, kDamageLower, F::HFX, s.HFX);
+    const std::int64_t HFS = Input(rec, kDamageUpper, F::HFS, s.HFS);
     const Extended k =
         RealStep<R::None>(rec, kDamage, u"k", u"元神系数", {u"YS × 0.005 + 1", u"{YS} × 0.005 + 1"},
-                          X(s.YS) * kEstimatePerSoul + 1);
+                          X(YS) * kEstimatePerSoul + 1);
     using Term = std::pair<const Field*, std::int64_t CharacterSheet::*>;
     struct BoundTexts {
         StepFormula soulBonus;
@@ -35,8 +35,7 @@ EstimateBounds ComputeEstimateYG(const CharacterSheet& s, Rec& rec) {
         Extended sum = 0;
         for (std::size_t i = 0; i < terms.size(); ++i) {
             const auto& [field, value] = terms[i];
-            rec.input(figure, *field, X(s.*value));
-            const Extended term = X(s.*value) * k;
+            const Extended term = X(Input(rec, figure, *field, s.*value)) * k;
             sum = RealStep<R::None>(rec, figure, u"s", u"累加", texts.sums[i],
                                     i == 0 ? term + (X(amulet) * k + X(soulBonus)) : sum + term);
         }
@@ -63,7 +62,7 @@ EstimateBounds ComputeEstimateYG(const CharacterSheet& s, Rec& rec) {
         u"EstimateYGUpper",
         u"伤害元攻上限"};
     EstimateBounds bounds;
-    bounds.lower = bound(s.HFX, Div(s.YS, 10),
+    bounds.lower = bound(HFX, Div(YS, 10),
                          {{{&F::BGFX, &CharacterSheet::BGFX},
                            {&F::HGFX, &CharacterSheet::HGFX},
                            {&F::DGFX, &CharacterSheet::DGFX},
@@ -71,7 +70,7 @@ EstimateBounds ComputeEstimateYG(const CharacterSheet& s, Rec& rec) {
                            {&F::HGX, &CharacterSheet::HGX},
                            {&F::DGX, &CharacterSheet::DGX}}},
                          kDamageLower, kLowerTexts);
-    bounds.upper = bound(s.HFS, Div(s.YS, 5),
+    bounds.upper = bound(HFS, Div(YS, 5),
                          {{{&F::BGFS, &CharacterSheet::BGFS},
                            {&F::HGFS, &CharacterSheet::HGFS},
                            {&F::DGFS, &CharacterSheet::DGFS},
@@ -89,14 +88,14 @@ DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGL
     rec.input(kDamage, F::DJ, X(DJ));
     rec.input(kDamageLower, Figure::PGLower, X(PGLower));
     rec.input(kDamageUpper, Figure::PGUpper, X(PGUpper));
-    rec.input(kDamage, F::DFFY, X(opponent.DFFY));
-    rec.input(kDamage, F::DFDJ, X(opponent.DFDJ));
-    rec.input(kDamage, F::JNGJ, opponent.JNGJ);
-    rec.input(kDamage, F::Hit, X(opponent.Hit));
-    rec.input(kDamage, F::DFYF, opponent.DFYF);
+    const std::int64_t DFFY = Input(rec, kDamage, F::DFFY, opponent.DFFY);
+    const std::int64_t DFDJ = Input(rec, kDamage, F::DFDJ, opponent.DFDJ);
+    const float JNGJ = Input(rec, kDamage, F::JNGJ, opponent.JNGJ);
+    const std::int64_t Hit = Input(rec, kDamage, F::Hit, opponent.Hit);
+    const float DFYF = Input(rec, kDamage, F::DFYF, opponent.DFYF);
     DamageCore core;
     const float levelDifference = RealStep<R::Single>(
-        rec, kDamage, u"d", u"等级差", {u"DJ − DFDJ", u"{DJ} − {DFDJ}"}, X(Sub(DJ, opponent.DFDJ)));
+        rec, kDamage, u"d", u"等级差", {u"DJ − DFDJ", u"{DJ} − {DFDJ}"}, X(Sub(DJ, DFDJ)));
     const float scaledDifference = RealStep<R::Single>(
         rec, kDamage, u"d", u"等级差", {u"0.01 × d", u"0.01 × {d}"}, kHundredth * levelDifference);
     core.levelCorrection =
@@ -108,12 +107,12 @@ DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGL
     rec.shownWith(1);
     const float skillFactor =
         RealStep<R::Single>(rec, kDamage, u"SkillFactor", u"技能系数",
-                            {u"0.01 × JNGJ", u"0.01 × {JNGJ}"}, kHundredth * opponent.JNGJ);
-    const float elementDefenceFactor = RealStep<R::Single>(
-        rec, kDamage, u"ElementDefenceFactor", u"元防系数", {u"0.0025 × DFYF", u"0.0025 × {DFYF}"},
-        kQuarterPercent * opponent.DFYF);
+                            {u"0.01 × JNGJ", u"0.01 × {JNGJ}"}, kHundredth * JNGJ);
+    const float elementDefenceFactor =
+        RealStep<R::Single>(rec, kDamage, u"ElementDefenceFactor", u"元防系数",
+                            {u"0.0025 × DFYF", u"0.0025 × {DFYF}"}, kQuarterPercent * DFYF);
 
-    const Extended hits = X(opponent.Hit);
+    const Extended hits = X(Hit);
     struct NormalTexts {
         StepFormula square, divisor;
         const char16_t* symbol;
@@ -122,7 +121,7 @@ DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGL
     auto normal = [&](std::int64_t P, FigureSet figure, const NormalTexts& texts) {
         const std::int64_t q = WholeStep(rec, figure, u"q", u"平方", texts.square, Mul(P, P));
         const Extended divisor = RealStep<R::None>(rec, figure, u"divisor", u"除数", texts.divisor,
-                                                   X(opponent.DFFY) * kTwoThirds + X(P));
+                                                   X(DFFY) * kTwoThirds + X(P));
         const Extended quotient =
             RealStep<R::None>(rec, figure, u"q ÷ divisor", u"商", {nullptr, u"{q} ÷ {divisor}"},
                               Divide(X(q), divisor));
@@ -148,7 +147,7 @@ DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGL
 
     float elementBonus = RealStep<R::Single>(rec, kDamage, u"ElementBonus", u"元伤加成",
                                              {u"YS ÷ (DFDJ + 200)", u"{YS} ÷ ({DFDJ} + 200)"},
-                                             Divide(X(YS), X(Add(opponent.DFDJ, 200))));
+                                             Divide(X(YS), X(Add(DFDJ, 200))));
     elementBonus = RealStep<R::Single>(rec, kDamage, u"ElementBonus", u"元伤加成",
                                        {u"1 + ElementBonus", u"1 + {ElementBonus}"},
                                        1 + static_cast<Extended>(elementBonus));
@@ -189,16 +188,16 @@ DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGL
 template <class Rec>
 DamageEstimate FinishDamageEstimate(const DamageCore& core, const OpponentSheet& opponent,
                                     Rec& rec) {
-    rec.input(kDamage, F::FJSH, X(opponent.FJSH));
-    rec.input(kDamage, F::DFSHJM, X(opponent.DFSHJM));
+    const std::int64_t FJSH = Input(rec, kDamage, F::FJSH, opponent.FJSH);
+    const std::int64_t DFSHJM = Input(rec, kDamage, F::DFSHJM, opponent.DFSHJM);
     DamageEstimate result;
     static_cast<DamageCore&>(result) = core;
     const std::int64_t extraDamage = WholeStep(rec, kDamage, u"ExtraDamage", u"总附加伤害",
                                                {u"(FJSH div 2) × Hit", u"({FJSH} 整除 2) × {Hit}"},
-                                               Mul(Div(opponent.FJSH, 2), opponent.Hit));
+                                               Mul(Div(FJSH, 2), opponent.Hit));
     const std::int64_t damageReduction =
         WholeStep(rec, kDamage, u"DamageReduction", u"总伤害减免",
-                  {u"DFSHJM × Hit", u"{DFSHJM} × {Hit}"}, Mul(opponent.DFSHJM, opponent.Hit));
+                  {u"DFSHJM × Hit", u"{DFSHJM} × {Hit}"}, Mul(DFSHJM, opponent.Hit));
     struct ActualTexts {
         StepFormula sum;
         const char16_t* symbol;
