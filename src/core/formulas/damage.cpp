@@ -85,7 +85,7 @@ template <class Rec>
 DamageCore EstimateDamageCore(std::int64_t DJ, std::int64_t YS, std::int64_t PGLower,
                               std::int64_t PGUpper, const EstimateBounds& estimate,
                               const OpponentSheet& opponent, Rec& rec) {
-    rec.input(kDamage, F::DJ, X(DJ));
+    Input(rec, kDamage, F::DJ, DJ);
     rec.input(kDamageLower, Figure::PGLower, X(PGLower));
     rec.input(kDamageUpper, Figure::PGUpper, X(PGUpper));
     const std::int64_t DFFY = Input(rec, kDamage, F::DFFY, opponent.DFFY);
