@@ -10,6 +10,8 @@
 #include "core/numeric.h"
 #include "ui/base/app.h"
 
+using namespace Qt::StringLiterals;
+
 namespace lanyue::ui {
 
 namespace {
@@ -42,6 +44,12 @@ Spinner::Spinner(QLineEdit* buddy, int minimum, int maximum, int position, QWidg
 void Spinner::setMaximum(int maximum) {
     maximum_ = std::max(minimum_, maximum);
     position_ = std::clamp(position_, minimum_, maximum_);
+}
+
+void Spinner::setAccessibleNames(const QString& editName) {
+    setAccessibleName(editName + u" 加减"_s);
+    up_->setAccessibleName(editName + u" 加一"_s);
+    down_->setAccessibleName(editName + u" 减一"_s);
 }
 
 void Spinner::stepBy(int delta) {

@@ -30,6 +30,10 @@ public:
     // text is not a whole number) plus `delta`, held to the range.
     void stepBy(int delta);
 
+    // Names the arrows for a screen reader after the edit's own name:
+    // "力量 加一", "力量 减一".
+    void setAccessibleNames(const QString& editName);
+
     QToolButton* upButton() const { return up_; }
     QToolButton* downButton() const { return down_; }
 

@@ -14,6 +14,7 @@
 #include "core/memory_form.h"
 #include "core/numeric.h"
 #include "core/settings_file.h"
+#include "ui/base/accessibility.h"
 #include "ui/base/app.h"
 #include "ui/display/display.h"
 #include "ui/display/placement.h"
@@ -42,19 +43,19 @@ constexpr ControlRow kControls[] = {
     {"Label1", F::Type, nullptr, 8, 16, 54, 12},
     {"Label25", F::LevelEnd, nullptr, 8, 201, 54, 12},
     {F::Type, nullptr, 66, 14, 127, 20},
-    {ControlKind::Group, "GroupBox1", nullptr, 8, 40, 345, 145, u"当前数据"},
-    {ControlKind::Label, "Label2", "GroupBox1", 8, 24, 30, 12, u"等级:"},
-    {ControlKind::Label, "Label3", "GroupBox1", 8, 48, 30, 12, u"普攻:"},
-    {ControlKind::Label, "Label4", "GroupBox1", 110, 47, 12, 12, u"->"},
-    {ControlKind::Label, "Label5", "GroupBox1", 8, 72, 30, 12, u"火攻:"},
-    {ControlKind::Label, "Label6", "GroupBox1", 110, 71, 12, 12, u"->"},
-    {ControlKind::Label, "Label7", "GroupBox1", 8, 96, 30, 12, u"冰攻:"},
-    {ControlKind::Label, "Label8", "GroupBox1", 110, 95, 12, 12, u"->"},
-    {ControlKind::Label, "Label9", "GroupBox1", 8, 120, 30, 12, u"毒攻:"},
-    {ControlKind::Label, "Label10", "GroupBox1", 110, 119, 12, 12, u"->"},
+    {ControlKind::Group, "GroupBox1", nullptr, 8, 40, 345, 145, u"当前数据", kNoFlags, u"当前"},
+    {ControlKind::Label, "Label2", "GroupBox1", 8, 24, 30, 12, u"等级:", kNoFlags, F::LevelInit},
+    {ControlKind::Label, "Label3", "GroupBox1", 8, 48, 30, 12, u"普攻:", kNoFlags, F::PGX},
+    {ControlKind::Label, "Label4", "GroupBox1", 110, 47, 12, 12, u"->", kNoFlags, F::PGS},
+    {ControlKind::Label, "Label5", "GroupBox1", 8, 72, 30, 12, u"火攻:", kNoFlags, F::HGX},
+    {ControlKind::Label, "Label6", "GroupBox1", 110, 71, 12, 12, u"->", kNoFlags, F::HGS},
+    {ControlKind::Label, "Label7", "GroupBox1", 8, 96, 30, 12, u"冰攻:", kNoFlags, F::BGX},
+    {ControlKind::Label, "Label8", "GroupBox1", 110, 95, 12, 12, u"->", kNoFlags, F::BGS},
+    {ControlKind::Label, "Label9", "GroupBox1", 8, 120, 30, 12, u"毒攻:", kNoFlags, F::DGX},
+    {ControlKind::Label, "Label10", "GroupBox1", 110, 119, 12, 12, u"->", kNoFlags, F::DGS},
     {"lblFJSH", F::FJ, "GroupBox1", 200, 24, 78, 12},
     {"lblFJTX", F::FJTX, "GroupBox1", 200, 48, 78, 12},
-    {ControlKind::Label, "Label11", "GroupBox1", 324, 46, 6, 12, u"%"},
+    {ControlKind::Label, "Label11", "GroupBox1", 324, 46, 6, 12, u"%", kNoFlags, F::FJTX},
     {"lblXi", F::Xi, "GroupBox1", 200, 72, 30, 12},
     {F::LevelInit, "GroupBox1", 42, 19, 143, 20},
     {F::PGX, "GroupBox1", 42, 43, 59, 20},
@@ -69,19 +70,19 @@ constexpr ControlRow kControls[] = {
     {F::FJTX, "GroupBox1", 277, 43, 44, 20},
     {F::Xi, "GroupBox1", 277, 67, 44, 20},
     {ControlKind::Button, "btnCal", nullptr, 277, 192, 75, 25, u"计算"},
-    {ControlKind::Group, "GroupBox2", nullptr, 7, 224, 345, 121, u"到达等级"},
-    {ControlKind::Label, "Label13", "GroupBox2", 8, 24, 30, 12, u"普攻:"},
-    {ControlKind::Label, "Label14", "GroupBox2", 110, 23, 12, 12, u"->"},
-    {ControlKind::Label, "Label15", "GroupBox2", 8, 48, 30, 12, u"火攻:"},
-    {ControlKind::Label, "Label16", "GroupBox2", 110, 47, 12, 12, u"->"},
-    {ControlKind::Label, "Label17", "GroupBox2", 8, 72, 30, 12, u"冰攻:"},
-    {ControlKind::Label, "Label18", "GroupBox2", 110, 71, 12, 12, u"->"},
-    {ControlKind::Label, "Label19", "GroupBox2", 8, 96, 30, 12, u"毒攻:"},
-    {ControlKind::Label, "Label20", "GroupBox2", 110, 95, 12, 12, u"->"},
-    {"lblFJEnd", F::FJ, "GroupBox2", 200, 24, 78, 12},
-    {"lblFJTXEnd", F::FJTX, "GroupBox2", 200, 48, 78, 12},
-    {ControlKind::Label, "Label23", "GroupBox2", 324, 46, 6, 12, u"%"},
-    {"lblXiEnd", F::Xi, "GroupBox2", 200, 72, 30, 12},
+    {ControlKind::Group, "GroupBox2", nullptr, 7, 224, 345, 121, u"到达等级", kNoFlags, u"到达"},
+    {ControlKind::Label, "Label13", "GroupBox2", 8, 24, 30, 12, u"普攻:", kNoFlags, F::PGXEnd},
+    {ControlKind::Label, "Label14", "GroupBox2", 110, 23, 12, 12, u"->", kNoFlags, F::PGSEnd},
+    {ControlKind::Label, "Label15", "GroupBox2", 8, 48, 30, 12, u"火攻:", kNoFlags, F::HGXEnd},
+    {ControlKind::Label, "Label16", "GroupBox2", 110, 47, 12, 12, u"->", kNoFlags, F::HGSEnd},
+    {ControlKind::Label, "Label17", "GroupBox2", 8, 72, 30, 12, u"冰攻:", kNoFlags, F::BGXEnd},
+    {ControlKind::Label, "Label18", "GroupBox2", 110, 71, 12, 12, u"->", kNoFlags, F::BGSEnd},
+    {ControlKind::Label, "Label19", "GroupBox2", 8, 96, 30, 12, u"毒攻:", kNoFlags, F::DGXEnd},
+    {ControlKind::Label, "Label20", "GroupBox2", 110, 95, 12, 12, u"->", kNoFlags, F::DGSEnd},
+    {"lblFJEnd", F::FJ, "GroupBox2", 200, 24, 78, 12, kNoFlags, &F::FJEnd},
+    {"lblFJTXEnd", F::FJTX, "GroupBox2", 200, 48, 78, 12, kNoFlags, &F::FJTXEnd},
+    {ControlKind::Label, "Label23", "GroupBox2", 324, 46, 6, 12, u"%", kNoFlags, F::FJTXEnd},
+    {"lblXiEnd", F::Xi, "GroupBox2", 200, 72, 30, 12, kNoFlags, &F::XiEnd},
     {F::PGXEnd, "GroupBox2", 42, 19, 59, 20},
     {F::PGSEnd, "GroupBox2", 127, 18, 59, 20},
     {F::HGXEnd, "GroupBox2", 42, 43, 59, 20},
@@ -95,9 +96,9 @@ constexpr ControlRow kControls[] = {
     {F::XiEnd, "GroupBox2", 277, 67, 44, 20},
     {F::LevelEnd, nullptr, 66, 196, 42, 20},
     {ControlKind::Group, "GroupBox3", nullptr, 7, 352, 346, 73, u"绿武经验计算"},
-    {ControlKind::Label, "Label32", "GroupBox3", 8, 20, 30, 12, u"等级:"},
+    {ControlKind::Label, "Label32", "GroupBox3", 8, 20, 30, 12, u"等级:", kNoFlags, F::LWDJ},
     {"Label33", F::LWJY, "GroupBox3", 112, 20, 78, 12},
-    {ControlKind::Label, "Label34", "GroupBox3", 92, 44, 6, 12, u"%"},
+    {ControlKind::Label, "Label34", "GroupBox3", 92, 44, 6, 12, u"%", kNoFlags, F::FYJY},
     {F::LWDJ, "GroupBox3", 40, 18, 49, 20},
     {F::LWJY, "GroupBox3", 192, 18, 97, 20},
     {ControlKind::Button, "btnLWJS", "GroupBox3", 264, 40, 75, 25, u"计算"},
@@ -138,6 +139,7 @@ GreenWindow::GreenWindow(QWidget* owner) : QDialog(owner) {
     setFont(DesignedFont());
     buildControls();
     InstallZoomKeys(this, [this] { return zoom_; });
+    if (owner) AddMainWindowKeys(this, owner);
     connect(&Display::instance(), &Display::zoomChanged, this, &GreenWindow::applyZoom);
     if (Display::instance().zoom() != zoom_) applyZoom(Display::instance().zoom());
     loadDefaultFile();
@@ -221,10 +223,15 @@ void GreenWindow::saveToDefaultFile() {
 void GreenWindow::showTypeCaptions() {
     const lanyue::GreenCaptions* captions = lanyue::GreenCaptionsFor(typeCombo_->currentIndex());
     if (!captions) return;
-    for (QLabel* label : extraDamageLabels_)
-        label->setText(QString::fromUtf16(captions->extraDamage));
-    for (QLabel* label : bodySizeLabels_) label->setText(QString::fromUtf16(captions->bodySize));
-    for (QLabel* label : drainLabels_) label->setText(QString::fromUtf16(captions->drain));
+    auto show = [](QLabel* const(&labels)[2], const char16_t* caption) {
+        for (QLabel* label : labels) {
+            label->setText(QString::fromUtf16(caption));
+            NameFieldControl(label->buddy(), caption, kControls);
+        }
+    };
+    show(extraDamageLabels_, captions->extraDamage);
+    show(bodySizeLabels_, captions->bodySize);
+    show(drainLabels_, captions->drain);
 }
 
 void GreenWindow::enablePhoenixPercent() {
@@ -294,6 +301,7 @@ void GreenWindow::showGrowthTable() {
             FollowZoom(growth, this);
             PlaceWindowBeside(growth, this);
             RememberPlaceOnClose(growth);
+            if (parentWidget()) AddMainWindowKeys(growth, parentWidget());
         }
         growth->refresh();
         growth->show();

@@ -23,6 +23,7 @@
 #include "core/fields.h"
 #include "core/settings_file.h"
 #include "ui/analysis/analysis_window.h"
+#include "ui/base/accessibility.h"
 #include "ui/base/app.h"
 #include "ui/display/display.h"
 #include "ui/display/display_dialog.h"
@@ -113,31 +114,31 @@ constexpr ControlRow kControls[] = {
     {"lblLL", F::LL, kBase, 104, 45, 30, 12},
     {"lblJG", F::JG, kBase, 200, 45, 30, 12},
     {"lblYS", F::YS, kBase, 296, 45, 30, 12},
-    {ControlKind::Label, "lblWQ", kBase, 8, 69, 24, 12, u"武器"},
-    {ControlKind::Label, "Label3", kBase, 104, 69, 12, 12, u"->"},
-    {ControlKind::Label, "lblHF", kBase, 188, 69, 42, 12, u"护符PG:"},
-    {ControlKind::Label, "Label2", kBase, 296, 69, 12, 12, u"->"},
-    {ControlKind::Label, "Label5", kBase, 8, 93, 24, 12, u"冰攻"},
-    {ControlKind::Label, "Label6", kBase, 104, 93, 12, 12, u"->"},
-    {ControlKind::Label, "Label10", kBase, 200, 93, 30, 12, u"附加:", kHidden},
-    {ControlKind::Label, "Label9", kBase, 296, 93, 12, 12, u"->", kHidden},
-    {ControlKind::Label, "Label1", kBase, 8, 117, 24, 12, u"火攻"},
-    {ControlKind::Label, "Label4", kBase, 104, 117, 12, 12, u"->"},
-    {ControlKind::Label, "Label11", kBase, 200, 117, 24, 12, u"附加", kHidden},
-    {ControlKind::Label, "Label12", kBase, 296, 117, 12, 12, u"->", kHidden},
-    {ControlKind::Label, "Label7", kBase, 8, 141, 24, 12, u"毒攻"},
-    {ControlKind::Label, "Label8", kBase, 104, 141, 12, 12, u"->"},
-    {ControlKind::Label, "Label13", kBase, 200, 141, 24, 12, u"附加", kHidden},
-    {ControlKind::Label, "Label14", kBase, 296, 141, 12, 12, u"->", kHidden},
+    {ControlKind::Label, "lblWQ", kBase, 8, 69, 24, 12, u"武器", kNoFlags, F::WQX},
+    {ControlKind::Label, "Label3", kBase, 104, 69, 12, 12, u"->", kNoFlags, F::WQS},
+    {ControlKind::Label, "lblHF", kBase, 188, 69, 42, 12, u"护符PG:", kNoFlags, F::HFX},
+    {ControlKind::Label, "Label2", kBase, 296, 69, 12, 12, u"->", kNoFlags, F::HFS},
+    {ControlKind::Label, "Label5", kBase, 8, 93, 24, 12, u"冰攻", kNoFlags, F::BGX},
+    {ControlKind::Label, "Label6", kBase, 104, 93, 12, 12, u"->", kNoFlags, F::BGS},
+    {ControlKind::Label, "Label10", kBase, 200, 93, 30, 12, u"附加:", kHidden, F::BGFX},
+    {ControlKind::Label, "Label9", kBase, 296, 93, 12, 12, u"->", kHidden, F::BGFS},
+    {ControlKind::Label, "Label1", kBase, 8, 117, 24, 12, u"火攻", kNoFlags, F::HGX},
+    {ControlKind::Label, "Label4", kBase, 104, 117, 12, 12, u"->", kNoFlags, F::HGS},
+    {ControlKind::Label, "Label11", kBase, 200, 117, 24, 12, u"附加", kHidden, F::HGFX},
+    {ControlKind::Label, "Label12", kBase, 296, 117, 12, 12, u"->", kHidden, F::HGFS},
+    {ControlKind::Label, "Label7", kBase, 8, 141, 24, 12, u"毒攻", kNoFlags, F::DGX},
+    {ControlKind::Label, "Label8", kBase, 104, 141, 12, 12, u"->", kNoFlags, F::DGS},
+    {ControlKind::Label, "Label13", kBase, 200, 141, 24, 12, u"附加", kHidden, F::DGFX},
+    {ControlKind::Label, "Label14", kBase, 296, 141, 12, 12, u"->", kHidden, F::DGFS},
     {"Label15", F::SMS, kBase, 8, 165, 78, 12},
     {"Label16", F::TLS, kBase, 136, 165, 78, 12},
     {"Label17", F::JQS, kBase, 261, 165, 78, 12},
     {"Label18", F::SMB, kBase, 8, 189, 78, 12},
-    {ControlKind::Label, "Label23", kBase, 119, 188, 6, 12, u"%"},
+    {ControlKind::Label, "Label23", kBase, 119, 188, 6, 12, u"%", kNoFlags, F::SMB},
     {"Label19", F::TLB, kBase, 136, 189, 78, 12},
-    {ControlKind::Label, "Label30", kBase, 250, 189, 6, 12, u"%"},
+    {ControlKind::Label, "Label30", kBase, 250, 189, 6, 12, u"%", kNoFlags, F::TLB},
     {"Label20", F::JQB, kBase, 261, 189, 78, 12},
-    {ControlKind::Label, "Label31", kBase, 373, 188, 6, 12, u"%"},
+    {ControlKind::Label, "Label31", kBase, 373, 188, 6, 12, u"%", kNoFlags, F::JQB},
 
     {"Label24", F::FTK, kDefence, 8, 17, 30, 12},
     {"Label25", F::FKJ, kDefence, 115, 17, 18, 12},
@@ -152,16 +153,16 @@ constexpr ControlRow kControls[] = {
     {ControlKind::Button, "btnLWJS", nullptr, 323, 301, 75, 25, u"绿武计算"},
 
     {"Label38", F::JNGJ, kDamage, 8, 16, 54, 12},
-    {ControlKind::Label, "Label39", kDamage, 114, 16, 6, 12, u"%"},
+    {ControlKind::Label, "Label39", kDamage, 114, 16, 6, 12, u"%", kNoFlags, F::JNGJ},
     {"Label36", F::Hit, kDamage, 138, 16, 66, 12},
     {"Label40", F::FJSH, kDamage, 280, 16, 54, 12},
     {"Label34", F::DFDJ, kDamage, 6, 40, 54, 12},
     {"Label32", F::DFFY, kDamage, 138, 40, 54, 12},
     {"Label33", F::DFYF, kDamage, 280, 40, 54, 12},
-    {ControlKind::Label, "Label37", kDamage, 386, 40, 6, 12, u"%"},
+    {ControlKind::Label, "Label37", kDamage, 386, 40, 6, 12, u"%", kNoFlags, F::DFYF},
     {"Label35", F::DFSHJM, kDamage, 8, 64, 78, 12},
 
-    {ControlKind::Memo, "mmoResult", nullptr, 8, 432, 400, 210, nullptr},
+    {ControlKind::Memo, "mmoResult", nullptr, 8, 432, 400, 210, u"计算结果"},
     {ControlKind::Label, "Label29", nullptr, 8, 662, 241, 12, u"澜岳属性计算 · 数值与游戏一致"},
     {ControlKind::Button, "btnClose", nullptr, 335, 654, 75, 25, u"退出"},
     {ControlKind::Button, "btnAnalysis", nullptr, 255, 654, 75, 25, u"分析"},
@@ -230,6 +231,7 @@ void MainWindow::addDisplayCommands() {
         addAction(command);
         return command;
     };
+    add(u"分析"_s, OpenAnalysisKeys(), &MainWindow::showAnalysisWindow);
     add(u"显示设置…"_s, QKeySequence(Qt::CTRL | Qt::Key_Comma),
         [this] { RunHandler(this, [this] { ShowDisplayDialog(this); }); });
     // The zoom keys themselves are the window's shortcuts; these only name them.

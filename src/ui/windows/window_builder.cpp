@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "ui/base/app.h"
 #include "ui/display/zoom.h"
@@ -67,6 +68,32 @@ QString ControlRow::captionText() const {
     return caption ? QString::fromUtf16(caption) : QString();
 }
 
+QString SpokenName(QStringView caption, QStringView side, QStringView groupTitle) {
+    QString text = caption.toString();
+    if (text.endsWith(u':') || text.endsWith(u'：')) text.chop(1);
+    if (!groupTitle.isEmpty() && text.size() > groupTitle.size() && text.startsWith(groupTitle))
+        text.remove(0, groupTitle.size());
+    for (QStringView bound : {u"下限", u"上限"}) {
+        if (text.size() > bound.size() && text.endsWith(bound)) {
+            text.insert(text.size() - bound.size(), u' ');
+            break;
+        }
+    }
+    if (side.isEmpty() || text.startsWith(side)) return text;
+    return side.toString() + u' ' + text;
+}
+
+void NameFieldControl(QWidget* control, QStringView caption, std::span<const ControlRow> controls) {
+    const QString group =
+        control->parentWidget() ? control->parentWidget()->objectName() : QString();
+    const auto found = std::ranges::find_if(controls, [&group](const ControlRow& row) {
+        return row.kind == ControlKind::Group && row.side && row.objectName() == group;
+    });
+    control->setAccessibleName(found == controls.end()
+                                   ? SpokenName(caption)
+                                   : SpokenName(caption, found->side, found->caption));
+}
+
 QString SettingsOrderMismatch(std::span<const ControlRow> controls, FieldTable settings) {
     std::size_t next = 0;
     for (const ControlRow& row : controls) {
@@ -101,8 +128,21 @@ BuiltControls BuildWindow(QWidget& window, WidgetSettingsForm& form,
         control->setGeometry(row.left, row.top, row.width, row.height);
         if (row.flags & kHidden) control->setVisible(false);
         if (row.flags & kDisabled) control->setEnabled(false);
+        // Inside a group, a control would be spoken as the group's title;
+        // each field is spoken by its own caption instead.
+        if (row.field) {
+            NameFieldControl(
+                control, row.caption ? QStringView(row.caption) : QStringView(row.field->caption),
+                description.controls);
+        }
+        if (row.kind == ControlKind::Memo && row.caption)
+            control->setAccessibleName(QString::fromUtf16(row.caption));
         built.byName_.insert(control->objectName(), control);
         form.registerComponent(control);
+    }
+    for (const ControlRow& row : description.controls) {
+        if (row.kind == ControlKind::Label && row.buddy)
+            built.get<QLabel>(row.name)->setBuddy(built.get<QWidget>(*row.buddy));
     }
     for (const SpinnerRow& row : description.spinners) {
         auto* buddy = built.get<QLineEdit>(*row.buddy);
@@ -110,6 +150,7 @@ BuiltControls BuildWindow(QWidget& window, WidgetSettingsForm& form,
             new Spinner(buddy, row.minimum, row.maximum, row.position, buddy->parentWidget());
         spinner->setObjectName(QLatin1String(row.name));
         spinner->setGeometry(row.left, row.top, row.width, row.height);
+        spinner->setAccessibleNames(buddy->accessibleName());
         built.byName_.insert(spinner->objectName(), spinner);
         form.registerComponent(spinner);
     }

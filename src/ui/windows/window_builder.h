@@ -33,7 +33,8 @@ private:
 };
 
 struct ControlRow {
-    // A group, label, button or memo under its own name.
+    // A group, label, button or memo under its own name. A memo's caption is
+    // not shown: it is the name a screen reader gives it.
     constexpr ControlRow(ControlKind kind_, const char* name_, const char* parent_, int left_,
                          int top_, int width_, int height_, const char16_t* caption_,
                          unsigned flags_ = kNoFlags)
@@ -46,6 +47,21 @@ struct ControlRow {
           height(height_),
           caption(caption_),
           flags(flags_) {}
+    // A label that tells what `buddy`'s field holds ("武器", "->", "%").
+    constexpr ControlRow(ControlKind kind_, const char* name_, const char* parent_, int left_,
+                         int top_, int width_, int height_, const char16_t* caption_,
+                         unsigned flags_, const Field& buddy_)
+        : ControlRow(kind_, name_, parent_, left_, top_, width_, height_, caption_, flags_) {
+        buddy = &buddy_;
+    }
+    // A group whose window shows the same quantities in another group too:
+    // its fields are spoken after `side_` ("当前", "到达").
+    constexpr ControlRow(ControlKind kind_, const char* name_, const char* parent_, int left_,
+                         int top_, int width_, int height_, const char16_t* caption_,
+                         unsigned flags_, const char16_t* side_)
+        : ControlRow(kind_, name_, parent_, left_, top_, width_, height_, caption_, flags_) {
+        side = side_;
+    }
     // A field's edit, combo box or check box; a check box shows the field's
     // caption unless the row gives its own.
     constexpr ControlRow(const Field& field_, const char* parent_, int left_, int top_, int width_,
@@ -64,9 +80,12 @@ struct ControlRow {
                                                                                : field_.caption),
           flags(flags_) {}
 
-    // A label that shows a field's caption with a colon, under its own name.
+    // A label that shows a field's caption with a colon, under its own name;
+    // it tells about that field, or about `buddy_` where the same caption
+    // stands before another field too.
     constexpr ControlRow(const char* name_, const Field& captionOf, const char* parent_, int left_,
-                         int top_, int width_, int height_, unsigned flags_ = kNoFlags)
+                         int top_, int width_, int height_, unsigned flags_ = kNoFlags,
+                         const Field* buddy_ = nullptr)
         : kind(ControlKind::Label),
           name(name_),
           captionField(&captionOf),
@@ -76,7 +95,8 @@ struct ControlRow {
           width(width_),
           height(height_),
           caption(nullptr),
-          flags(flags_) {}
+          flags(flags_),
+          buddy(buddy_ ? buddy_ : &captionOf) {}
 
     QString objectName() const;
     QString captionText() const;
@@ -89,7 +109,21 @@ struct ControlRow {
     int left, top, width, height;
     const char16_t* caption;  // a group's, check box's, label's or button's
     unsigned flags = kNoFlags;
+    const Field* buddy = nullptr;    // a label's: the field it tells about
+    const char16_t* side = nullptr;  // a group's: what its fields are spoken after
 };
+
+// What a screen reader calls a field's control: its caption without a colon
+// and with its bound set apart ("武器 下限"). In a group with a `side`, the
+// side goes first ("当前 普攻 下限") unless the caption starts with it
+// already ("当前等级"), and a caption that repeats the group's title drops
+// it ("到达等级普攻下限" in "到达等级" is "到达 普攻 下限").
+QString SpokenName(QStringView caption, QStringView side = {}, QStringView groupTitle = {});
+
+// Names a field's control after `caption` as a screen reader should call it in
+// its group of `controls` (by SpokenName); again whenever its window changes
+// the caption it shows.
+void NameFieldControl(QWidget* control, QStringView caption, std::span<const ControlRow> controls);
 
 // A spinner that steps its buddy edit's number within a range.
 struct SpinnerRow {
