@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -24,6 +25,7 @@
 #include "ui/analysis/compare_view.h"
 #include "ui/analysis/curve_view.h"
 #include "ui/analysis/explain_view.h"
+#include "ui/base/accessibility.h"
 #include "ui/base/theme.h"
 #include "ui/display/placement.h"
 
@@ -163,6 +165,7 @@ AnalysisWindow::AnalysisWindow(QWidget* source, SettingsForm& form)
         showStatus(refreshProblems_ + QStringList{u"无法加点："_s + message});
     });
     watch(source);
+    AddMainWindowKeys(this, source);
     resize(sizeHint());
     refresh();
 }
@@ -180,6 +183,19 @@ void AnalysisWindow::buildControls() {
     curveView_ = new CurveView(form_);
     curveView_->setObjectName(u"tabCurve"_s);
     tabs->addTab(curveView_, u"曲线"_s);
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp turn the tabs from
+    // wherever the focus is in the window, as in a browser.
+    auto turn = [this, tabs](QKeyCombination keys, int by) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, tabs, [tabs, by] {
+            tabs->setCurrentIndex((tabs->currentIndex() + by + tabs->count()) % tabs->count());
+        });
+    };
+    turn(Qt::CTRL | Qt::Key_Tab, 1);
+    turn(Qt::CTRL | Qt::Key_PageDown, 1);
+    turn(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1);
+    turn(Qt::CTRL | Qt::Key_Backtab, -1);
+    turn(Qt::CTRL | Qt::Key_PageUp, -1);
 
     QStringList valueRows;
     for (int step : kSteps)
@@ -190,6 +206,7 @@ void AnalysisWindow::buildControls() {
         figureColumns.append(FigureLabel(static_cast<Figure>(i)));
     pointValuesTable_ = Table(u"tblPointValues"_s, valueRows, figureColumns);
     auto* valuesGroup = new QGroupBox(u"单项加点的收益"_s);
+    pointValuesTable_->setAccessibleName(valuesGroup->title());
     valuesGroup->setObjectName(u"grpPointValues"_s);
     auto* valuesLayout = new QVBoxLayout(valuesGroup);
     valuesLayout->addWidget(pointValuesTable_);
@@ -248,6 +265,7 @@ void AnalysisWindow::buildControls() {
     applyRow->addWidget(applyButton_);
 
     auto* planGroup = new QGroupBox(u"最佳加点"_s);
+    planTable_->setAccessibleName(planGroup->title());
     planGroup->setObjectName(u"grpPlan"_s);
     auto* planLayout = new QVBoxLayout(planGroup);
     planLayout->addLayout(requestRow);
@@ -262,6 +280,7 @@ void AnalysisWindow::buildControls() {
 
     statusLabel_ = new QLabel;
     statusLabel_->setObjectName(u"lblStatus"_s);
+    MarkStatusLine(statusLabel_);
     statusLabel_->setWordWrap(true);
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

@@ -17,6 +17,7 @@
 #include "core/memory_form.h"
 #include "core/numeric.h"
 #include "core/settings_file.h"
+#include "ui/base/accessibility.h"
 #include "ui/base/app.h"
 #include "ui/base/theme.h"
 
@@ -31,6 +32,7 @@ const QString kConfigFileName = u"config.txt"_s;
 QTableWidget* NewTable(QWidget* parent, const char* name, const QStringList& headers) {
     auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
     table->setObjectName(QString::fromLatin1(name));
+    table->setAccessibleName(headers.first());
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -72,6 +74,7 @@ CompareView::CompareView(const FormValues& values, QWidget* parent)
         NewTable(this, "tblFigures", {u"数值"_s, u"对比文件"_s, u"当前"_s, u"变化(当前−文件)"_s});
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(u"lblStatus"_s);
+    MarkStatusLine(statusLabel_);
     statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->setWordWrap(true);
 
@@ -151,6 +154,8 @@ void CompareView::refresh() {
         figuresTable_->setItem(i, 2, b);
         figuresTable_->setItem(i, 3, change);
     }
+    NameRowsByFirstColumn(inputsTable_);
+    NameRowsByFirstColumn(figuresTable_);
 
     QStringList problems;
     if (!before.completed())

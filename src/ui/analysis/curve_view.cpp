@@ -23,6 +23,7 @@
 #include "core/settings_file.h"
 #include "ui/analysis/background_job.h"
 #include "ui/analysis/compare_view.h"
+#include "ui/base/accessibility.h"
 #include "ui/base/app.h"
 #include "ui/widgets/chart_widget.h"
 
@@ -129,6 +130,10 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (role == Qt::DisplayRole && orientation == Qt::Horizontal) return caption(section);
+        // The row headers stay hidden; a screen reader names a row by its x.
+        if (role == Qt::DisplayRole && orientation == Qt::Vertical && curves_ && section >= 0 &&
+            section < rowCount())
+            return text(section, 0);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 
@@ -168,6 +173,7 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
     }
+    figureList_->setAccessibleName(u"数值"_s);
     figureList_->setMaximumWidth(figureList_->fontMetrics().horizontalAdvance(u"总伤上限"_s) * 3);
 
     auto button = [this](const QString& name, const QString& text) {
@@ -187,9 +193,11 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
 
     chart_ = new ChartWidget;
     chart_->setObjectName(u"chartCurve"_s);
+    chart_->setAccessibleName(u"曲线图"_s);
     model_ = new CurveTableModel(this);
     table_ = new CompactTable;
     table_->setObjectName(u"tblCurve"_s);
+    table_->setAccessibleName(u"曲线数值表"_s);
     table_->setModel(model_);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
@@ -198,6 +206,7 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
 
     statusLabel_ = new QLabel;
     statusLabel_->setObjectName(u"lblCurveStatus"_s);
+    MarkStatusLine(statusLabel_);
     statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->setWordWrap(true);
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -336,6 +345,14 @@ void CurveView::showCurves() {
         if (!curves_.compared.empty()) compared.push_back(std::move(theirs));
     }
     chart_->setXTitle(field.captionText());
+    // What the chart draws, in words; the table beside it holds every value.
+    QStringList drawn;
+    for (const Figure figure : figures) drawn << FigureLabel(figure);
+    chart_->setAccessibleDescription(
+        u"%1 从 %2 到 %3 时的%4，各点数值见曲线数值表"_s.arg(field.captionText())
+            .arg(curves_.range.from)
+            .arg(curves_.range.to)
+            .arg(drawn.join(u"、"_s)));
     chart_->setMarker(currentValue(), u"当前"_s);
     chart_->setData(std::move(x), std::move(series), std::move(compared));
     model_->show(figures.empty() ? nullptr : &curves_, figures);

@@ -13,6 +13,7 @@
 #include "core/breakdown.h"
 #include "core/character_calc.h"
 #include "core/numeric.h"
+#include "ui/base/accessibility.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +63,7 @@ ExplainView::ExplainView(const FormValues& values, QWidget* parent)
     : QWidget(parent), values_(values) {
     tree_ = new StepTree(this);
     tree_->setObjectName(u"treeSteps"_s);
+    tree_->setAccessibleName(u"计算明细"_s);
     tree_->setColumnCount(kColumnCount);
     tree_->setHeaderLabels({u"项目"_s, u"算式"_s, u"值"_s, u"舍入"_s, u"结果"_s});
     tree_->setAlternatingRowColors(true);
@@ -74,6 +76,7 @@ ExplainView::ExplainView(const FormValues& values, QWidget* parent)
     expandAll_->setObjectName(u"chkExpandAll"_s);
     status_ = new QLabel(this);
     status_->setObjectName(u"lblStatus"_s);
+    MarkStatusLine(status_);
     status_->setWordWrap(true);
     status_->setTextFormat(Qt::PlainText);
 

@@ -1,0 +1,235 @@
+// The windows as Qt's accessibility interface gives them to a screen reader
+// (AT-SPI on Linux, UI Automation on Windows): every control named after
+// what it holds, the labels tied to their inputs, table rows and columns
+// named, status lines as status bars, and the keys between windows and tabs.
+#include "ui/base/accessibility.h"
+
+#include <QtCore/qtestsupport_core.h>
+#include <QtWidgets/qtestsupport_widgets.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "test_support.h"
+#include "ui/analysis/analysis_window.h"
+#include "ui/windows/window_builder.h"
+#include "ui_test_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lanyue::ui {
+namespace {
+
+struct SpokenCase {
+    const char* name;
+    const char16_t* caption;
+    const char16_t* side;
+    const char16_t* groupTitle;
+    const char16_t* spoken;
+};
+
+class Spoken : public ::testing::TestWithParam<SpokenCase> {};
+
+TEST_P(Spoken, NamesAFieldAsItsPlaceTellsItApart) {
+    const SpokenCase& c = GetParam();
+    EXPECT_EQ(SpokenName(c.caption, c.side, c.groupTitle), QString::fromUtf16(c.spoken));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captions, Spoken,
+    ::testing::Values(
+        SpokenCase{"Plain", u"力量", u"", u"", u"力量"},
+        SpokenCase{"Colon", u"凤羽:", u"", u"", u"凤羽"},
+        SpokenCase{"LowerBound", u"武器下限", u"", u"", u"武器 下限"},
+        SpokenCase{"UpperBound", u"护符PG上限", u"", u"", u"护符PG 上限"},
+        SpokenCase{"BoundInside", u"生命上限增加", u"", u"", u"生命上限增加"},
+        SpokenCase{"BoundAlone", u"下限", u"", u"", u"下限"},
+        SpokenCase{"Side", u"普攻下限", u"当前", u"当前数据", u"当前 普攻 下限"},
+        SpokenCase{"SideSaidAlready", u"当前等级", u"当前", u"当前数据", u"当前等级"},
+        SpokenCase{"TitleDropped", u"到达等级普攻下限", u"到达", u"到达等级", u"到达 普攻 下限"},
+        SpokenCase{"TypeCaption", u"附加火焰伤害:", u"到达", u"到达等级", u"到达 附加火焰伤害"}),
+    test::RowName());
+
+QString NameOf(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+bool IsInput(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) ||
+           (qobject_cast<const QAbstractButton*>(widget) &&
+            !qobject_cast<const QPushButton*>(widget) && widget->focusPolicy() != Qt::NoFocus);
+}
+
+// The controls a player works: edits, lists, boxes and buttons (Qt's own
+// parts of a combo box, spin box, tab bar or scroll area aside).
+QList<QWidget*> Controls(QWidget* window) {
+    QList<QWidget*> controls;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->window() != window) continue;
+        const QWidget* parent = widget->parentWidget();
+        const bool part =
+            widget->objectName().startsWith(u"qt_"_s) ||
+            (parent && (qobject_cast<const QComboBox*>(parent) ||
+                        qobject_cast<const QAbstractSpinBox*>(parent) ||
+                        qobject_cast<const QAbstractItemView*>(parent) ||
+                        parent->inherits("QTabBar") || parent->objectName().startsWith(u"qt_"_s)));
+        if (part) continue;
+        if (IsInput(widget) || qobject_cast<QAbstractButton*>(widget) ||
+            qobject_cast<QAbstractItemView*>(widget))
+            controls << widget;
+    }
+    return controls;
+}
+
+// Every control named; no two inputs alike; none named after its group.
+void ExpectSpokenApart(QWidget* window) {
+    QSet<QString> inputs;
+    for (QWidget* control : Controls(window)) {
+        const QString name = NameOf(control);
+        const QString what = control->objectName() + u" ("_s +
+                             QLatin1String(control->metaObject()->className()) + u") in "_s +
+                             window->objectName();
+        EXPECT_FALSE(name.isEmpty()) << what.toStdString();
+        if (!IsInput(control) || name.isEmpty()) continue;
+        EXPECT_FALSE(inputs.contains(name)) << what.toStdString() << " " << name.toStdString();
+        inputs.insert(name);
+        for (auto* group = qobject_cast<QGroupBox*>(control->parentWidget()); group;
+             group = nullptr)
+            EXPECT_NE(name, group->title()) << what.toStdString();
+    }
+}
+
+// Runs the command bound to `keys` in `window` (a shortcut or an action),
+// as the key press does; false when the window binds nothing to them.
+bool Press(QWidget* window, const QKeySequence& keys) {
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+        if (shortcut->key() == keys) {
+            emit shortcut->activated();
+            return true;
+        }
+    }
+    for (QAction* action : window->actions()) {
+        if (action->shortcut() == keys) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+class Accessibility : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        CreateWindows();
+        ShowMain();
+    }
+    QString Named(QWidget* window, const char* name) { return NameOf(Find(window, name)); }
+};
+
+TEST_F(Accessibility, MainWindowSpeaksEachFieldByItsCaption) {
+    ExpectSpokenApart(main_.get());
+    EXPECT_EQ(Named(main_.get(), "edLL"), u"力量"_s);
+    EXPECT_EQ(Named(main_.get(), "edWQX"), u"武器 下限"_s);
+    EXPECT_EQ(Named(main_.get(), "edWQS"), u"武器 上限"_s);
+    EXPECT_EQ(Named(main_.get(), "mmoResult"), u"计算结果"_s);
+    auto* spinner = Find(main_.get(), "UpDown3");
+    EXPECT_EQ(NameOf(spinner->findChild<QWidget*>(u"up"_s)), u"力量 加一"_s);
+    EXPECT_EQ(NameOf(spinner->findChild<QWidget*>(u"down"_s)), u"力量 减一"_s);
+    // Each label is tied to the input it tells about, the credit line aside.
+    for (QLabel* label : main_->findChildren<QLabel*>()) {
+        if (label->objectName() == u"Label29"_s || label->objectName() == u"lblZoom"_s) continue;
+        EXPECT_NE(label->buddy(), nullptr) << label->objectName().toStdString();
+    }
+    EXPECT_EQ(Find<QLabel>(main_.get(), "lblWQ")->buddy(), Find(main_.get(), "edWQX"));
+}
+
+TEST_F(Accessibility, GreenWindowSpeaksNowAndTargetApartAndFollowsTheType) {
+    GreenWindow& green = OpenGreen();
+    ExpectSpokenApart(&green);
+    EXPECT_EQ(Named(&green, "edPGX"), u"当前 普攻 下限"_s);
+    EXPECT_EQ(Named(&green, "edPGXEnd"), u"到达 普攻 下限"_s);
+    EXPECT_EQ(Named(&green, "edLevelEnd"), u"到达等级"_s);
+    auto* type = Find<QComboBox>(&green, "cmbType");
+    type->setCurrentIndex(1);
+    emit type->activated(1);
+    EXPECT_EQ(Named(&green, "edFJ"), u"当前 附加火焰伤害"_s);
+    EXPECT_EQ(Named(&green, "edFJEnd"), u"到达 附加火焰伤害"_s);
+    EXPECT_EQ(Named(&green, "edXiEnd"), u"到达 吸血"_s);
+}
+
+TEST_F(Accessibility, AnalysisNamesItsTablesRowsAndStatusAndTurnsTabsByKey) {
+    Find<QPushButton>(main_.get(), "btnCal")->click();  // a config.txt to compare with
+    main_->findChild<QPushButton*>(u"btnAnalysis"_s)->click();
+    auto* analysis = main_->findChild<AnalysisWindow*>();
+    ASSERT_NE(analysis, nullptr);
+    Find<QPushButton>(analysis, "btnCompareConfig")->click();
+    ASSERT_TRUE(test::WaitUntilIdle(analysis));
+    ExpectSpokenApart(analysis);
+
+    QAccessibleInterface* status =
+        QAccessible::queryAccessibleInterface(Find(analysis, "lblStatus"));
+    EXPECT_EQ(status->role(), QAccessible::StatusBar);
+    EXPECT_EQ(status->text(QAccessible::Name), Find<QLabel>(analysis, "lblStatus")->text());
+
+    // A compared figure's cell is read with its row's figure and its column.
+    auto* figures = Find<QTableWidget>(analysis, "tblFigures");
+    ASSERT_GT(figures->rowCount(), 0);
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(figures)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableCellInterface* cell = table->cellAt(0, 2)->tableCellInterface();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_FALSE(cell->rowHeaderCells().isEmpty());
+    EXPECT_EQ(cell->rowHeaderCells().first()->text(QAccessible::Name), figures->item(0, 0)->text());
+    EXPECT_EQ(cell->columnHeaderCells().first()->text(QAccessible::Name), u"当前"_s);
+
+    // The tabs turn both ways, and wrap.
+    auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
+    struct Turn {
+        QKeyCombination keys;
+        int tab;
+    };
+    for (const Turn& turn :
+         {Turn{Qt::CTRL | Qt::Key_Tab, 1}, Turn{Qt::CTRL | Qt::Key_PageDown, 2},
+          Turn{Qt::CTRL | Qt::Key_PageUp, 1}, Turn{Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 0},
+          Turn{Qt::CTRL | Qt::Key_PageUp, 3}}) {
+        ASSERT_TRUE(Press(analysis, QKeySequence(turn.keys)))
+            << QKeySequence(turn.keys).toString().toStdString();
+        EXPECT_EQ(tabs->currentIndex(), turn.tab)
+            << QKeySequence(turn.keys).toString().toStdString();
+    }
+}
+
+TEST_F(Accessibility, KeysOpenAnalysisAndComeBackToTheMainWindow) {
+    ASSERT_TRUE(Press(main_.get(), OpenAnalysisKeys()));
+    auto* analysis = main_->findChild<AnalysisWindow*>();
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_TRUE(analysis->isVisible());
+    ASSERT_TRUE(test::WaitUntilIdle(analysis));
+    analysis->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(analysis));
+    ASSERT_TRUE(Press(analysis, MainWindowKeys()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    GreenWindow green(main_.get());  // as "绿武计算" makes it
+    EXPECT_TRUE(Press(&green, MainWindowKeys()));
+}
+
+}  // namespace
+}  // namespace lanyue::ui
