@@ -147,7 +147,10 @@ def light_run():
         print("Focus order of the main window, as read:")
         for n in range(10):
             acc = wait_for(lambda: focused(main), 5, "a focused control")
-            print(f"  {n + 1}. {acc.name}, {acc.getRoleName()}", flush=True)
+            said = f"{acc.name}, {acc.getRoleName()}"
+            if acc.description and acc.description != acc.name:
+                said += f", {acc.description}"
+            print(f"  {n + 1}. {said}", flush=True)
             key("Tab")
 
         # One press of 计算 and the log, through the accessibility interface alone.
