@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "ui/base/accessibility.h"
 #include "ui/base/app.h"
 #include "ui/base/theme.h"
 #include "ui/display/display.h"
@@ -52,6 +53,7 @@ void ShowDisplayDialog(QWidget* parent) {
     };
     auto* status = new QLabel(writeProblem());
     status->setObjectName(u"lblDisplayStatus"_s);
+    MarkStatusLine(status);
     status->setWordWrap(true);
     status->setTextFormat(Qt::PlainText);
 
