@@ -227,6 +227,10 @@ def light_run():
                 key(k)
             check(selected() == tab, f"分析: after {keys} the tab is {selected()}, not {tab}")
             time.sleep(0.5)
+            shots = os.environ.get("LANYUE_ATSPI_SHOTS")
+            if shots:  # the screen as the player sees it, tab by tab
+                subprocess.run(["import", "-window", "root",
+                                os.path.join(shots, f"1366x768-{selected()}.png")], check=True)
             for bar in sideways():
                 value = bar.queryValue()
                 check(False, f"分析: {selected()} scrolls sideways by "

@@ -3,6 +3,7 @@
 # with a window manager and the accessibility bus, read by read_windows.py
 # through AT-SPI alone (Debian's python3-pyatspi).
 #   tests/atspi/run.sh LANYUE LANYUE_CLI
+# With LANYUE_ATSPI_SHOTS=DIR it keeps a screenshot of each of 分析's tabs there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lanyue=$(realpath "$1")
