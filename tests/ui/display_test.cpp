@@ -12,19 +12,25 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <tuple>
 
 #include "core/display_settings.h"
+#include "edge_contrast.h"
 #include "ui/analysis/analysis_window.h"
 #include "ui/base/theme.h"
 #include "ui/display/placement.h"
@@ -167,6 +173,54 @@ TEST(Theme, EveryColouredTextReadsInBothThemes) {
     }
     EXPECT_NEAR(ui::ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
 }
+
+// Both themes: the edge of every kind of control the windows use against the
+// window it sits on, at least 3:1 (WCAG non-text contrast), as drawn.
+class ControlEdges : public WindowTest, public ::testing::WithParamInterface<ThemeChoice> {};
+
+TEST_P(ControlEdges, StandOutFromTheWindow) {
+    DisplaySettings settings;
+    settings.theme = GetParam();
+    Display::instance().reset(settings);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* check = new QCheckBox(QStringLiteral("凤凰"));
+    auto* radio = new QRadioButton(QStringLiteral("深色"));
+    auto* edit = new QLineEdit;
+    auto* combo = new QComboBox;
+    combo->addItem(QStringLiteral("未转"));
+    auto* spin = new QSpinBox;
+    auto* log = new QPlainTextEdit;
+    log->setFixedHeight(60);
+    auto* button = new QPushButton(QStringLiteral("计算"));
+    for (QWidget* control : QList<QWidget*>{check, radio, edit, combo, spin, log, button})
+        layout->addWidget(control);
+    window.show();
+    const QImage image = window.grab().toImage();
+    // A check box's or radio button's edge is its indicator's.
+    auto indicator = [](QAbstractButton* control, QStyle::SubElement element) {
+        QStyleOptionButton option;
+        option.initFrom(control);
+        return control->style()
+            ->subElementRect(element, &option, control)
+            .translated(control->pos());
+    };
+    const std::tuple<const char*, QRect> shapes[] = {
+        {"check box", indicator(check, QStyle::SE_CheckBoxIndicator)},
+        {"radio button", indicator(radio, QStyle::SE_RadioButtonIndicator)},
+        {"edit", edit->geometry()},
+        {"combo box", combo->geometry()},
+        {"spin box", spin->geometry()},
+        {"log", log->geometry()},
+        {"button", button->geometry()},
+    };
+    for (const auto& [what, shape] : shapes) EXPECT_GE(EdgeContrast(image, shape), 3.0) << what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ControlEdges,
+                         ::testing::Values(ThemeChoice::Light, ThemeChoice::Dark),
+                         [](const auto& row) { return ThemeChoiceKey(row.param).toStdString(); });
 
 class DisplayWindowTest : public WindowTest {
 protected:
