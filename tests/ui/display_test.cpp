@@ -132,6 +132,32 @@ TEST(FitRule, TheZoomDropsToTheLargestStepThatFits) {
     EXPECT_EQ(ui::LargestFittingZoom(main, frame, {640, 480}, 100), 80);
 }
 
+// A laid-out window keeps its size in proportion over any steps, and never
+// gets less than its layout asks.
+TEST(FitRule, ALaidOutWindowsSizeFollowsTheZoom) {
+    const QSize hint(500, 300);
+    struct Step {
+        int to;
+        QSize size;
+    };
+    const Step steps[] = {{150, {1140, 840}},
+                          {200, {1520, 1120}},
+                          {130, {988, 728}},
+                          {80, {608, 448}},
+                          {100, {760, 560}}};
+    QSize size(760, 560);
+    int from = 100;
+    for (const Step& step : steps) {
+        size = ui::FollowedSize(size, from, step.to, hint);
+        from = step.to;
+        EXPECT_EQ(size, step.size) << step.to;
+    }
+    // Widened by the player to 901 at 100 %; narrower than its layout at 80 %.
+    EXPECT_EQ(ui::FollowedSize({901, 560}, 100, 150, hint), QSize(1352, 840));
+    EXPECT_EQ(ui::FollowedSize({1352, 840}, 150, 100, hint), QSize(901, 560));
+    EXPECT_EQ(ui::FollowedSize({600, 400}, 100, 80, hint), QSize(500, 320));
+}
+
 TEST(FitRule, DesignedRectanglesScaleEdgeByEdge) {
     // Two controls that touch at 100 % touch at every zoom.
     for (int zoom = kMinZoom; zoom <= kMaxZoom; zoom += kZoomStep) {

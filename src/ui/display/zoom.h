@@ -36,9 +36,14 @@ int FittingZoom(const QWidget* window, const QSize& designed, int wanted);
 // window's text never grows faster than the rectangle designed for it.
 QFont ZoomedFont(const QFont& base, int zoom);
 
+// A laid-out window's size at zoom `to` when it is `now` at `from`: in
+// proportion, so that it keeps the room the player gave it, and never less
+// than its layout asks (`hint`).
+QSize FollowedSize(const QSize& now, int from, int to, const QSize& hint);
+
 // A laid-out window follows the zoom from now on: its font (as it is now, at
-// 100 %) scaled, its size following its layout, and the zoom keys. A window
-// that belongs to `owner` goes beside it again after a change.
+// 100 %) scaled, its size in proportion (FollowedSize), and the zoom keys. A
+// window that belongs to `owner` goes beside it again after a change.
 void FollowZoom(QWidget* window, const QWidget* owner = nullptr);
 
 // The zoom keys on a window: Ctrl+= and Ctrl++ larger, Ctrl+- smaller,
