@@ -158,6 +158,23 @@ TEST(FitRule, ALaidOutWindowsSizeFollowsTheZoom) {
     EXPECT_EQ(ui::FollowedSize({600, 400}, 100, 80, hint), QSize(500, 320));
 }
 
+TEST(FitRule, AWindowSaysWhenItsScreenHoldsLessThanTheChoice) {
+    struct Case {
+        int chosen, shown;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {100, 100, ""},
+        {80, 80, "80%"},
+        {120, 120, "120%"},
+        {120, 100, "屏幕放不下 120%，现为 100%"},
+        {200, 90, "屏幕放不下 200%，现为 90%"},
+        {100, 80, "屏幕放不下 100%，现为 80%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::ZoomCaption(c.chosen, c.shown), QString::fromUtf8(c.caption)) << c.chosen;
+}
+
 TEST(FitRule, DesignedRectanglesScaleEdgeByEdge) {
     // Two controls that touch at 100 % touch at every zoom.
     for (int zoom = kMinZoom; zoom <= kMaxZoom; zoom += kZoomStep) {
@@ -517,6 +534,31 @@ TEST_F(OnScreen, EveryZoomStepFitsEveryText) {
             }
         }
         EXPECT_TRUE(Available().contains(main_->frameGeometry())) << zoom;
+    }
+}
+
+// At every step the main window's zoom label says what the screen holds, in
+// full and clear of the controls and of the credit line's text.
+TEST_F(OnScreen, TheZoomLabelSaysWhatTheScreenHolds) {
+    const auto* label = Find<QLabel>(main_.get(), "lblZoom");
+    const auto* credit = Find<QLabel>(main_.get(), "Label29");
+    for (int zoom = kMinZoom; zoom <= kMaxZoom; zoom += kZoomStep) {
+        SCOPED_TRACE(zoom);
+        Display::instance().setZoom(zoom);
+        EXPECT_EQ(label->text(), ui::ZoomCaption(zoom, main_->zoom()));
+        EXPECT_EQ(label->isVisible(), !label->text().isEmpty());
+        if (label->text().isEmpty()) continue;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        EXPECT_TRUE(main_->rect().contains(label->geometry()));
+        const QRect creditText(
+            credit->pos(),
+            QSize(credit->fontMetrics().horizontalAdvance(credit->text()), credit->height()));
+        EXPECT_FALSE(label->geometry().intersects(creditText));
+        for (const QWidget* control : main_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<const QLabel*>(control) || !control->isVisible()) continue;
+            EXPECT_FALSE(label->geometry().intersects(control->geometry()))
+                << control->objectName().toStdString();
+        }
     }
 }
 

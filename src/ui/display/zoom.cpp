@@ -37,6 +37,11 @@ int FittingZoom(const QWidget* window, const QSize& designed, int wanted) {
                               wanted);
 }
 
+QString ZoomCaption(int chosen, int shown) {
+    if (shown < chosen) return QStringLiteral("屏幕放不下 %1%，现为 %2%").arg(chosen).arg(shown);
+    return shown == kDefaultZoom ? QString() : QStringLiteral("%1%").arg(shown);
+}
+
 QFont ZoomedFont(const QFont& base, int zoom) {
     QFont font = base;
     if (base.pixelSize() > 0)

@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -31,6 +32,11 @@ int LargestFittingZoom(const QSize& designed, const QMargins& frame, const QSize
 // The largest step up to `wanted` at which a designed window fits the
 // available area of its screen (`wanted` when it has no screen yet).
 int FittingZoom(const QWidget* window, const QSize& designed, int wanted);
+
+// What a window says of its zoom: nothing at 100 %, the zoom ("120%"), or,
+// where its screen holds it only at a smaller step than the chosen one, both
+// ("屏幕放不下 120%，现为 100%").
+QString ZoomCaption(int chosen, int shown);
 
 // A font at a zoom. Pixel sizes are rounded down, so that a designed
 // window's text never grows faster than the rectangle designed for it.
