@@ -14,8 +14,8 @@ namespace {
 
 // Fusion draws these edges, and a spin box's, in its window colour darkened
 // by 40 % (a check box's a tenth lighter again, a radio button's by 50 %),
-// too faint on either theme's window; nothing else in these parts is drawn
-// in the window colour.
+// too faint on either theme's window; nothing else they draw takes the
+// window colour.
 constexpr int kFusionEdgeDarker = 140;
 
 bool IsFusion(const QStyle* style) {
