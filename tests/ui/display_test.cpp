@@ -12,19 +12,25 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <tuple>
 
 #include "core/display_settings.h"
+#include "edge_contrast.h"
 #include "ui/analysis/analysis_window.h"
 #include "ui/base/theme.h"
 #include "ui/display/placement.h"
@@ -126,6 +132,49 @@ TEST(FitRule, TheZoomDropsToTheLargestStepThatFits) {
     EXPECT_EQ(ui::LargestFittingZoom(main, frame, {640, 480}, 100), 80);
 }
 
+// A laid-out window keeps its size in proportion over any steps, and never
+// gets less than its layout asks.
+TEST(FitRule, ALaidOutWindowsSizeFollowsTheZoom) {
+    const QSize hint(500, 300);
+    struct Step {
+        int to;
+        QSize size;
+    };
+    const Step steps[] = {{150, {1140, 840}},
+                          {200, {1520, 1120}},
+                          {130, {988, 728}},
+                          {80, {608, 448}},
+                          {100, {760, 560}}};
+    QSize size(760, 560);
+    int from = 100;
+    for (const Step& step : steps) {
+        size = ui::FollowedSize(size, from, step.to, hint);
+        from = step.to;
+        EXPECT_EQ(size, step.size) << step.to;
+    }
+    // Widened by the player to 901 at 100 %; narrower than its layout at 80 %.
+    EXPECT_EQ(ui::FollowedSize({901, 560}, 100, 150, hint), QSize(1352, 840));
+    EXPECT_EQ(ui::FollowedSize({1352, 840}, 150, 100, hint), QSize(901, 560));
+    EXPECT_EQ(ui::FollowedSize({600, 400}, 100, 80, hint), QSize(500, 320));
+}
+
+TEST(FitRule, AWindowSaysWhenItsScreenHoldsLessThanTheChoice) {
+    struct Case {
+        int chosen, shown;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {100, 100, ""},
+        {80, 80, "80%"},
+        {120, 120, "120%"},
+        {120, 100, "屏幕放不下 120%，现为 100%"},
+        {200, 90, "屏幕放不下 200%，现为 90%"},
+        {100, 80, "屏幕放不下 100%，现为 80%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::ZoomCaption(c.chosen, c.shown), QString::fromUtf8(c.caption)) << c.chosen;
+}
+
 TEST(FitRule, DesignedRectanglesScaleEdgeByEdge) {
     // Two controls that touch at 100 % touch at every zoom.
     for (int zoom = kMinZoom; zoom <= kMaxZoom; zoom += kZoomStep) {
@@ -167,6 +216,54 @@ TEST(Theme, EveryColouredTextReadsInBothThemes) {
     }
     EXPECT_NEAR(ui::ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
 }
+
+// Both themes: the edge of every kind of control the windows use against the
+// window it sits on, at least 3:1 (WCAG non-text contrast), as drawn.
+class ControlEdges : public WindowTest, public ::testing::WithParamInterface<ThemeChoice> {};
+
+TEST_P(ControlEdges, StandOutFromTheWindow) {
+    DisplaySettings settings;
+    settings.theme = GetParam();
+    Display::instance().reset(settings);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* check = new QCheckBox(QStringLiteral("凤凰"));
+    auto* radio = new QRadioButton(QStringLiteral("深色"));
+    auto* edit = new QLineEdit;
+    auto* combo = new QComboBox;
+    combo->addItem(QStringLiteral("未转"));
+    auto* spin = new QSpinBox;
+    auto* log = new QPlainTextEdit;
+    log->setFixedHeight(60);
+    auto* button = new QPushButton(QStringLiteral("计算"));
+    for (QWidget* control : QList<QWidget*>{check, radio, edit, combo, spin, log, button})
+        layout->addWidget(control);
+    window.show();
+    const QImage image = window.grab().toImage();
+    // A check box's or radio button's edge is its indicator's.
+    auto indicator = [](QAbstractButton* control, QStyle::SubElement element) {
+        QStyleOptionButton option;
+        option.initFrom(control);
+        return control->style()
+            ->subElementRect(element, &option, control)
+            .translated(control->pos());
+    };
+    const std::tuple<const char*, QRect> shapes[] = {
+        {"check box", indicator(check, QStyle::SE_CheckBoxIndicator)},
+        {"radio button", indicator(radio, QStyle::SE_RadioButtonIndicator)},
+        {"edit", edit->geometry()},
+        {"combo box", combo->geometry()},
+        {"spin box", spin->geometry()},
+        {"log", log->geometry()},
+        {"button", button->geometry()},
+    };
+    for (const auto& [what, shape] : shapes) EXPECT_GE(EdgeContrast(image, shape), 3.0) << what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ControlEdges,
+                         ::testing::Values(ThemeChoice::Light, ThemeChoice::Dark),
+                         [](const auto& row) { return ThemeChoiceKey(row.param).toStdString(); });
 
 class DisplayWindowTest : public WindowTest {
 protected:
@@ -437,6 +534,31 @@ TEST_F(OnScreen, EveryZoomStepFitsEveryText) {
             }
         }
         EXPECT_TRUE(Available().contains(main_->frameGeometry())) << zoom;
+    }
+}
+
+// At every step the main window's zoom label says what the screen holds, in
+// full and clear of the controls and of the credit line's text.
+TEST_F(OnScreen, TheZoomLabelSaysWhatTheScreenHolds) {
+    const auto* label = Find<QLabel>(main_.get(), "lblZoom");
+    const auto* credit = Find<QLabel>(main_.get(), "Label29");
+    for (int zoom = kMinZoom; zoom <= kMaxZoom; zoom += kZoomStep) {
+        SCOPED_TRACE(zoom);
+        Display::instance().setZoom(zoom);
+        EXPECT_EQ(label->text(), ui::ZoomCaption(zoom, main_->zoom()));
+        EXPECT_EQ(label->isVisible(), !label->text().isEmpty());
+        if (label->text().isEmpty()) continue;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        EXPECT_TRUE(main_->rect().contains(label->geometry()));
+        const QRect creditText(
+            credit->pos(),
+            QSize(credit->fontMetrics().horizontalAdvance(credit->text()), credit->height()));
+        EXPECT_FALSE(label->geometry().intersects(creditText));
+        for (const QWidget* control : main_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<const QLabel*>(control) || !control->isVisible()) continue;
+            EXPECT_FALSE(label->geometry().intersects(control->geometry()))
+                << control->objectName().toStdString();
+        }
     }
 }
 

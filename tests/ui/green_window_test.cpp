@@ -26,6 +26,7 @@
 #include "core/memory_form.h"
 #include "core/settings_file.h"
 #include "test_support.h"
+#include "ui/display/zoom.h"
 #include "ui/widgets/chart_widget.h"
 #include "ui/windows/growth_window.h"
 #include "ui_test_support.h"
@@ -635,6 +636,53 @@ INSTANTIATE_TEST_SUITE_P(
                           91},
                       GrowthCase{"FailingCheck", -1, {{"edPGX", "0"}}, kPlainCaptions, 0}),
     lanyue::test::RowName());
+
+// 成长表 at a zoom, opened at it or zoomed while open: the zoom's font, each
+// quantity's caption whole beside its box, rows as tall as their text, and a
+// size that follows the zoom.
+class GrowthTableZoom : public GreenWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    lanyue::ui::GrowthWindow* Open() {
+        GreenWindow& window = OpenGreen();
+        Click("btnGrowth");
+        return window.findChild<lanyue::ui::GrowthWindow*>();
+    }
+};
+
+TEST_P(GrowthTableZoom, LaysOutAtTheZoom) {
+    const int zoom = GetParam();
+    lanyue::ui::GrowthWindow* growth = Open();
+    ASSERT_NE(growth, nullptr);
+    const QFont designed = growth->font();
+    auto check = [&](const lanyue::ui::GrowthWindow* shown) {
+        EXPECT_EQ(shown->font(), lanyue::ui::ZoomedFont(designed, zoom));
+        auto* list = Find<QListWidget>(shown, "lstGrowthQuantities");
+        EXPECT_LE(list->sizeHintForColumn(0), list->viewport()->width());
+        auto* table = Find<QTableWidget>(shown, "tblGrowth");
+        EXPECT_GE(table->rowHeight(0), table->fontMetrics().height());
+    };
+    lanyue::ui::Display::instance().setZoom(zoom);
+    {
+        SCOPED_TRACE("zoomed while open");
+        check(growth);
+        // Hidden, so that no placement beside the green window narrows it.
+        growth->hide();
+        lanyue::ui::Display::instance().setZoom(lanyue::kDefaultZoom);
+        const QSize atDefault = growth->size();
+        lanyue::ui::Display::instance().setZoom(zoom);
+        const QSize atZoom = growth->size();
+        if (zoom > lanyue::kDefaultZoom) {
+            EXPECT_GT(atZoom.width(), atDefault.width());
+            EXPECT_GT(atZoom.height(), atDefault.height());
+        } else {
+            EXPECT_LT(atZoom.width(), atDefault.width());
+        }
+    }
+    SCOPED_TRACE("opened at the zoom");
+    check(Open());
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, GrowthTableZoom, ::testing::Values(80, 150, 200));
 
 // A quantity the weapon does not have yet ("0-N") is a gap in the chart.
 TEST_F(GreenWindowTest, GrowthChartLeavesOutRangesNotYetRolled) {

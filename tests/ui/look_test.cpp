@@ -197,6 +197,28 @@ TEST_F(LookTest, BoxesShowTheirTextAsPlainTextInTheWindowsFontWithAChineseButton
     }
 }
 
+// A box shows the zoom's font, as the windows do.
+struct BoxZoomCase {
+    int zoom;
+    int pixels;
+};
+
+class BoxZoom : public LookTest, public ::testing::WithParamInterface<BoxZoomCase> {};
+
+TEST_P(BoxZoom, BoxesTakeTheZoomsFont) {
+    lanyue::ui::Display::instance().setZoom(GetParam().zoom);
+    const QList<SeenBox> seen =
+        WithRealBoxes([this] { Get<QPushButton>(green_.get(), "Button1")->click(); });
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].font.family(), lanyue::ui::DesignedFont().family());
+    EXPECT_EQ(seen[0].font.pixelSize(), GetParam().pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, BoxZoom,
+                         ::testing::Values(BoxZoomCase{80, 9}, BoxZoomCase{150, 18},
+                                           BoxZoomCase{200, 24}),
+                         [](const auto& row) { return std::to_string(row.param.zoom); });
+
 TEST_F(LookTest, EditsMenuIsInChinese) {
     const std::unique_ptr<QMenu> menu(
         Get<QLineEdit>(main_.get(), "edDJ")->createStandardContextMenu());

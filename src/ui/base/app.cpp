@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <optional>
 
 #include "core/settings_location.h"
 #include "ui/base/style.h"
@@ -18,12 +19,17 @@ namespace lanyue::ui {
 
 namespace {
 
+std::optional<QFont>& BoxFont() {
+    static std::optional<QFont> font;
+    return font;
+}
+
 void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     // Messages quote what the user typed; a typed "<b>" is text, not markup.
     box.setTextFormat(Qt::PlainText);
     // A box is a window of its own and would not inherit the windows' font.
-    box.setFont(DesignedFont());
+    box.setFont(BoxFont().value_or(DesignedFont()));
     box.exec();
 }
 
@@ -156,6 +162,8 @@ bool LanyueApplication::notify(QObject* receiver, QEvent* event) {
     }
     return false;
 }
+
+void SetBoxFont(const QFont& font) { BoxFont() = font; }
 
 QFont DesignedFont() {
     // The first installed face of the list; asking for missing faces one by

@@ -99,4 +99,8 @@ private:
 // the same half-width Latin glyphs, so that the designed label widths hold.
 QFont DesignedFont();
 
+// The font of the message and error boxes: the designed font until the
+// display choices give the one of their zoom.
+void SetBoxFont(const QFont& font);
+
 }  // namespace lanyue::ui

@@ -29,6 +29,11 @@ constexpr Tones kLightTones{QColor(0x0b, 0x6b, 0x0b), QColor(0xb0, 0x00, 0x00),
 constexpr Tones kDarkTones{QColor(0x74, 0xd8, 0x74), QColor(0xff, 0x8c, 0x8c),
                            QColor(0x25, 0x4a, 0x2b)};
 
+// Control edges, each 3:1 or more against its theme's window even where a
+// style draws it a tenth lighter or a few percent darker.
+constexpr QColor kLightEdge(0x76, 0x76, 0x76);
+constexpr QColor kDarkEdge(0x8c, 0x8c, 0x8c);
+
 // What the platform gave before any theme was applied.
 struct Platform {
     QPalette palette;
@@ -66,6 +71,10 @@ QColor ToneColour(Tone tone, const QPalette& palette) {
             break;
     }
     return tones.better;
+}
+
+QColor EdgeColour(const QPalette& palette) {
+    return IsDarkPalette(palette) ? kDarkEdge : kLightEdge;
 }
 
 QColor ToneColour(Tone tone) { return ToneColour(tone, QApplication::palette()); }

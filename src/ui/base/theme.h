@@ -25,6 +25,10 @@ QColor ToneColour(Tone tone);  // for the application's palette
 
 bool IsDarkPalette(const QPalette& palette);
 
+// The edge of a check box, radio button, edit or button for the palette in
+// force: at least 3:1 against the window (WCAG non-text contrast).
+QColor EdgeColour(const QPalette& palette);
+
 // The complete palettes of both themes.
 QPalette LightPalette();
 QPalette DarkPalette();

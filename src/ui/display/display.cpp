@@ -5,7 +5,9 @@
 #include <exception>
 
 #include "core/numeric.h"
+#include "ui/base/app.h"
 #include "ui/base/theme.h"
+#include "ui/display/zoom.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,11 +18,18 @@ Display& Display::instance() {
     return display;
 }
 
+Display::Display() {
+    connect(this, &Display::zoomChanged, this,
+            [](int zoom) { SetBoxFont(ZoomedFont(DesignedFont(), zoom)); });
+}
+
 void Display::load(const QString& path) {
+    const int zoom = settings_.zoom;
     settings_ = lanyue::ReadDisplaySettings(path);
     path_ = path;
     lastWriteError_.clear();
     if (settings_.theme != ThemeChoice::Light) ApplyTheme(settings_.theme);
+    if (settings_.zoom != zoom) emit zoomChanged(settings_.zoom);
 }
 
 void Display::reset(const lanyue::DisplaySettings& settings) {

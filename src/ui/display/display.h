@@ -1,7 +1,8 @@
 // The display choices of the running program — zoom, theme and the windows'
 // last places — held once for every window, read from lanyue.ini at start-up
-// and written back when they change. Windows follow `zoomChanged`; the theme
-// is the application's palette, so they follow it by themselves.
+// and written back when they change. Windows follow `zoomChanged`, and so do
+// the message boxes' font; the theme is the application's palette, so they
+// follow it by themselves.
 #pragma once
 
 #include <QObject>
@@ -49,6 +50,7 @@ signals:
     void writeFailed(const QString& message);
 
 private:
+    Display();
     void save();
 
     lanyue::DisplaySettings settings_;

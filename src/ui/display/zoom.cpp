@@ -5,6 +5,7 @@
 #include <QShortcut>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 #include "core/display_settings.h"
 #include "ui/display/display.h"
@@ -36,6 +37,11 @@ int FittingZoom(const QWidget* window, const QSize& designed, int wanted) {
                               wanted);
 }
 
+QString ZoomCaption(int chosen, int shown) {
+    if (shown < chosen) return QStringLiteral("屏幕放不下 %1%，现为 %2%").arg(chosen).arg(shown);
+    return shown == kDefaultZoom ? QString() : QStringLiteral("%1%").arg(shown);
+}
+
 QFont ZoomedFont(const QFont& base, int zoom) {
     QFont font = base;
     if (base.pixelSize() > 0)
@@ -45,12 +51,19 @@ QFont ZoomedFont(const QFont& base, int zoom) {
     return font;
 }
 
+QSize FollowedSize(const QSize& now, int from, int to, const QSize& hint) {
+    auto scaled = [from, to](int length) { return (length * to + from / 2) / from; };
+    return QSize(scaled(now.width()), scaled(now.height())).expandedTo(hint);
+}
+
 void FollowZoom(QWidget* window, const QWidget* owner) {
     const QFont designed = window->font();
-    auto apply = [window, designed, owner](int zoom) {
+    // The zoom the window shows, which the next change scales its size from.
+    auto shown = std::make_shared<int>(kDefaultZoom);
+    auto apply = [window, designed, owner, shown](int zoom) {
         window->setFont(ZoomedFont(designed, zoom));
-        // Larger for a larger zoom; a smaller one keeps the room the player gave it.
-        window->resize(window->sizeHint().expandedTo(window->size()));
+        window->resize(FollowedSize(window->size(), *shown, zoom, window->sizeHint()));
+        *shown = zoom;
         if (!window->isVisible()) return;
         if (owner)
             PlaceBesideNow(window, owner);

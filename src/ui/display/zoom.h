@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -32,13 +33,23 @@ int LargestFittingZoom(const QSize& designed, const QMargins& frame, const QSize
 // available area of its screen (`wanted` when it has no screen yet).
 int FittingZoom(const QWidget* window, const QSize& designed, int wanted);
 
+// What a window says of its zoom: nothing at 100 %, the zoom ("120%"), or,
+// where its screen holds it only at a smaller step than the chosen one, both
+// ("屏幕放不下 120%，现为 100%").
+QString ZoomCaption(int chosen, int shown);
+
 // A font at a zoom. Pixel sizes are rounded down, so that a designed
 // window's text never grows faster than the rectangle designed for it.
 QFont ZoomedFont(const QFont& base, int zoom);
 
+// A laid-out window's size at zoom `to` when it is `now` at `from`: in
+// proportion, so that it keeps the room the player gave it, and never less
+// than its layout asks (`hint`).
+QSize FollowedSize(const QSize& now, int from, int to, const QSize& hint);
+
 // A laid-out window follows the zoom from now on: its font (as it is now, at
-// 100 %) scaled, its size following its layout, and the zoom keys. A window
-// that belongs to `owner` goes beside it again after a change.
+// 100 %) scaled, its size in proportion (FollowedSize), and the zoom keys. A
+// window that belongs to `owner` goes beside it again after a change.
 void FollowZoom(QWidget* window, const QWidget* owner = nullptr);
 
 // The zoom keys on a window: Ctrl+= and Ctrl++ larger, Ctrl+- smaller,

@@ -61,7 +61,6 @@ GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
     table_->setObjectName(u"tblGrowth"_s);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     quantityList_ = new QListWidget;
@@ -73,8 +72,6 @@ GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
                                      i) != std::end(kDefaultQuantities);
         item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
     }
-    quantityList_->setMaximumWidth(
-        quantityList_->fontMetrics().horizontalAdvance(u"附加毒素伤害"_s) + 60);
     chart_ = new ChartWidget;
     chart_->setObjectName(u"chartGrowth"_s);
     chart_->setXTitle(u"等级"_s);
@@ -108,6 +105,7 @@ GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
     }
     connect(quantityList_, &QListWidget::itemChanged, this, &GrowthWindow::showChart);
 
+    fitToFont();
     refresh();
     // Wide enough for every column of the table.
     const int tableWidth = table_->horizontalHeader()->length() + 2 * table_->frameWidth() +
@@ -115,6 +113,18 @@ GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
     const QMargins margins = layout->contentsMargins();
     resize(std::max(760, tableWidth + margins.left() + margins.right()), 560);
     // Its place, beside the green weapon window, is the opener's to choose.
+}
+
+void GrowthWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitToFont();
+}
+
+void GrowthWindow::fitToFont() {
+    const QFontMetrics metrics = fontMetrics();
+    table_->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
+    // The longest caption whole beside its check box, however narrow the window.
+    quantityList_->setFixedWidth(metrics.horizontalAdvance(u"附加毒素伤害"_s) + 60);
 }
 
 void GrowthWindow::refresh() {

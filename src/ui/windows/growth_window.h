@@ -32,8 +32,13 @@ public:
 public slots:
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showChart();
+    // The rows' height and the quantity list's width for the font (the zoom's).
+    void fitToFont();
 
     const FormValues& form_;
     std::vector<lanyue::GrowthRow> rows_;

@@ -253,15 +253,26 @@ void MainWindow::applyZoom(int wanted) {
         resize(QSize(ScaledLength(kDesignedWidth, zoom), ScaledLength(kDesignedHeight, zoom)) +
                extra);
     }
-    const QRect credit = creditLabel_->geometry();
-    zoomLabel_->setText(u"%1%"_s.arg(zoom_));
-    zoomLabel_->setGeometry(
-        credit.left() + creditLabel_->fontMetrics().horizontalAdvance(creditLabel_->text()) +
-            ScaledLength(8, zoom_),
-        credit.top(), zoomLabel_->fontMetrics().horizontalAdvance(zoomLabel_->text()) + 2,
-        credit.height());
-    zoomLabel_->setVisible(zoom_ != kDefaultZoom);
+    zoomLabel_->setText(ZoomCaption(wanted, zoom_));
+    placeZoomLabel();
+    zoomLabel_->setVisible(!zoomLabel_->text().isEmpty());
     if (isVisible()) KeepOnScreen(this);
+}
+
+void MainWindow::placeZoomLabel() {
+    const QRect credit = creditLabel_->geometry();
+    const int width = zoomLabel_->fontMetrics().horizontalAdvance(zoomLabel_->text()) + 2;
+    const int after = credit.left() +
+                      creditLabel_->fontMetrics().horizontalAdvance(creditLabel_->text()) +
+                      ScaledLength(8, zoom_);
+    // A text too long for the rest of the credit line's row, which "分析"
+    // ends, takes the free row above it, under the log.
+    if (after + width <= analysisButton_->x())
+        zoomLabel_->setGeometry(after, credit.top(), width, credit.height());
+    else
+        zoomLabel_->setGeometry(credit.left(),
+                                credit.top() - credit.height() - ScaledLength(4, zoom_), width,
+                                credit.height());
 }
 
 void MainWindow::buildControls() {
@@ -362,7 +373,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     closeButton_->move(s(335) + dw, s(654) + dh);
     analysisButton_->move(s(255), s(654) + dh);
     creditLabel_->move(s(8), s(662) + dh);
-    if (zoomLabel_) zoomLabel_->move(zoomLabel_->x(), s(662) + dh);
+    if (zoomLabel_) placeZoomLabel();
 }
 
 void MainWindow::appendLine(const QString& line) {

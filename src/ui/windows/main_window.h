@@ -65,6 +65,7 @@ private:
 
     // The chosen zoom, dropped to what fits the window's screen.
     void applyZoom(int wanted);
+    void placeZoomLabel();      // after the credit line, or above it when too long there
     void addDisplayCommands();  // the context menu and keys of the 显示 choices
 
     // One entry of the result log; an entry with line breaks shows as several lines.
@@ -93,7 +94,7 @@ private:
     QLabel* creditLabel_ = nullptr;            // Label29
     QPushButton* closeButton_ = nullptr;       // btnClose
     QPushButton* analysisButton_ = nullptr;    // btnAnalysis
-    QLabel* zoomLabel_ = nullptr;              // lblZoom, after the credit line
+    QLabel* zoomLabel_ = nullptr;              // lblZoom, by the credit line
 
     int zoom_ = 100;
 
