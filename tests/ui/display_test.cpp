@@ -506,6 +506,7 @@ TEST_P(OnScreens, WindowsAreWholeAndSideBySide) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OnScreens,
                          ::testing::Values(ScreenCase{"S1366x768", "1366x768", ""},
+                                           ScreenCase{"S1280x720", "1280x720", ""},
                                            ScreenCase{"S1280x1024", "1280x1024", ""},
                                            ScreenCase{"S1920x1080", "1920x1080", ""},
                                            ScreenCase{"S1920x1020At150", "1920x1020", "1.5"},
@@ -536,6 +537,33 @@ TEST_F(OnScreen, MainWindowAndAnalysisAreWholeAndApart) {
                                              << frame.width() << "x" << frame.height();
     EXPECT_FALSE(frame.intersects(mainFrame)) << "分析 at " << frame.x() << "," << frame.y() << " "
                                               << frame.width() << "x" << frame.height();
+}
+
+// 分析 opened beside the main window on a player's level 99 sheet: on each
+// tab, neither the window's scroll area nor a table or tree of the tab
+// scrolls sideways, and both windows stay whole and apart.
+TEST_F(OnScreen, NoTabOfAnalysisScrollsSideways) {
+    Find<QLineEdit>(main_.get(), "edDJ")->setText(QStringLiteral("99"));
+    ui::AnalysisWindow* analysis = OpenAnalysis();
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_TRUE(WaitUntilIdle(analysis));
+    const QRect frame = analysis->frameGeometry();
+    EXPECT_TRUE(Available().contains(frame) && Available().contains(main_->frameGeometry()));
+    EXPECT_FALSE(frame.intersects(main_->frameGeometry()));
+    auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(tabs->tabText(tab).toStdString());
+        auto* window = Find<QScrollArea>(analysis, "scrAnalysis");
+        EXPECT_EQ(window->horizontalScrollBar()->maximum(), 0)
+            << "the tab needs " << tabs->minimumSizeHint().width() << ", gets "
+            << window->viewport()->width();
+        for (const QAbstractScrollArea* area :
+             tabs->currentWidget()->findChildren<QAbstractScrollArea*>())
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+                << area->objectName().toStdString();
+    }
 }
 
 // Every step the screen holds: each label, check box and button holds its
