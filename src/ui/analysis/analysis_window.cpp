@@ -125,21 +125,22 @@ QString TwoLineCaption(const QString& caption) {
     return caption.left(caption.size() / 2) + u'\n' + caption.mid(caption.size() / 2);
 }
 
-// A table as wide as its columns, which are as wide as their figures: it asks
-// for no less, so that a narrow window scrolls rather than cutting a column
-// off, and for no more, so that no column stretches over empty room.
+// A table as large as its rows and columns, which are as large as their
+// figures: it asks for no less, so that a small window scrolls rather than
+// cutting a row or column off, and for no more, so that no column stretches
+// over empty room. Measured from the headers, which know their size before
+// the table is first shown (the window sizes itself by it then).
 class FittedTable : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
-    QSize sizeHint() const override { return {contentWidth(), QTableWidget::sizeHint().height()}; }
-    QSize minimumSizeHint() const override {
-        return {contentWidth(), QTableWidget::minimumSizeHint().height()};
-    }
+    QSize sizeHint() const override { return contentSize(); }
+    QSize minimumSizeHint() const override { return contentSize(); }
 
 private:
-    int contentWidth() const {
-        return verticalHeader()->sizeHint().width() + horizontalHeader()->length() +
-               2 * frameWidth();
+    QSize contentSize() const {
+        return QSize(verticalHeader()->sizeHint().width() + horizontalHeader()->length(),
+                     horizontalHeader()->sizeHint().height() + verticalHeader()->length()) +
+               2 * QSize(frameWidth(), frameWidth());
     }
 };
 
