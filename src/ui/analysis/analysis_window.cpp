@@ -207,6 +207,17 @@ void AnalysisWindow::buildControls() {
     curveView_ = new CurveView(form_);
     curveView_->setObjectName(u"tabCurve"_s);
     tabs->addTab(curveView_, u"曲线"_s);
+    // The tabs out of sight ask for no width, so that a narrow window scrolls
+    // sideways only where the tab shown needs it.
+    auto widthOfTheShownTab = [tabs](int shown) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget* page = tabs->widget(i);
+            page->setSizePolicy(i == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                page->sizePolicy().verticalPolicy());
+        }
+    };
+    widthOfTheShownTab(tabs->currentIndex());
+    connect(tabs, &QTabWidget::currentChanged, this, widthOfTheShownTab);
 
     QStringList valueRows;
     for (int step : kSteps)
