@@ -166,15 +166,14 @@ void ExplainView::sizeColumns() {
 }
 
 // Every column as wide as its texts while the view has room; where it has
-// not, the formulas (the longest texts) wrap, down to the width of a short
-// one, so that the values and results stay in sight.
+// not, the formulas (the longest texts) wrap, down to four characters a
+// line, so that the values and results stay in sight.
 void ExplainView::fitColumns() {
     int others = 0;
     for (int column = 0; column < kColumnCount; ++column)
         if (column != kFormula) others += contentWidths_[std::size_t(column)];
     const int whole = contentWidths_[kFormula];
-    const int least =
-        std::min(whole, tree_->fontMetrics().horizontalAdvance(u"筋骨倍率 = 商 + 1"_s));
+    const int least = std::min(whole, tree_->fontMetrics().horizontalAdvance(u"筋骨倍率"_s));
     const int formula = std::clamp(tree_->viewport()->width() - others, least, whole);
     for (int column = 0; column < kResult; ++column)
         tree_->header()->resizeSection(
