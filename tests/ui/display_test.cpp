@@ -522,6 +522,34 @@ protected:
         DisplayWindowTest::SetUp();
     }
     QRect Available() const { return main_->screen()->availableGeometry(); }
+
+    // 分析 opened with its button on a level 99 sheet, its figures all shown.
+    ui::AnalysisWindow* OpenAtLevel99() {
+        Find<QLineEdit>(main_.get(), "edDJ")->setText(QStringLiteral("99"));
+        ui::AnalysisWindow* analysis = OpenAnalysis();
+        EXPECT_TRUE(analysis && WaitUntilIdle(analysis));
+        return analysis;
+    }
+
+    // Neither the window's scroll area nor a table or tree of these tabs has
+    // anything to scroll sideways, each tab shown in turn.
+    static void ExpectNoSidewaysScroll(ui::AnalysisWindow* analysis,
+                                       std::initializer_list<int> shown) {
+        auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
+        auto* window = Find<QScrollArea>(analysis, "scrAnalysis");
+        for (int tab : shown) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(tabs->tabText(tab).toStdString());
+            EXPECT_EQ(window->horizontalScrollBar()->maximum(), 0)
+                << "the tab needs " << tabs->minimumSizeHint().width() << ", gets "
+                << window->viewport()->width();
+            for (const QAbstractScrollArea* area :
+                 tabs->currentWidget()->findChildren<QAbstractScrollArea*>())
+                EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+                    << area->objectName().toStdString();
+        }
+    }
 };
 
 TEST_F(OnScreen, MainWindowAndAnalysisAreWholeAndApart) {
@@ -543,27 +571,37 @@ TEST_F(OnScreen, MainWindowAndAnalysisAreWholeAndApart) {
 // tab, neither the window's scroll area nor a table or tree of the tab
 // scrolls sideways, and both windows stay whole and apart.
 TEST_F(OnScreen, NoTabOfAnalysisScrollsSideways) {
-    Find<QLineEdit>(main_.get(), "edDJ")->setText(QStringLiteral("99"));
-    ui::AnalysisWindow* analysis = OpenAnalysis();
+    ui::AnalysisWindow* analysis = OpenAtLevel99();
     ASSERT_NE(analysis, nullptr);
-    ASSERT_TRUE(WaitUntilIdle(analysis));
     const QRect frame = analysis->frameGeometry();
     EXPECT_TRUE(Available().contains(frame) && Available().contains(main_->frameGeometry()));
     EXPECT_FALSE(frame.intersects(main_->frameGeometry()));
-    auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-        tabs->setCurrentIndex(tab);
-        QCoreApplication::processEvents();
-        SCOPED_TRACE(tabs->tabText(tab).toStdString());
-        auto* window = Find<QScrollArea>(analysis, "scrAnalysis");
-        EXPECT_EQ(window->horizontalScrollBar()->maximum(), 0)
-            << "the tab needs " << tabs->minimumSizeHint().width() << ", gets "
-            << window->viewport()->width();
-        for (const QAbstractScrollArea* area :
-             tabs->currentWidget()->findChildren<QAbstractScrollArea*>())
-            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
-                << area->objectName().toStdString();
+    ExpectNoSidewaysScroll(analysis, {0, 1, 2, 3});
+    // Nor is a row of 加点's tables cut off below: the window scrolls first.
+    Find<QTabWidget>(analysis, "tabAnalysis")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    for (const QTableWidget* table : analysis->findChildren<QTableWidget*>()) {
+        if (!table->isVisible()) continue;
+        EXPECT_GE(table->viewport()->height(), table->verticalHeader()->length())
+            << table->objectName().toStdString();
     }
+}
+
+// A main window the player has placed stays; 分析 takes the room beside it,
+// where 明细, 对比 and 曲线 still fit (加点's plan table may not: it scrolls).
+TEST_F(OnScreen, BesideAPlacedMainWindowTheNarrowTabsFit) {
+    const QString path = BesideExecutable(QStringLiteral("lanyue.ini"));
+    CloseWindows();
+    WriteFile(path, "[Windows]\nfrmMain=291,29,410,681\n");
+    Display::instance().load(path);
+    CreateWindows();
+    ShowMain();
+    const QRect placed = main_->geometry();
+    ui::AnalysisWindow* analysis = OpenAtLevel99();
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_EQ(main_->geometry(), placed);
+    EXPECT_FALSE(analysis->frameGeometry().intersects(main_->frameGeometry()));
+    ExpectNoSidewaysScroll(analysis, {1, 2, 3});
 }
 
 // Every step the screen holds: each label, check box and button holds its
