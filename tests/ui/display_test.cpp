@@ -604,6 +604,23 @@ TEST_F(OnScreen, BesideAPlacedMainWindowTheNarrowTabsFit) {
     ExpectNoSidewaysScroll(analysis, {1, 2, 3});
 }
 
+// 分析's remembered place lies over the main window (which a zoom has grown,
+// say): it opens beside the main window instead, which stays where it was.
+TEST_F(OnScreen, ARememberedPlaceOverTheMainWindowGivesWay) {
+    const QString path = BesideExecutable(QStringLiteral("lanyue.ini"));
+    CloseWindows();
+    WriteFile(path, "[Windows]\nfrmMain=291,29,410,681\nfrmAnalysis=300,40,600,400\n");
+    Display::instance().load(path);
+    CreateWindows();
+    ShowMain();
+    const QRect placed = main_->geometry();
+    ui::AnalysisWindow* analysis = OpenAnalysis();
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_EQ(main_->geometry(), placed);
+    EXPECT_FALSE(analysis->frameGeometry().intersects(main_->frameGeometry()));
+    EXPECT_TRUE(Available().contains(analysis->frameGeometry()));
+}
+
 // Every step the screen holds: each label, check box and button holds its
 // text, and the main window stays whole.
 TEST_F(OnScreen, EveryZoomStepFitsEveryText) {
