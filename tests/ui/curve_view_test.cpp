@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -22,6 +23,8 @@
 
 #include "core/analysis_text.h"
 #include "core/curve.h"
+#include "core/fields.h"
+#include "core/memory_form.h"
 #include "core/numeric.h"
 #include "test_support.h"
 #include "ui/analysis/analysis_window.h"
@@ -255,5 +258,42 @@ TEST_F(CurveViewTest, ExportsTheTableAsCsvAndTheChartAsPng) {
     Find<QPushButton>(view_, "btnCurveExportTable")->click();
     EXPECT_TRUE(Status().contains(u"无法写入表格文件"_s)) << Status().toStdString();
 }
+
+// The tab at the width 分析 gives it: the chart beside the controls where
+// both fit, else above them; either way the chart has room, every button is
+// in sight and nothing scrolls sideways.
+struct WidthCase {
+    const char* name;
+    int width;
+    bool chartAbove;
+};
+
+class CurveViewWidths : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(CurveViewWidths, ChartAndButtonsStayInSight) {
+    lanyue::MemoryForm form(lanyue::kMainFields);
+    CurveView view(form);
+    view.resize(GetParam().width, 700);
+    view.show();
+    ASSERT_TRUE(lanyue::test::WaitUntilIdle(&view));
+    ASSERT_LE(view.minimumSizeHint().width(), GetParam().width);
+    auto inView = [&view](const QWidget* widget) {
+        return QRect(widget->mapTo(&view, QPoint(0, 0)), widget->size());
+    };
+    const QRect chart = inView(view.findChild<ChartWidget*>(u"chartCurve"_s));
+    const QRect list = inView(view.findChild<QListWidget*>(u"lstCurveFigures"_s));
+    EXPECT_EQ(chart.bottom() < list.top(), GetParam().chartAbove);
+    EXPECT_EQ(chart.left() > list.right(), !GetParam().chartAbove);
+    EXPECT_GE(chart.width(), view.width() / 2);
+    for (const QPushButton* button : view.findChildren<QPushButton*>())
+        EXPECT_TRUE(view.rect().contains(inView(button))) << button->objectName().toStdString();
+    EXPECT_EQ(view.findChild<QTableView*>(u"tblCurve"_s)->horizontalScrollBar()->maximum(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, CurveViewWidths,
+                         ::testing::Values(WidthCase{"BesideAMovedMainWindow", 620, true},
+                                           WidthCase{"Laptop", 900, false},
+                                           WidthCase{"Wide", 1400, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -21,9 +21,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -107,6 +110,134 @@ INSTANTIATE_TEST_SUITE_P(
                   {500, 1000},
                   {500, 400},
                   {416, 0, 500, 728}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The first opening of a window whose owner the player has not placed.
+struct MoveCase {
+    const char* name;
+    QRect available;
+    QRect owner;
+    QSize wanted, minimum;
+    ui::SideBySide expected;
+};
+
+class PlaceBesideMovingOwner : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(PlaceBesideMovingOwner, TheOwnerGivesWayOnlyWhenItGainsRoom) {
+    const MoveCase& c = GetParam();
+    const ui::SideBySide placed =
+        ui::PlaceBesideMovingOwner(c.available, c.owner, c.wanted, c.minimum);
+    EXPECT_EQ(placed.owner, c.expected.owner);
+    EXPECT_EQ(placed.window, c.expected.window);
+    EXPECT_EQ(placed.owner.size(), c.owner.size());
+    EXPECT_TRUE(c.available.contains(placed.owner) && c.available.contains(placed.window));
+    EXPECT_FALSE(placed.owner.intersects(placed.window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlaceBesideMovingOwner,
+                         ::testing::Values(
+                             // 1366×768: 660 right of the designed place, 950 once flush left.
+                             MoveCase{"ToTheLeftEdge1366",
+                                      {0, 0, 1366, 728},
+                                      kMainFrame,
+                                      {930, 700},
+                                      {600, 400},
+                                      {{0, 0, 412, 711}, {416, 0, 930, 700}}},
+                             // 1280×720, the main window at 90 %: too narrow even at the edge, so
+                             // all the room there is, narrowed.
+                             MoveCase{"NarrowedAtTheEdge1280",
+                                      {0, 0, 1280, 680},
+                                      {290, 0, 371, 640},
+                                      {930, 600},
+                                      {600, 400},
+                                      {{0, 0, 371, 640}, {375, 0, 905, 600}}},
+                             // 1920×1080: room on the right; the owner stays.
+                             MoveCase{"Stays1920",
+                                      {0, 0, 1920, 1040},
+                                      kMainFrame,
+                                      {930, 700},
+                                      {600, 400},
+                                      {kMainFrame, {706, 0, 930, 700}}},
+                             // Nearer the right edge: flush right, the window on its left.
+                             MoveCase{"ToTheRightEdge1366",
+                                      {0, 0, 1366, 728},
+                                      {700, 10, 412, 711},
+                                      {930, 700},
+                                      {600, 400},
+                                      {{954, 10, 412, 711}, {20, 10, 930, 700}}},
+                             // The second of two screens, whose coordinates start at 1920.
+                             MoveCase{"SecondScreen1366",
+                                      {1920, 0, 1366, 728},
+                                      {2210, 0, 412, 711},
+                                      {930, 700},
+                                      {600, 400},
+                                      {{1920, 0, 412, 711}, {2336, 0, 930, 700}}},
+                             // Flush already: moving gains nothing.
+                             MoveCase{"AtTheEdgeAlready1280",
+                                      {0, 0, 1280, 680},
+                                      {0, 0, 412, 680},
+                                      {930, 600},
+                                      {600, 400},
+                                      {{0, 0, 412, 680}, {416, 0, 864, 600}}}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A remembered place comes back unless it would cover the owner.
+struct RememberedCase {
+    const char* name;
+    QList<QRect> screens;
+    QRect remembered;
+    QRect owner;
+    QRect expected;
+};
+
+class PlaceRemembered : public ::testing::TestWithParam<RememberedCase> {};
+
+TEST_P(PlaceRemembered, NeverCoversTheOwner) {
+    const RememberedCase& c = GetParam();
+    const QRect placed = ui::PlaceRemembered(c.remembered, c.screens, c.owner, {600, 400});
+    EXPECT_EQ(placed, c.expected);
+    EXPECT_FALSE(placed.intersects(c.owner));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PlaceRemembered,
+    ::testing::Values(
+        // Beside the owner as it was left: it comes back there.
+        RememberedCase{"Kept1366",
+                       {{0, 0, 1366, 728}},
+                       {416, 0, 930, 700},
+                       {0, 0, 412, 711},
+                       {416, 0, 930, 700}},
+        // The owner grew with a zoom over the remembered place: beside it again.
+        RememberedCase{"OwnerGrew1920",
+                       {{0, 0, 1920, 1040}},
+                       {706, 0, 930, 700},
+                       {290, 0, 618, 1040},
+                       {912, 0, 930, 700}},
+        // The owner was moved onto the remembered place: the other side.
+        RememberedCase{"OwnerMoved1280",
+                       {{0, 0, 1280, 680}},
+                       {416, 0, 800, 600},
+                       {700, 0, 412, 680},
+                       {0, 0, 696, 600}},
+        // On the second of two screens, apart from the owner on the first.
+        RememberedCase{"OtherScreen",
+                       {{0, 0, 1920, 1040}, {1920, 0, 1366, 728}},
+                       {2000, 20, 930, 700},
+                       {290, 0, 412, 711},
+                       {2000, 20, 930, 700}},
+        // Its screen has gone: back on the owner's, clear of the owner.
+        RememberedCase{"ScreenGone",
+                       {{0, 0, 1366, 728}},
+                       {2000, 20, 930, 700},
+                       {0, 0, 412, 711},
+                       {436, 20, 930, 700}},
+        // Back on the owner's screen, it would cover the owner: beside it.
+        RememberedCase{"ScreenGoneOverTheOwner",
+                       {{0, 0, 1366, 728}},
+                       {2000, 20, 930, 700},
+                       {290, 0, 412, 711},
+                       {706, 0, 660, 700}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PutOnScreen, APlaceOnAGoneScreenComesBackWhole) {
@@ -471,6 +602,7 @@ TEST_P(OnScreens, WindowsAreWholeAndSideBySide) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OnScreens,
                          ::testing::Values(ScreenCase{"S1366x768", "1366x768", ""},
+                                           ScreenCase{"S1280x720", "1280x720", ""},
                                            ScreenCase{"S1280x1024", "1280x1024", ""},
                                            ScreenCase{"S1920x1080", "1920x1080", ""},
                                            ScreenCase{"S1920x1020At150", "1920x1020", "1.5"},
@@ -486,20 +618,103 @@ protected:
         DisplayWindowTest::SetUp();
     }
     QRect Available() const { return main_->screen()->availableGeometry(); }
+
+    // 分析 opened with its button on a level 99 sheet, its figures all shown.
+    ui::AnalysisWindow* OpenAtLevel99() {
+        Find<QLineEdit>(main_.get(), "edDJ")->setText(QStringLiteral("99"));
+        ui::AnalysisWindow* analysis = OpenAnalysis();
+        EXPECT_TRUE(analysis && WaitUntilIdle(analysis));
+        return analysis;
+    }
+
+    // Neither the window's scroll area nor a table or tree of these tabs has
+    // anything to scroll sideways, each tab shown in turn.
+    static void ExpectNoSidewaysScroll(ui::AnalysisWindow* analysis,
+                                       std::initializer_list<int> shown) {
+        auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
+        auto* window = Find<QScrollArea>(analysis, "scrAnalysis");
+        for (int tab : shown) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(tabs->tabText(tab).toStdString());
+            EXPECT_EQ(window->horizontalScrollBar()->maximum(), 0)
+                << "the tab needs " << tabs->minimumSizeHint().width() << ", gets "
+                << window->viewport()->width();
+            for (const QAbstractScrollArea* area :
+                 tabs->currentWidget()->findChildren<QAbstractScrollArea*>())
+                EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+                    << area->objectName().toStdString();
+        }
+    }
 };
 
 TEST_F(OnScreen, MainWindowAndAnalysisAreWholeAndApart) {
+    ui::AnalysisWindow* analysis = OpenAnalysis();
+    ASSERT_NE(analysis, nullptr);
+    // Where the room is narrow the main window has made way for 分析.
     const QRect mainFrame = main_->frameGeometry();
     EXPECT_TRUE(Available().contains(mainFrame))
         << Available().width() << "x" << Available().height() << " main at " << mainFrame.x() << ","
         << mainFrame.y() << " " << mainFrame.width() << "x" << mainFrame.height();
-    ui::AnalysisWindow* analysis = OpenAnalysis();
-    ASSERT_NE(analysis, nullptr);
     const QRect frame = analysis->frameGeometry();
     EXPECT_TRUE(Available().contains(frame)) << "分析 at " << frame.x() << "," << frame.y() << " "
                                              << frame.width() << "x" << frame.height();
     EXPECT_FALSE(frame.intersects(mainFrame)) << "分析 at " << frame.x() << "," << frame.y() << " "
                                               << frame.width() << "x" << frame.height();
+}
+
+// 分析 opened beside the main window on a player's level 99 sheet: on each
+// tab, neither the window's scroll area nor a table or tree of the tab
+// scrolls sideways, and both windows stay whole and apart.
+TEST_F(OnScreen, NoTabOfAnalysisScrollsSideways) {
+    ui::AnalysisWindow* analysis = OpenAtLevel99();
+    ASSERT_NE(analysis, nullptr);
+    const QRect frame = analysis->frameGeometry();
+    EXPECT_TRUE(Available().contains(frame) && Available().contains(main_->frameGeometry()));
+    EXPECT_FALSE(frame.intersects(main_->frameGeometry()));
+    ExpectNoSidewaysScroll(analysis, {0, 1, 2, 3});
+    // Nor is a row of 加点's tables cut off below: the window scrolls first.
+    Find<QTabWidget>(analysis, "tabAnalysis")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    for (const QTableWidget* table : analysis->findChildren<QTableWidget*>()) {
+        if (!table->isVisible()) continue;
+        EXPECT_GE(table->viewport()->height(), table->verticalHeader()->length())
+            << table->objectName().toStdString();
+    }
+}
+
+// A main window the player has placed stays; 分析 takes the room beside it,
+// where 明细, 对比 and 曲线 still fit (加点's plan table may not: it scrolls).
+TEST_F(OnScreen, BesideAPlacedMainWindowTheNarrowTabsFit) {
+    const QString path = BesideExecutable(QStringLiteral("lanyue.ini"));
+    CloseWindows();
+    WriteFile(path, "[Windows]\nfrmMain=291,29,410,681\n");
+    Display::instance().load(path);
+    CreateWindows();
+    ShowMain();
+    const QRect placed = main_->geometry();
+    ui::AnalysisWindow* analysis = OpenAtLevel99();
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_EQ(main_->geometry(), placed);
+    EXPECT_FALSE(analysis->frameGeometry().intersects(main_->frameGeometry()));
+    ExpectNoSidewaysScroll(analysis, {1, 2, 3});
+}
+
+// 分析's remembered place lies over the main window (which a zoom has grown,
+// say): it opens beside the main window instead, which stays where it was.
+TEST_F(OnScreen, ARememberedPlaceOverTheMainWindowGivesWay) {
+    const QString path = BesideExecutable(QStringLiteral("lanyue.ini"));
+    CloseWindows();
+    WriteFile(path, "[Windows]\nfrmMain=291,29,410,681\nfrmAnalysis=300,40,600,400\n");
+    Display::instance().load(path);
+    CreateWindows();
+    ShowMain();
+    const QRect placed = main_->geometry();
+    ui::AnalysisWindow* analysis = OpenAnalysis();
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_EQ(main_->geometry(), placed);
+    EXPECT_FALSE(analysis->frameGeometry().intersects(main_->frameGeometry()));
+    EXPECT_TRUE(Available().contains(analysis->frameGeometry()));
 }
 
 // Every step the screen holds: each label, check box and button holds its

@@ -120,26 +120,53 @@ private:
     std::function<void(QWidget*)> fit_;
 };
 
+// A caption of four characters or more on two lines ("总伤\n上限"), so that a
+// column is as wide as its figures rather than as its caption.
+QString TwoLineCaption(const QString& caption) {
+    if (caption.size() < 4) return caption;
+    return caption.left(caption.size() / 2) + u'\n' + caption.mid(caption.size() / 2);
+}
+
+// A table as large as its rows and columns, which are as large as their
+// figures: it asks for no less, so that a small window scrolls rather than
+// cutting a row or column off, and for no more, so that no column stretches
+// over empty room. Measured from the headers, which know their size before
+// the table is first shown (the window sizes itself by it then).
+class FittedTable : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    QSize sizeHint() const override { return contentSize(); }
+    QSize minimumSizeHint() const override { return contentSize(); }
+
+private:
+    QSize contentSize() const {
+        return QSize(verticalHeader()->sizeHint().width() + horizontalHeader()->length(),
+                     horizontalHeader()->sizeHint().height() + verticalHeader()->length()) +
+               2 * QSize(frameWidth(), frameWidth());
+    }
+};
+
 QTableWidget* Table(const QString& name, const QStringList& rows, const QStringList& columns) {
-    auto* table = new QTableWidget(int(rows.size()), int(columns.size()));
+    auto* table = new FittedTable(int(rows.size()), int(columns.size()));
     table->setObjectName(name);
     table->setVerticalHeaderLabels(rows);
-    table->setHorizontalHeaderLabels(columns);
+    QStringList captions;
+    for (const QString& column : columns) captions << TwoLineCaption(column);
+    table->setHorizontalHeaderLabels(captions);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Equal columns, each wide enough for a five-digit change with its sign.
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    new FontSized(table, [columns = int(columns.size())](QWidget* widget) {
+    table->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    // Until the figures arrive (when the window sizes itself) each column
+    // counts as wide as a four-digit change with its sign; then as its figures.
+    new FontSized(table, [](QWidget* widget) {
         auto* sized = static_cast<QTableWidget*>(widget);
-        sized->horizontalHeader()->setMinimumSectionSize(
-            sized->fontMetrics().horizontalAdvance(u"总伤上限"_s) + 12);
-        sized->setMinimumWidth(sized->verticalHeader()->sizeHint().width() +
-                               columns * sized->horizontalHeader()->minimumSectionSize() +
-                               2 * sized->frameWidth());
+        sized->horizontalHeader()->setDefaultSectionSize(
+            sized->fontMetrics().horizontalAdvance(u"+0000"_s) + 8);
+        sized->updateGeometry();
     });
     return table;
 }
@@ -196,6 +223,17 @@ void AnalysisWindow::buildControls() {
     turn(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1);
     turn(Qt::CTRL | Qt::Key_Backtab, -1);
     turn(Qt::CTRL | Qt::Key_PageUp, -1);
+    // The tabs out of sight ask for no width, so that a narrow window scrolls
+    // sideways only where the tab shown needs it.
+    auto widthOfTheShownTab = [tabs](int shown) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget* page = tabs->widget(i);
+            page->setSizePolicy(i == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                page->sizePolicy().verticalPolicy());
+        }
+    };
+    widthOfTheShownTab(tabs->currentIndex());
+    connect(tabs, &QTabWidget::currentChanged, this, widthOfTheShownTab);
 
     QStringList valueRows;
     for (int step : kSteps)
@@ -241,7 +279,7 @@ void AnalysisWindow::buildControls() {
         edit->setObjectName(u"edMin"_s + ObjectiveName(Objective(i)));
         edit->setPlaceholderText(u"不限"_s);
         new FontSized(edit, [](QWidget* widget) {
-            widget->setMinimumWidth(widget->fontMetrics().horizontalAdvance(u"0000000"_s));
+            widget->setMinimumWidth(widget->fontMetrics().horizontalAdvance(u"000000"_s));
             widget->setMaximumWidth(widget->fontMetrics().horizontalAdvance(u"000000000"_s));
         });
         auto* label = new QLabel(kObjectiveNames[std::size_t(i)] + u"≥"_s);

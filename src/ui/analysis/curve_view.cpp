@@ -201,7 +201,9 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     table_->setModel(model_);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as its figures (measured over the first thousand
+    // rows at most), none stretched over empty room.
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
 
     statusLabel_ = new QLabel;
@@ -217,15 +219,17 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
         statusLabel_->setText(u"无法计算曲线："_s + message);
     });
 
-    auto* choices = new QFormLayout;
-    choices->addRow(u"横轴:"_s, fieldCombo_);
-    choices->addRow(u"从:"_s, fromSpin_);
-    choices->addRow(u"到:"_s, toSpin_);
-    choices->addRow(QString(), stepLabel_);
-    auto* side = new QVBoxLayout;
-    side->addLayout(choices);
-    side->addWidget(new QLabel(u"数值:"_s));
-    side->addWidget(figureList_, 1);
+    choices_ = new QFormLayout;
+    choices_->addRow(u"横轴:"_s, fieldCombo_);
+    choices_->addRow(u"从:"_s, fromSpin_);
+    choices_->addRow(u"到:"_s, toSpin_);
+    choices_->addRow(QString(), stepLabel_);
+    auto* figures = new QVBoxLayout;
+    figures->addWidget(new QLabel(u"数值:"_s));
+    figures->addWidget(figureList_, 1);
+    side_ = new QBoxLayout(QBoxLayout::TopToBottom);
+    side_->addLayout(choices_);
+    side_->addLayout(figures, 1);
 
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(chart_);
@@ -234,9 +238,9 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     splitter->setStretchFactor(1, 2);
     splitter->setChildrenCollapsible(false);
 
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(side);
-    columns->addWidget(splitter, 1);
+    columns_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    columns_->addLayout(side_);
+    columns_->addWidget(splitter, 1);
     auto* commands = new QHBoxLayout;
     commands->addWidget(compareButton);
     commands->addWidget(clearButton_);
@@ -244,7 +248,7 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     commands->addWidget(imageButton);
     commands->addWidget(tableButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns, 1);
+    layout->addLayout(columns_, 1);
     layout->addLayout(commands);
     layout->addWidget(statusLabel_);
 
@@ -261,6 +265,25 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     connect(imageButton, &QPushButton::clicked, this, &CurveView::exportImage);
     connect(tableButton, &QPushButton::clicked, this, &CurveView::exportTable);
     refresh();
+}
+
+// The controls beside the chart where the view holds both at their wished
+// widths; else the chart (and its table) above them, and the choices beside
+// the list of figures, so that the chart keeps the view's whole width.
+void CurveView::resizeEvent(QResizeEvent* event) {
+    const QMargins margins = layout()->contentsMargins();
+    const int sideBySide = std::max(choices_->sizeHint().width(), figureList_->sizeHint().width()) +
+                           columns_->spacing() + chart_->sizeHint().width() + margins.left() +
+                           margins.right();
+    const bool narrow = width() < sideBySide;
+    if (narrow != (columns_->direction() == QBoxLayout::BottomToTop)) {
+        columns_->setDirection(narrow ? QBoxLayout::BottomToTop : QBoxLayout::LeftToRight);
+        side_->setDirection(narrow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        // At once, not at the next event: a hidden tab is not laid out until
+        // shown, and an export draws the chart at the size it has.
+        layout()->activate();
+    }
+    QWidget::resizeEvent(event);
 }
 
 const Field& CurveView::field() const {

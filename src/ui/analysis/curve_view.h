@@ -22,7 +22,9 @@
 #include "core/form_values.h"
 #include "core/memory_form.h"
 
+class QBoxLayout;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -54,6 +56,9 @@ public slots:
     void exportImage();
     void exportTable();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     const lanyue::Field& field() const;
     std::optional<std::int64_t> currentValue() const;
@@ -70,6 +75,9 @@ private:
     QStringList readProblems_;  // what the refresh of curves_ could not read
     BackgroundJob* job_ = nullptr;
 
+    QBoxLayout* columns_ = nullptr;  // the controls and the chart
+    QBoxLayout* side_ = nullptr;     // the choices and the list of figures
+    QFormLayout* choices_ = nullptr;
     QComboBox* fieldCombo_ = nullptr;
     QSpinBox* fromSpin_ = nullptr;
     QSpinBox* toSpin_ = nullptr;

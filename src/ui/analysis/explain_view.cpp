@@ -1,6 +1,7 @@
 #include "ui/analysis/explain_view.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "core/analysis_text.h"
 #include "core/breakdown.h"
@@ -35,6 +37,16 @@ constexpr int kFigureRole = Qt::UserRole;
 class ExplainView::StepTree : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
+
+    // Called whenever the room for the columns changes: the view's width, or
+    // the vertical scroll bar coming or going.
+    std::function<void()> viewportResized;
+
+    bool viewportEvent(QEvent* event) override {
+        const bool handled = QTreeWidget::viewportEvent(event);
+        if (event->type() == QEvent::Resize && viewportResized) viewportResized();
+        return handled;
+    }
 
     // The width the column's texts need in any row, open or not, and its header's.
     int contentWidth(int column) const {
@@ -67,7 +79,9 @@ ExplainView::ExplainView(const FormValues& values, QWidget* parent)
     tree_->setColumnCount(kColumnCount);
     tree_->setHeaderLabels({u"项目"_s, u"算式"_s, u"值"_s, u"舍入"_s, u"结果"_s});
     tree_->setAlternatingRowColors(true);
-    tree_->setUniformRowHeights(true);
+    // A formula wraps where the view is too narrow for it (fitColumns).
+    tree_->setWordWrap(true);
+    tree_->viewportResized = [this] { fitColumns(); };
     // Sized to their contents at each refresh (sizeColumns), not by the view.
     tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
     tree_->header()->setSectionResizeMode(kResult, QHeaderView::Stretch);
@@ -148,8 +162,25 @@ void ExplainView::refresh() {
 }
 
 void ExplainView::sizeColumns() {
+    static_assert(std::tuple_size_v<decltype(contentWidths_)> == kColumnCount);
+    for (int column = 0; column < kColumnCount; ++column)
+        contentWidths_[std::size_t(column)] = tree_->contentWidth(column);
+    fitColumns();
+}
+
+// Every column as wide as its texts while the view has room; where it has
+// not, the formulas (the longest texts) wrap, down to four characters a
+// line, so that the values and results stay in sight.
+void ExplainView::fitColumns() {
+    int others = 0;
+    for (int column = 0; column < kColumnCount; ++column)
+        if (column != kFormula) others += contentWidths_[std::size_t(column)];
+    const int whole = contentWidths_[kFormula];
+    const int least = std::min(whole, tree_->fontMetrics().horizontalAdvance(u"筋骨倍率"_s));
+    const int formula = std::clamp(tree_->viewport()->width() - others, least, whole);
     for (int column = 0; column < kResult; ++column)
-        tree_->header()->resizeSection(column, tree_->contentWidth(column));
+        tree_->header()->resizeSection(
+            column, column == kFormula ? formula : contentWidths_[std::size_t(column)]);
 }
 
 void ExplainView::figureExpanded(QTreeWidgetItem* item) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
 #include "core/form_values.h"
 
@@ -29,7 +30,9 @@ public slots:
 private:
     class StepTree;
 
+    // Measures the columns' texts, then fits the columns to the view.
     void sizeColumns();
+    void fitColumns();
     void figureExpanded(QTreeWidgetItem* item);
     void expandAllChanged(bool all);
 
@@ -38,6 +41,7 @@ private:
     QCheckBox* expandAll_ = nullptr;
     QLabel* status_ = nullptr;
     bool filling_ = false;
+    std::array<int, 5> contentWidths_{};  // each column's texts, measured by sizeColumns
 };
 
 }  // namespace lanyue::ui

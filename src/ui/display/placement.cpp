@@ -26,6 +26,20 @@ public:
 
 qint64 Area(const QRect& rect) { return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height(); }
 
+// The free area that `frame` overlaps the most; the first when it overlaps none.
+QRect AreaOf(const QRect& frame, const QList<QRect>& availableAreas) {
+    QRect area = availableAreas.front();
+    qint64 best = 0;
+    for (const QRect& candidate : availableAreas) {
+        const qint64 overlap = Area(candidate & frame);
+        if (overlap > best) {
+            best = overlap;
+            area = candidate;
+        }
+    }
+    return area;
+}
+
 }  // namespace
 
 QRect PlaceBeside(const QRect& available, const QRect& owner, const QSize& wanted,
@@ -51,21 +65,36 @@ QRect PlaceBeside(const QRect& available, const QRect& owner, const QSize& wante
     return Area(atLeft & owner) < Area(atRight & owner) ? atLeft : atRight;
 }
 
+SideBySide PlaceBesideMovingOwner(const QRect& available, const QRect& owner, const QSize& wanted,
+                                  const QSize& minimum) {
+    const int width = std::min(wanted.width(), available.width());
+    const int rightRoom = available.right() - owner.right() - kPlacementGap;
+    const int leftRoom = owner.left() - available.left() - kPlacementGap;
+    const int roomAtAnEdge = available.width() - owner.width() - kPlacementGap;
+    QRect moved = owner;
+    if (std::max(rightRoom, leftRoom) < width && roomAtAnEdge > std::max(rightRoom, leftRoom)) {
+        if (rightRoom < leftRoom)
+            moved.moveRight(available.right());
+        else
+            moved.moveLeft(available.left());
+    }
+    return {moved, PlaceBeside(available, moved, wanted, minimum)};
+}
+
 QRect PutOnScreen(const QRect& frame, const QList<QRect>& availableAreas) {
     if (availableAreas.isEmpty()) return frame;
-    QRect area = availableAreas.front();
-    qint64 best = 0;
-    for (const QRect& candidate : availableAreas) {
-        const qint64 overlap = Area(candidate & frame);
-        if (overlap > best) {
-            best = overlap;
-            area = candidate;
-        }
-    }
+    const QRect area = AreaOf(frame, availableAreas);
     const int width = std::min(frame.width(), area.width());
     const int height = std::min(frame.height(), area.height());
     return QRect(std::clamp(frame.left(), area.left(), area.right() + 1 - width),
                  std::clamp(frame.top(), area.top(), area.bottom() + 1 - height), width, height);
+}
+
+QRect PlaceRemembered(const QRect& remembered, const QList<QRect>& availableAreas,
+                      const QRect& owner, const QSize& minimum) {
+    const QRect onScreen = PutOnScreen(remembered, availableAreas);
+    if (availableAreas.isEmpty() || !onScreen.intersects(owner)) return onScreen;
+    return PlaceBeside(AreaOf(owner, availableAreas), owner, remembered.size(), minimum);
 }
 
 QList<QRect> AvailableAreas() {
@@ -85,25 +114,48 @@ QMargins FrameMargins(const QWidget* window, const QWidget* like) {
                     frame.right() - client.right(), frame.bottom() - client.bottom());
 }
 
-void PlaceWindowBeside(QWidget* window, const QWidget* owner) {
+namespace {
+
+// The size a window asks for and the least it narrows to, with its frame.
+QSize WantedFrameSize(const QWidget* window, const QMargins& margins) {
+    return window->sizeHint().expandedTo(window->size()).grownBy(margins);
+}
+QSize MinimumFrameSize(const QWidget* window, const QMargins& margins) {
+    return window->minimumSizeHint().expandedTo(window->minimumSize()).grownBy(margins);
+}
+
+QRect OwnersArea(const QWidget* owner) {
+    const QScreen* screen = owner->screen();
+    return screen ? screen->availableGeometry() : AvailableAreas().value(0);
+}
+
+}  // namespace
+
+void PlaceWindowBeside(QWidget* window, QWidget* owner, bool ownerMayMove) {
     const QMargins margins = FrameMargins(window, owner);
-    const QList<QRect> areas = AvailableAreas();
     if (const std::optional<QRect> place = Display::instance().place(window->objectName())) {
-        const QRect frame = PutOnScreen(place->marginsAdded(margins), areas);
+        const QRect frame =
+            PlaceRemembered(place->marginsAdded(margins), AvailableAreas(), owner->frameGeometry(),
+                            MinimumFrameSize(window, margins));
         window->setGeometry(frame.marginsRemoved(margins));
         return;
     }
-    PlaceBesideNow(window, owner);
+    if (!ownerMayMove) {
+        PlaceBesideNow(window, owner);
+        return;
+    }
+    const SideBySide places =
+        PlaceBesideMovingOwner(OwnersArea(owner), owner->frameGeometry(),
+                               WantedFrameSize(window, margins), MinimumFrameSize(window, margins));
+    owner->move(places.owner.topLeft());  // a window's pos is its frame's
+    window->setGeometry(places.window.marginsRemoved(margins));
 }
 
 void PlaceBesideNow(QWidget* window, const QWidget* owner) {
     const QMargins margins = FrameMargins(window, owner);
-    const QScreen* screen = owner->screen();
-    const QRect available = screen ? screen->availableGeometry() : AvailableAreas().value(0);
-    const QSize wanted = window->sizeHint().expandedTo(window->size());
     const QRect frame =
-        PlaceBeside(available, owner->frameGeometry(), wanted.grownBy(margins),
-                    window->minimumSizeHint().expandedTo(window->minimumSize()).grownBy(margins));
+        PlaceBeside(OwnersArea(owner), owner->frameGeometry(), WantedFrameSize(window, margins),
+                    MinimumFrameSize(window, margins));
     window->setGeometry(frame.marginsRemoved(margins));
 }
 

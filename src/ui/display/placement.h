@@ -33,9 +33,31 @@ inline constexpr int kPlacementGap = 4;
 QRect PlaceBeside(const QRect& available, const QRect& owner, const QSize& wanted,
                   const QSize& minimum);
 
+// Where a window and the owner it opens beside go.
+struct SideBySide {
+    QRect owner;
+    QRect window;
+    bool operator==(const SideBySide&) const = default;
+};
+
+// As PlaceBeside, for an owner the player has not placed: when neither side
+// holds `wanted`, the owner first moves flush with the nearer edge of
+// `available` (the left one when both are as near), so that the whole room
+// on its other side is the window's. The owner stays where it is when
+// moving would give no more room than it has.
+SideBySide PlaceBesideMovingOwner(const QRect& available, const QRect& owner, const QSize& wanted,
+                                  const QSize& minimum);
+
 // `frame` moved (and, if it must, shrunk) onto the free area it overlaps the
 // most; onto the first when it overlaps none, as when its screen has gone.
 QRect PutOnScreen(const QRect& frame, const QList<QRect>& availableAreas);
+
+// A window's remembered frame, put on a screen by PutOnScreen; but where
+// that would cover part of `owner` (which has grown or moved since), beside
+// the owner by PlaceBeside on the free area the owner is on, at the
+// remembered size.
+QRect PlaceRemembered(const QRect& remembered, const QList<QRect>& availableAreas,
+                      const QRect& owner, const QSize& minimum);
 
 // The free areas of every screen in the desktop's coordinates.
 QList<QRect> AvailableAreas();
@@ -44,9 +66,10 @@ QList<QRect> AvailableAreas();
 // those of `like` (a shown window of the same desktop) stand in.
 QMargins FrameMargins(const QWidget* window, const QWidget* like = nullptr);
 
-// Puts a window that belongs to `owner` where it was last (lanyue.ini), on a
-// screen; or, the first time, beside `owner` by PlaceBeside.
-void PlaceWindowBeside(QWidget* window, const QWidget* owner);
+// Puts a window that belongs to `owner` where it was last (lanyue.ini) by
+// PlaceRemembered; or, the first time, beside `owner` by PlaceBeside, or by
+// PlaceBesideMovingOwner when `ownerMayMove`.
+void PlaceWindowBeside(QWidget* window, QWidget* owner, bool ownerMayMove = false);
 
 // Puts a window beside `owner` by PlaceBeside at its size now, whatever
 // its remembered place (after a zoom has changed both windows' sizes).

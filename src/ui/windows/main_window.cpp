@@ -425,7 +425,8 @@ void MainWindow::showAnalysisWindow() {
             FollowZoom(analysis, this);
             connect(&Display::instance(), &Display::themeChanged, analysis,
                     &AnalysisWindow::refresh);
-            PlaceWindowBeside(analysis, this);
+            // A main window the player has not placed gives way to the screen's edge.
+            PlaceWindowBeside(analysis, this, !Display::instance().place(objectName()));
             RememberPlaceOnClose(analysis);
         }
         analysis->show();
