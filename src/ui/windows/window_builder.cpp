@@ -89,9 +89,8 @@ void NameFieldControl(QWidget* control, QStringView caption, std::span<const Con
     const auto found = std::ranges::find_if(controls, [&group](const ControlRow& row) {
         return row.kind == ControlKind::Group && row.side && row.objectName() == group;
     });
-    const QString name = found == controls.end()
-                             ? SpokenName(caption)
-                             : SpokenName(caption, found->side, found->caption);
+    const QString name = found == controls.end() ? SpokenName(caption)
+                                                 : SpokenName(caption, found->side, found->caption);
     control->setAccessibleName(name);
     // On Linux Qt speaks a combo box by its selected item and takes its name
     // from a label beside it; 转生 has none, so the caption comes as its
