@@ -174,6 +174,24 @@ TEST_F(Accessibility, GreenWindowSpeaksNowAndTargetApartAndFollowsTheType) {
     EXPECT_EQ(Named(&green, "edXiEnd"), u"到达 吸血"_s);
 }
 
+TEST_F(Accessibility, GrowthTableNamesEachRowByItsLevel) {
+    GreenWindow green(main_.get());
+    Find<QPushButton>(&green, "btnGrowth")->click();
+    auto* growth = green.findChild<QWidget*>(u"frmGrowth"_s);
+    ASSERT_NE(growth, nullptr);
+    ExpectSpokenApart(growth);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Find(growth, "lblGrowthStatus"))->role(),
+              QAccessible::StatusBar);
+    auto* rows = Find<QTableWidget>(growth, "tblGrowth");
+    ASSERT_GT(rows->rowCount(), 1);
+    QAccessibleTableCellInterface* cell = QAccessible::queryAccessibleInterface(rows)
+                                              ->tableInterface()
+                                              ->cellAt(1, 1)
+                                              ->tableCellInterface();
+    EXPECT_EQ(cell->rowHeaderCells().first()->text(QAccessible::Name), rows->item(1, 0)->text());
+    EXPECT_FALSE(Find(growth, "chartGrowth")->accessibleDescription().isEmpty());
+}
+
 TEST_F(Accessibility, AnalysisNamesItsTablesRowsAndStatusAndTurnsTabsByKey) {
     Find<QPushButton>(main_.get(), "btnCal")->click();  // a config.txt to compare with
     main_->findChild<QPushButton*>(u"btnAnalysis"_s)->click();

@@ -30,6 +30,9 @@ void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, cons
     box.setTextFormat(Qt::PlainText);
     // A box is a window of its own and would not inherit the windows' font.
     box.setFont(BoxFont().value_or(DesignedFont()));
+    // A screen reader that reads only the box's name and description still
+    // hears the message, not just the title.
+    box.setAccessibleDescription(text);
     box.exec();
 }
 

@@ -14,6 +14,7 @@
 #include "core/fields.h"
 #include "core/green_calc.h"
 #include "core/numeric.h"
+#include "ui/base/accessibility.h"
 #include "ui/widgets/chart_widget.h"
 
 using namespace Qt::StringLiterals;
@@ -59,12 +60,14 @@ GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
 
     table_ = new QTableWidget(0, 1 + kGreenQuantityCount);
     table_->setObjectName(u"tblGrowth"_s);
+    table_->setAccessibleName(u"成长表"_s);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     quantityList_ = new QListWidget;
     quantityList_->setObjectName(u"lstGrowthQuantities"_s);
+    quantityList_->setAccessibleName(u"图中的数值"_s);
     for (int i = 0; i < kGreenQuantityCount; ++i) {
         auto* item = new QListWidgetItem(quantityList_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -74,10 +77,12 @@ GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
     }
     chart_ = new ChartWidget;
     chart_->setObjectName(u"chartGrowth"_s);
+    chart_->setAccessibleName(u"成长曲线图"_s);
     chart_->setXTitle(u"等级"_s);
 
     statusLabel_ = new QLabel;
     statusLabel_->setObjectName(u"lblGrowthStatus"_s);
+    MarkStatusLine(statusLabel_);
     statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->setWordWrap(true);
 
@@ -142,6 +147,7 @@ void GrowthWindow::refresh() {
         for (int i = 0; i < kGreenQuantityCount; ++i)
             table_->setItem(int(r), i + 1, Cell(rows_[r].values[std::size_t(i)]));
     }
+    NameRowsByFirstColumn(table_);
     if (rows_.empty())
         statusLabel_->setText(QString::fromUtf16(green_field::kInputError));
     else
@@ -168,6 +174,14 @@ void GrowthWindow::showChart() {
         series.push_back(std::move(quantity));
     }
     chart_->setMarker(levels.empty() ? std::nullopt : std::optional(levels.front()), u"当前"_s);
+    // What the chart draws, in words; the table above holds every value.
+    QStringList drawn;
+    for (const ChartSeries& quantity : series) drawn << quantity.name;
+    chart_->setAccessibleDescription(
+        rows_.empty() ? QString()
+                      : u"等级 %1 到 %2 的%3，各级数值见成长表"_s.arg(rows_.front().level)
+                            .arg(rows_.back().level)
+                            .arg(drawn.join(u"、"_s)));
     chart_->setData(std::move(levels), std::move(series));
 }
 
