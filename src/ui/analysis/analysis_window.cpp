@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -140,7 +141,16 @@ public:
 
 private:
     QSize contentSize() const {
-        return QSize(verticalHeader()->sizeHint().width() + horizontalHeader()->length(),
+        // An empty table (the plan before its first answer) counts each
+        // column at least as wide as a figure will make it.
+        int width = horizontalHeader()->length();
+        if (rowCount() > 0 && item(0, 0) == nullptr) {
+            width = 0;
+            for (int column = 0; column < columnCount(); ++column)
+                width += std::max(horizontalHeader()->sectionSize(column),
+                                  horizontalHeader()->defaultSectionSize());
+        }
+        return QSize(verticalHeader()->sizeHint().width() + width,
                      horizontalHeader()->sizeHint().height() + verticalHeader()->length()) +
                2 * QSize(frameWidth(), frameWidth());
     }
@@ -161,11 +171,14 @@ QTableWidget* Table(const QString& name, const QStringList& rows, const QStringL
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     table->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     // Until the figures arrive (when the window sizes itself) each column
-    // counts as wide as a four-digit change with its sign; then as its figures.
+    // counts as wide as a four-digit gain with its sign, in the bold that
+    // gains are shown in; then as its figures.
     new FontSized(table, [](QWidget* widget) {
         auto* sized = static_cast<QTableWidget*>(widget);
+        QFont bold = sized->font();
+        bold.setBold(true);
         sized->horizontalHeader()->setDefaultSectionSize(
-            sized->fontMetrics().horizontalAdvance(u"+0000"_s) + 8);
+            QFontMetrics(bold).horizontalAdvance(u"+0000"_s) + 8);
         sized->updateGeometry();
     });
     return table;
@@ -272,8 +285,11 @@ void AnalysisWindow::buildControls() {
     requestRow->addWidget(objectiveCombo_);
     requestRow->addStretch();
 
-    auto* minimumsRow = new QHBoxLayout;
-    minimumsRow->addWidget(new QLabel(u"最低要求:"_s));
+    // Four minimums to a row: seven in one would be the widest line of the
+    // tab, and make a zoomed window scroll sideways for them alone.
+    constexpr int kMinimumsPerRow = 4;
+    auto* minimumsRow = new QGridLayout;
+    minimumsRow->addWidget(new QLabel(u"最低要求:"_s), 0, 0);
     for (int i = 0; i < kObjectiveCount; ++i) {
         auto* edit = new QLineEdit;
         edit->setObjectName(u"edMin"_s + ObjectiveName(Objective(i)));
@@ -284,12 +300,14 @@ void AnalysisWindow::buildControls() {
         });
         auto* label = new QLabel(kObjectiveNames[std::size_t(i)] + u"≥"_s);
         label->setBuddy(edit);
-        minimumsRow->addSpacing(i == 0 ? 0 : 8);
-        minimumsRow->addWidget(label);
-        minimumsRow->addWidget(edit);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const int row = i / kMinimumsPerRow;
+        const int column = 1 + 2 * (i % kMinimumsPerRow);
+        minimumsRow->addWidget(label, row, column);
+        minimumsRow->addWidget(edit, row, column + 1);
         minimumEdits_[std::size_t(i)] = edit;
     }
-    minimumsRow->addStretch();
+    minimumsRow->setColumnStretch(1 + 2 * kMinimumsPerRow, 1);
 
     // The split and its figures side by side with the current ones.
     QStringList planColumns = AttributeCaptions();
