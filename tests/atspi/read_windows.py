@@ -11,6 +11,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 LANYUE, CLI, FOLDER = sys.argv[1:4]
 INPUT_ROLES = {"text", "combo box", "check box", "radio button", "spin button"}
@@ -209,6 +210,27 @@ def light_run():
                 if value.maximumValue > value.minimumValue:
                     bars.append(acc)
             return bars
+
+        # A status line is announced when it changes: a bad 力量 typed through
+        # the accessibility interface is heard from 分析's status bars.
+        heard = []
+
+        def hear(event):
+            if event.source is not None and event.source.getRoleName() == "status bar":
+                heard.append(event.source.name)
+
+        pyatspi.Registry.registerEventListener(hear, "object:property-change:accessible-name")
+        strength = find(main, "text", "力量").queryEditableText()
+        strength.setTextContents("x")
+        end = time.time() + 5
+        while time.time() < end and not any("力量值输入有误" in h for h in heard):
+            GLib.MainContext.default().iteration(False)
+            time.sleep(0.05)
+        pyatspi.Registry.deregisterEventListener(hear, "object:property-change:accessible-name")
+        check(any("力量值输入有误" in h for h in heard),
+              f"分析: no status bar announced the bad 力量 (heard {heard})")
+        strength.setTextContents("4")
+        time.sleep(1)
 
         frame_main = main.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         frame_analysis = analysis.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
