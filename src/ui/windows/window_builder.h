@@ -81,11 +81,9 @@ struct ControlRow {
           flags(flags_) {}
 
     // A label that shows a field's caption with a colon, under its own name;
-    // it tells about that field, or about `buddy_` where the same caption
-    // stands before another field too.
+    // it tells about that field.
     constexpr ControlRow(const char* name_, const Field& captionOf, const char* parent_, int left_,
-                         int top_, int width_, int height_, unsigned flags_ = kNoFlags,
-                         const Field* buddy_ = nullptr)
+                         int top_, int width_, int height_, unsigned flags_ = kNoFlags)
         : kind(ControlKind::Label),
           name(name_),
           captionField(&captionOf),
@@ -96,7 +94,14 @@ struct ControlRow {
           height(height_),
           caption(nullptr),
           flags(flags_),
-          buddy(buddy_ ? buddy_ : &captionOf) {}
+          buddy(&captionOf) {}
+    // The same where the caption stands before another field too: it tells
+    // about `buddy_`.
+    constexpr ControlRow(const char* name_, const Field& captionOf, const char* parent_, int left_,
+                         int top_, int width_, int height_, unsigned flags_, const Field& buddy_)
+        : ControlRow(name_, captionOf, parent_, left_, top_, width_, height_, flags_) {
+        buddy = &buddy_;
+    }
 
     QString objectName() const;
     QString captionText() const;
