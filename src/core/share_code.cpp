@@ -17,7 +17,7 @@ namespace lanyue {
 namespace {
 
 // Crockford's base-32 digits: no I, L, O or U, which a reader takes for 1, 1,
-// 0 or V (or a rude word).
+// 0 and V.
 constexpr char kDigits[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr int kBitsPerDigit = 5;
 // «LY», the window, the version: this program writes and reads version 1.
