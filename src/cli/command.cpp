@@ -37,7 +37,6 @@ const std::string& UsageText() {
             "  lanyue-cli --help\n"
             "  lanyue-cli --version\n"
             "\n"
-            "\n"
             "Wherever a command reads a settings FILE (A and B of compare too),\n"
             "--code CODE may stand in its place: the sheet of a 配置口令, found in\n"
             "CODE as import finds it.\n"
