@@ -170,7 +170,8 @@ TEST_P(FirstVersionCodeTest, ReadsToItsSheet) {
 const FirstVersionCase kFirstVersionCodes[] = {
     {"MainDesigned", ShareWindow::Main, u"LYM1GDEBRECG"_s, {}},
     {"GreenDesigned", ShareWindow::Green, u"LYG1G8WVHKFP"_s, {}},
-    {"MainLevel99", ShareWindow::Main, u"LYM186RWR1S5R0FQ"_s, {u"DJ=99"_s}},
+    // tests/cli/level99.txt
+    {"MainLevel99File", ShareWindow::Main, u"LYM186RWR1S5R0FQ"_s, {u"DJ=99"_s}},
     {"MainChineseTexts",
      ShareWindow::Main,
      u"LYM14X30TDGDZ1SQCHJYDYQ6DFNXGQKBHF46ANTYBDJ6BSQTWSNYQP0A0RJW35"_s,
