@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYUE_WERROR=ON
 FUZZ_SECONDS ?= 60
 FUZZERS := fuzz_int_parse fuzz_float_parse fuzz_settings_file fuzz_calculation fuzz_curve_range \
-	fuzz_display_settings
+	fuzz_display_settings fuzz_share_code
 
 .PHONY: run test check setup format build build-asan build-fuzz fuzz bench package clean \
 	setup-windows windows windows-test
@@ -45,6 +45,8 @@ check: build
 
 # A settings file is under 1 KiB; longer inputs only slow the search down.
 FUZZ_FLAGS_fuzz_settings_file := -max_len=1024
+# A chat line with a code, or a sheet's values, is a few hundred bytes.
+FUZZ_FLAGS_fuzz_share_code := -max_len=512
 
 # What a fuzzer finds (crash-, leak-, timeout-, slow-unit- files) is kept under
 # build-fuzz/artifacts/<target>/, never in the working folder.

@@ -3,6 +3,7 @@
 #include "cli/line_output.h"
 #include "core/numeric.h"
 #include "core/settings_file.h"
+#include "core/share_code.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,32 +15,6 @@ LineOutput& Output(std::FILE* stream) {
     static LineOutput out = LineOutput::For(stdout);
     static LineOutput err = LineOutput::For(stderr);
     return stream == stderr ? err : out;
-}
-
-struct FormArguments {
-    QList<std::pair<QString, QString>> overrides;
-    std::optional<QString> file;
-};
-
-// Parses "[--set KEY=VALUE]... [FILE]"; an error text on failure.
-std::optional<QString> ParseFormArguments(const QStringList& args, FormArguments& out) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == u"--set") {
-            if (i + 1 >= args.size()) return u"--set needs KEY=VALUE"_s;
-            const QString assignment = args[++i];
-            const qsizetype equals = assignment.indexOf(QLatin1Char('='));
-            if (equals <= 0) return u"--set needs KEY=VALUE, got \"%1\""_s.arg(assignment);
-            out.overrides.append({assignment.left(equals), assignment.mid(equals + 1)});
-        } else if (arg.startsWith(u"--")) {
-            return u"unknown option %1"_s.arg(arg);
-        } else if (out.file) {
-            return u"more than one FILE"_s;
-        } else {
-            out.file = arg;
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -62,8 +37,12 @@ const std::string& UsageText() {
             "  lanyue-cli --help\n"
             "  lanyue-cli --version\n"
             "\n"
+            "Wherever a command reads a settings FILE (A and B of compare too),\n"
+            "--code CODE may stand in its place: the sheet of a 配置口令, found in\n"
+            "CODE as import finds it.\n"
+            "\n"
             "Exit status: 0 done, 1 a check or an error ended the computation,\n"
-            "2 an unreadable file or bad arguments.\n";
+            "2 an unreadable file or code, or bad arguments.\n";
         return usage;
     }();
     return text;
@@ -72,6 +51,11 @@ const std::string& UsageText() {
 void Print(std::FILE* stream, const QString& line) { Output(stream).line(line); }
 
 void PrintText(std::FILE* stream, const std::string& text) { Output(stream).text(text); }
+
+void PrintBytes(std::FILE* stream, QByteArrayView bytes) {
+    std::fwrite(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
 
 int Usage(const QString& problem) {
     if (!problem.isEmpty()) Print(stderr, u"lanyue-cli: "_s + problem);
@@ -112,18 +96,59 @@ bool TakeFlag(QStringList& args, const QString& flag) {
     return true;
 }
 
+std::optional<QString> ParseFormArguments(const QStringList& args, FormArguments& out) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == u"--set") {
+            if (i + 1 >= args.size()) return u"--set needs KEY=VALUE"_s;
+            const QString assignment = args[++i];
+            const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+            if (equals <= 0) return u"--set needs KEY=VALUE, got \"%1\""_s.arg(assignment);
+            out.overrides.append({assignment.left(equals), assignment.mid(equals + 1)});
+        } else if (arg == u"--code") {
+            if (i + 1 >= args.size()) return u"--code needs CODE"_s;
+            out.sources.append({args[++i], true});
+        } else if (arg.startsWith(u"--")) {
+            return u"unknown option %1"_s.arg(arg);
+        } else {
+            out.sources.append({arg, false});
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> LoadFormSource(MemoryForm& form, FieldTable fields, const FormSource& source) {
+    if (source.isCode) {
+        const ShareWindow window = ShareWindowOf(fields);
+        const ShareCodeReading reading = ReadShareCode(source.text, window);
+        if (reading.fault) {
+            Print(stderr, ShareCodeFaultText(*reading.fault, window));
+            return kUsageError;
+        }
+        ApplySettingsValues(&form, [&reading](const QString& key) -> std::optional<QString> {
+            for (const auto& [entryKey, value] : reading.entries)
+                if (entryKey == key) return value;
+            return std::nullopt;
+        });
+        return std::nullopt;
+    }
+    try {
+        LoadFormSettings(&form, source.text);
+    } catch (const Error& error) {
+        Print(stderr, ErrorBoxText(error.message()));
+        return kUsageError;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> PrepareForm(MemoryForm& form, FieldTable fields, const QStringList& args) {
     FormArguments parsed;
     if (auto problem = ParseFormArguments(args, parsed)) return Usage(*problem);
+    if (parsed.sources.size() > 1) return Usage(u"more than one FILE or --code"_s);
     for (const auto& [key, value] : parsed.overrides)
         if (!FieldForKey(fields, key)) return Usage(u"unknown key %1"_s.arg(key));
-    if (parsed.file) {
-        try {
-            LoadFormSettings(&form, *parsed.file);
-        } catch (const Error& error) {
-            Print(stderr, ErrorBoxText(error.message()));
-            return kUsageError;
-        }
+    if (!parsed.sources.isEmpty()) {
+        if (auto status = LoadFormSource(form, fields, parsed.sources.front())) return status;
     }
     for (const auto& [key, value] : parsed.overrides)
         form.setValue(*FieldForKey(fields, key), value);

@@ -6,6 +6,7 @@
 // "[--set KEY=VALUE]... [FILE]".
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,8 @@ const std::string& UsageText();
 void Print(std::FILE* stream, const QString& line);
 // Text as it stands (its own line ends).
 void PrintText(std::FILE* stream, const std::string& text);
+// Bytes as they stand, whatever the stream is (a settings file's GBK).
+void PrintBytes(std::FILE* stream, QByteArrayView bytes);
 
 // "lanyue-cli: PROBLEM" (when given) and the usage on stderr: kUsageError.
 int Usage(const QString& problem);
@@ -75,9 +78,28 @@ std::optional<QString> TakeOptions(QStringList& args, const QStringList& names,
 // Takes a flag (an option without a value) out of the arguments.
 bool TakeFlag(QStringList& args, const QString& flag);
 
-// "[--set KEY=VALUE]... [FILE]": loads FILE into the form and applies the
-// overrides; an exit status when that fails (the usage, or the error box's
-// text of an unreadable file).
+// Where a sheet comes from: a settings file, or a 配置口令 ("--code CODE").
+struct FormSource {
+    QString text;  // the file's path, or the code (or a text holding it)
+    bool isCode = false;
+};
+
+struct FormArguments {
+    QList<std::pair<QString, QString>> overrides;  // each --set, in order
+    QList<FormSource> sources;                     // each FILE or --code, in order
+};
+// Parses "--set KEY=VALUE", "--code CODE" and FILE arguments; an error text
+// for anything else.
+std::optional<QString> ParseFormArguments(const QStringList& args, FormArguments& out);
+
+// Loads the file, or the sheet the code carries, into the form of the
+// window of `fields`; an exit status when that fails, its message on stderr
+// (the error box's text of an unreadable file, the fault of a code).
+std::optional<int> LoadFormSource(MemoryForm& form, FieldTable fields, const FormSource& source);
+
+// "[--set KEY=VALUE]... [FILE]": loads FILE (or --code CODE) into the form
+// and applies the overrides; an exit status when that fails (the usage, or
+// what LoadFormSource says).
 std::optional<int> PrepareForm(MemoryForm& form, FieldTable fields, const QStringList& args);
 
 }  // namespace lanyue::cli

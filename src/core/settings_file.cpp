@@ -21,7 +21,21 @@ struct Entry {
     QByteArray line;  // «key=value»
 };
 
+[[noreturn]] void FailNoGbkForm(const QString& key) {
+    throw Error(
+        u"Cannot save the value of %1: it holds a character that GBK cannot store"_s.arg(key));
+}
+
 Entry EncodeEntry(const QString& key, const QString& value) {
+    const QByteArray valueBytes = EncodeSettingsValue(key, value);
+    const std::optional<QByteArray> keyBytes = EncodeGbk(key);
+    if (!keyBytes) FailNoGbkForm(key);
+    return {*keyBytes, *keyBytes + '=' + valueBytes};
+}
+
+}  // namespace
+
+QByteArray EncodeSettingsValue(const QString& key, const QString& value) {
     // A line break or NUL inside a value would split the line or end the file
     // for the next load.
     for (QChar c : value) {
@@ -31,16 +45,10 @@ Entry EncodeEntry(const QString& key, const QString& value) {
                 "NUL character"_s.arg(key));
         }
     }
-    const std::optional<QByteArray> keyBytes = EncodeGbk(key);
-    const std::optional<QByteArray> valueBytes = EncodeGbk(value);
-    if (!keyBytes || !valueBytes) {
-        throw Error(
-            u"Cannot save the value of %1: it holds a character that GBK cannot store"_s.arg(key));
-    }
-    return {*keyBytes, *keyBytes + '=' + *valueBytes};
+    std::optional<QByteArray> bytes = EncodeGbk(value);
+    if (!bytes) FailNoGbkForm(key);
+    return *std::move(bytes);
 }
-
-}  // namespace
 
 QByteArrayView TrimSettingsBytes(QByteArrayView bytes) {
     qsizetype begin = 0;
@@ -72,10 +80,14 @@ std::optional<QString> FindSettingsValue(const SettingsLines& lines, const QStri
 
 SettingsLines ReadSettingsFile(const QString& path) { return SplitTextLines(ReadTextFile(path)); }
 
-void WriteSettingsFile(const QString& path, const SettingsLines& lines) {
+QByteArray SettingsFileBytes(const SettingsLines& lines) {
     QByteArray bytes;
     for (const QByteArray& line : lines) bytes += line + "\r\n";
-    ReplaceTextFile(path, bytes);
+    return bytes;
+}
+
+void WriteSettingsFile(const QString& path, const SettingsLines& lines) {
+    ReplaceTextFile(path, SettingsFileBytes(lines));
 }
 
 SettingsLines MergeSettingsEntries(const SettingsLines& oldLines,
@@ -126,16 +138,22 @@ QList<SettingsDifference> DifferingSettings(const QList<SettingsControl>& contro
     return differences;
 }
 
-void LoadFormSettings(SettingsForm* form, const QString& path) {
+QList<std::pair<QString, QString>> FormSettingsEntries(const SettingsForm& form) {
+    QList<std::pair<QString, QString>> entries;
+    for (const SettingsControl& control : form.settingsControls())
+        entries.append({SettingsKey(control), ControlSettingsValue(form, control)});
+    return entries;
+}
+
+void ApplySettingsValues(SettingsForm* form, const SettingsValueLookup& valueOf) {
     if (form == nullptr) return;
-    const SettingsLines lines = ReadSettingsFile(path);
     const QList<SettingsControl> controls = form->settingsControls();
 
     // Combo boxes first: their handlers may fill edits (an armour set fills
-    // the defence fields) that the file's own entries then overwrite.
+    // the defence fields) that the values of the edits then overwrite.
     for (const SettingsControl& control : controls) {
         if (control.kind != SettingsKind::ComboBox) continue;
-        const std::optional<QString> text = FindSettingsValue(lines, SettingsKey(control));
+        const std::optional<QString> text = valueOf(SettingsKey(control));
         if (!text) continue;
         std::int32_t index = -1;
         if (!TryStrToInt(*text, index)) index = -1;
@@ -145,7 +163,7 @@ void LoadFormSettings(SettingsForm* form, const QString& path) {
 
     for (const SettingsControl& control : controls) {
         if (control.kind == SettingsKind::ComboBox) continue;
-        const std::optional<QString> text = FindSettingsValue(lines, SettingsKey(control));
+        const std::optional<QString> text = valueOf(SettingsKey(control));
         if (!text) continue;
         if (control.kind == SettingsKind::Edit) {
             form->setEditText(control.name, *text);
@@ -155,17 +173,21 @@ void LoadFormSettings(SettingsForm* form, const QString& path) {
     }
 }
 
+void LoadFormSettings(SettingsForm* form, const QString& path) {
+    if (form == nullptr) return;
+    const SettingsLines lines = ReadSettingsFile(path);
+    ApplySettingsValues(form,
+                        [&lines](const QString& key) { return FindSettingsValue(lines, key); });
+}
+
 void SaveFormSettings(SettingsForm* form, const QString& path) {
     if (form == nullptr) return;
     const QFileInfo info(path);
     const SettingsLines oldLines =
         info.exists() && !info.isDir() ? ReadSettingsFile(path) : SettingsLines();
 
-    QList<std::pair<QString, QString>> entries;
-    for (const SettingsControl& control : form->settingsControls())
-        entries.append({SettingsKey(control), ControlSettingsValue(*form, control)});
     // The whole new content is built (and checked) before the file is touched.
-    WriteSettingsFile(path, MergeSettingsEntries(oldLines, entries));
+    WriteSettingsFile(path, MergeSettingsEntries(oldLines, FormSettingsEntries(*form)));
 }
 
 QString DefaultSettingsPath(const QString& fileName) { return SettingsFolder() + u'/' + fileName; }

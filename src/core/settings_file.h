@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -42,9 +43,16 @@ std::optional<QString> FindSettingsValue(const SettingsLines& lines, const QStri
 // Reads a whole file; "Cannot open file %s" when it is missing, unreadable or
 // not a regular file of sane size.
 SettingsLines ReadSettingsFile(const QString& path);
+// The bytes of a file of these lines: CR LF after each.
+QByteArray SettingsFileBytes(const SettingsLines& lines);
 // Replaces the file with the lines, CR LF after each, in one step; "Cannot
 // create file %s" when that fails, the old file left as it was.
 void WriteSettingsFile(const QString& path, const SettingsLines& lines);
+
+// The GBK bytes of a value as a save writes them after «key=»; fails with
+// the save's error naming the key when the value has no GBK form or holds a
+// line break or NUL.
+QByteArray EncodeSettingsValue(const QString& key, const QString& value);
 
 // Puts each entry («key=value») in the place of every old line that matches
 // its key, or appends it when none does. Matching looks only at the old
@@ -90,6 +98,16 @@ struct SettingsDifference {
 // The controls whose value texts differ between two forms, in the order given.
 QList<SettingsDifference> DifferingSettings(const QList<SettingsControl>& controls,
                                             const FormValues& first, const FormValues& second);
+
+// Every control's «key, value» as a save writes them, in component order.
+QList<std::pair<QString, QString>> FormSettingsEntries(const SettingsForm& form);
+
+// The value text of a key, or nullopt when there is none.
+using SettingsValueLookup = std::function<std::optional<QString>(const QString& key)>;
+// Sets the controls as a load does: combo boxes first, each followed by its
+// change handler, then edits and check boxes; a key without a value leaves
+// its control as it is. Does nothing for a null form.
+void ApplySettingsValues(SettingsForm* form, const SettingsValueLookup& valueOf);
 
 // Does nothing for a null form; raises "Cannot open file %s" before any
 // control changes.

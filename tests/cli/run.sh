@@ -301,6 +301,60 @@ $table_ok || { echo "FAIL green-table-rows-are-green"; failures=$((failures + 1)
 check green-table-failed-check 1 "" "输入有误!
 (edLevelEnd)" -- green --table --set LevelEnd=100
 
+# 配置口令: share, import, and --code in the place of a FILE.
+dj99=LYM186RWR1S5R0FQ
+check share-designed 0 "LYM1GDEBRECG" "" -- share
+check share-green-designed 0 "LYG1G8WVHKFP" "" -- share --green
+check share-file 0 "$dj99" "" -- share "$dir/level99.txt"
+check share-set-after-file 0 "LYM1GDEBRECG" "" -- share --set DJ=1 "$dir/level99.txt"
+check share-code 0 "$dj99" "" -- share --code "口令：${dj99,,}"
+check share-no-gbk-form 2 "" "Cannot save the value of DFYF: it holds a character that GBK cannot store." -- share --set DFYF=😀
+check share-unknown-key 2 "" "*" -- share --set NOPE=1
+check share-green-key-in-main 2 "" "*" -- share --set Type=1
+tmp=$(mktemp -d)
+# What 保存配置 writes for the sheet of level99.txt: every key in component
+# order, GBK, CR LF.
+printf '%s\r\n' LL=4 TP=3 JG=7 YS=4 HFX=0 HFS=0 WQX=16 WQS=31 HGX=0 HGS=0 BGX=10 BGS=22 DGX=0 DGS=0 \
+  BGFX=0 BGFS=0 HGFX=0 HGFS=0 DGFX=0 DGFS=0 SMS=0 TLS=0 JQS=0 SMB=20 TLB=0 JQB=0 DJ=99 CW=1 SXD=1 \
+  ZS=0 WQCY=0 FTK=52 FKJ=136 FXZ=43 FYYD=10 FYQT=28 TZFY=-1 XZ=0 DFFY=450 DFYF=95 DFDJ=99 \
+  DFSHJM=5 Hit=5 JNGJ=120 FJSH=5 >"$tmp/saved99.txt"
+check import-level-99 0 "*" "" -- import "兄弟们看看我的99级配置 $dj99 ，求指点"
+cmp -s "$out" "$tmp/saved99.txt" || { echo "FAIL import-level-99: not the saved file"; failures=$((failures + 1)); }
+printf '%s' "口令：ＬＹＭ１８６ＲＷＲ１Ｓ５Ｒ０ＦＱ。" | "${runner[@]}" "$cli" import - >"$out" 2>"$err"
+cmp -s "$out" "$tmp/saved99.txt" && [ ! -s "$err" ] || { echo "FAIL import-standard-input"; failures=$((failures + 1)); }
+# Texts a settings file holds come back byte for byte, in both windows.
+check import-texts 0 "*" "" -- import "$("${runner[@]}" "$cli" share --set LL=力量 --set TP=-5 --set JG=007 --set YS= --set DJ=' +5' --set SXD=人王套装甲)"
+[ "$(sed -n '1,4p;27p;29p' "$out" | iconv -f GBK -t UTF-8 | tr '\r\n' '|.')" = "LL=力量|.TP=-5|.JG=007|.YS=|.DJ= +5|.SXD=人王套装甲|." ] || { echo "FAIL import-texts: $(sed -n '1,4p;27p;29p' "$out" | iconv -f GBK -t UTF-8)"; failures=$((failures + 1)); }
+check import-green 0 "*" "" -- import --green "$("${runner[@]}" "$cli" share --green --set Type=6 --set PGXEnd=苗刀 --set FY=1)"
+[ "$(sed -n '1p;14p;28p' "$out" | iconv -f GBK -t UTF-8 | tr -d '\r' | tr '\n' ' ')" = "Type=6 PGXEnd=苗刀 FY=1 " ] || { echo "FAIL import-green"; failures=$((failures + 1)); }
+[ "$(wc -l <"$out")" = 29 ] || { echo "FAIL import-green: line count"; failures=$((failures + 1)); }
+check import-no-code 2 "" "没有找到配置口令" -- import "今天打到一件好装备"
+check import-damaged 2 "" "配置口令已损坏，请重新复制完整的口令" -- import "${dj99%Q}R"
+check import-other-window 2 "" "这是绿武计算的配置口令，请在绿武计算中导入" -- import LYG1G8WVHKFP
+check import-green-other-window 2 "" "这是主窗口的配置口令，请在主窗口中导入" -- import --green "$dj99"
+check import-newer-version 2 "" "这个配置口令来自更新版本的澜岳属性计算，请先升级" -- import "LYM2${dj99#LYM1}"
+check import-no-text 2 "" "*" -- import
+check import-two-texts 2 "" "*" -- import "$dj99" "$dj99"
+check import-unknown-option 2 "" "*" -- import --set DJ=1 "$dj99"
+# --code gives what the file gives.
+calc_file=$("${runner[@]}" "$cli" calc "$dir/level99.txt" 2>&1)
+check calc-code 0 "*" "" -- calc --code "$dj99"
+[ "$(cat "$out")" = "$calc_file" ] || { echo "FAIL calc-code: not calc FILE's lines"; failures=$((failures + 1)); }
+check calc-code-then-set 0 "*" "*" -- calc --code "$dj99" --set DJ=1
+[ "$(sed -n 10p "$out")" = "负重:155" ] || { echo "FAIL calc-code-then-set"; failures=$((failures + 1)); }
+check calc-code-damaged 2 "" "配置口令已损坏，请重新复制完整的口令" -- calc --code "${dj99%Q}R"
+check calc-code-green 2 "" "这是绿武计算的配置口令，请在绿武计算中导入" -- calc --code LYG1G8WVHKFP
+check calc-code-and-file 2 "" "*" -- calc --code "$dj99" "$dir/level99.txt"
+check calc-code-without-value 2 "" "*" -- calc --code
+check green-code 0 "*" "" -- green --code "$("${runner[@]}" "$cli" share --green --set Type=0)"
+[ "$(head -1 "$out")" = "PGXEnd=45" ] || { echo "FAIL green-code: $(head -1 "$out")"; failures=$((failures + 1)); }
+check points-code 0 "$("${runner[@]}" "$cli" points "$dir/level99.txt")" "" -- points --code "$dj99"
+check compare-code 0 "--
+$same_figures" "" -- compare "$dir/level99.txt" --code "$dj99"
+check compare-two-codes 0 "*" "" -- compare --code LYM1GDEBRECG --code "$dj99"
+[ "$(head -1 "$out")" = "DJ	1	99" ] || { echo "FAIL compare-two-codes: $(head -1 "$out")"; failures=$((failures + 1)); }
+rm -r "$tmp"
+
 check exp-designed 0 "1220(1.22%)" "" -- exp 38
 check exp-phoenix 0 "7559(7.56%)" "" -- exp 9 420
 check exp-negative-is-positional 0 "2080(2.08%)" "" -- exp -5

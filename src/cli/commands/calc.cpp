@@ -9,7 +9,7 @@ namespace {
 class Calc final : public Command {
 public:
     Calc()
-        : Command("calc", "[--set KEY=VALUE]... [FILE]",
+        : Command("calc", "[--set KEY=VALUE]... [FILE | --code CODE]",
                   "      One press of the main window's calculation. Starts from the built-in\n"
                   "      values, loads FILE (a settings file) when given, applies each --set\n"
                   "      (KEY a main-window settings key such as DJ, TP or XZ), and prints the\n"

@@ -6,10 +6,10 @@ namespace lanyue::cli {
 
 std::span<const Command* const> AllCommands() {
     // The usage text lists them in this order.
-    static const std::array<const Command*, 9> commands = {
-        &CalcCommand(),    &GreenCommand(),      &PointsCommand(),
-        &PlanCommand(),    &ExperienceCommand(), &DurabilityCommand(),
-        &ExplainCommand(), &CurveCommand(),      &CompareCommand(),
+    static const std::array<const Command*, 11> commands = {
+        &CalcCommand(),       &GreenCommand(),      &PointsCommand(),  &PlanCommand(),
+        &ExperienceCommand(), &DurabilityCommand(), &ExplainCommand(), &CurveCommand(),
+        &CompareCommand(),    &ShareCommand(),      &ImportCommand(),
     };
     return commands;
 }

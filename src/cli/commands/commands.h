@@ -14,5 +14,7 @@ const Command& DurabilityCommand();
 const Command& ExplainCommand();
 const Command& CurveCommand();
 const Command& CompareCommand();
+const Command& ShareCommand();
+const Command& ImportCommand();
 
 }  // namespace lanyue::cli

@@ -21,18 +21,14 @@ public:
                   "      message on stderr after \"A: \" or \"B: \").\n") {}
 
     int run(QStringList args) const override {
-        for (const QString& arg : args)
-            if (arg.startsWith(u"--")) return Usage(u"unknown option %1"_s.arg(arg));
-        if (args.size() != 2) return Usage(u"compare needs A B"_s);
+        FormArguments parsed;
+        if (auto problem = ParseFormArguments(args, parsed)) return Usage(*problem);
+        if (!parsed.overrides.isEmpty()) return Usage(u"unknown option --set"_s);
+        if (parsed.sources.size() != 2) return Usage(u"compare needs A B"_s);
         MemoryForm first(kMainFields);
         MemoryForm second(kMainFields);
-        try {
-            LoadFormSettings(&first, args[0]);
-            LoadFormSettings(&second, args[1]);
-        } catch (const Error& error) {
-            Print(stderr, ErrorBoxText(error.message()));
-            return kUsageError;
-        }
+        if (auto status = LoadFormSource(first, kMainFields, parsed.sources[0])) return *status;
+        if (auto status = LoadFormSource(second, kMainFields, parsed.sources[1])) return *status;
         const QChar tab = QLatin1Char('\t');
         for (const SettingsDifference& difference :
              DifferingSettings(first.settingsControls(), first, second))

@@ -14,7 +14,9 @@ namespace {
 class Curve final : public Command {
 public:
     Curve()
-        : Command("curve", "--x KEY=FROM..TO [--step N] [--set KEY=VALUE]... [FILE]",
+        : Command("curve",
+                  "--x KEY=FROM..TO [--step N] [--set KEY=VALUE]...\n"
+                  "                  [FILE | --code CODE]",
                   "      The twelve figures for each value x of one numeric main-window key\n"
                   "      from FROM to TO by N (default 1): a line \"KEY\" and the figure names,\n"
                   "      then one line per x, tab-separated; twelve x where the calculation\n"

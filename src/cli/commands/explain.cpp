@@ -13,7 +13,7 @@ namespace {
 class Explain final : public Command {
 public:
     Explain()
-        : Command("explain", "[--set KEY=VALUE]... [FILE]",
+        : Command("explain", "[--set KEY=VALUE]... [FILE | --code CODE]",
                   "      How each of the twelve figures of calc comes about: one block per\n"
                   "      figure, \"NAME = VALUE\", then its inputs and every step indented by\n"
                   "      two spaces (\"q = JG ÷ d = 0.05 → single 0.05000000075\"),\n"

@@ -13,7 +13,7 @@ namespace {
 class Green final : public Command {
 public:
     Green()
-        : Command("green", "[--table] [--set KEY=VALUE]... [FILE]",
+        : Command("green", "[--table] [--set KEY=VALUE]... [FILE | --code CODE]",
                   "      The green weapon projection: prints PGXEnd=... to XiEnd=....\n"
                   "      Keys are the green window's (Type, LevelInit, PGX, ...). With\n"
                   "      --table: a line \"Level PGX PGS HGX HGS BGX BGS DGX DGS FJ FJTX Xi\"\n"

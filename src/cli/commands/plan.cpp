@@ -17,7 +17,7 @@ public:
     Plan()
         : Command("plan",
                   "[--points P] [--objective NAME] [--min NAME=VALUE]...\n"
-                  "                  [--set KEY=VALUE]... [FILE]",
+                  "                  [--set KEY=VALUE]... [FILE | --code CODE]",
                   "      The best split of P points (default: the free points 属性点) among TP,\n"
                   "      LL, JG and YS on top of their values. NAME is damage (the two totals\n"
                   "      of 总伤 added), attack, life, spirit, stamina, load or defence; the\n"

@@ -12,7 +12,7 @@ namespace {
 class Points final : public Command {
 public:
     Points()
-        : Command("points", "[--by N] [--set KEY=VALUE]... [FILE]",
+        : Command("points", "[--by N] [--set KEY=VALUE]... [FILE | --code CODE]",
                   "      What one attribute alone raised by N (default 1) changes: four lines,\n"
                   "      TP, LL, JG and YS, each the key and then, tab-separated, the change of\n"
                   "      PGLower PGUpper YGLower YGUpper Attack Life Spirit Stamina Load\n"
