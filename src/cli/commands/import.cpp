@@ -1,5 +1,6 @@
 // lanyue-cli import: the settings file that a 配置口令 carries, byte for byte
 // as 保存配置 writes it.
+#include <QFile>
 #include <cstdio>
 
 #include "cli/commands/commands.h"
@@ -13,12 +14,8 @@ namespace lanyue::cli {
 namespace {
 
 QString StandardInput() {
-    QByteArray bytes;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
-        bytes.append(buffer, static_cast<qsizetype>(count));
-    return QString::fromUtf8(bytes);
+    QFile in;
+    return in.open(stdin, QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
 }
 
 class Import final : public Command {
