@@ -366,11 +366,22 @@ TEST_P(AnalysisTyping, IntoTheMainWindowNeverWaitsForTheAnalysis) {
     QStringList typed;
     std::size_t next = 0;
     QEventLoop loop;
+    // A key comes at least 200 ms after the one before, and only once that
+    // key's refresh has started its computations: a slow refresh (as under
+    // the sanitizers) then delays the typist instead of folding two keys
+    // into one refresh.
     QTimer typist;
-    typist.setInterval(200);
+    typist.setInterval(10);
+    QElapsedTimer sinceKey;
+    int enteredAtKey = 0;
     QObject::connect(&typist, &QTimer::timeout, [&] {
         if (next < keys.size()) {
+            if (next > 0 && (sinceKey.elapsed() < 200 || held->entered() <= enteredAtKey ||
+                             window_->findChild<QTimer*>(u"tmrRefresh"_s)->isActive()))
+                return;
+            enteredAtKey = held->entered();
             Press(edit, keys[next].key, keys[next].text);
+            sinceKey.start();
             typed << edit->text();
             ++next;
             if (next == keys.size()) held->release();  // the last input's answers come
