@@ -4,6 +4,7 @@
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "core/share_code.h"
+#include "core/share_text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -125,11 +126,7 @@ std::optional<int> LoadFormSource(MemoryForm& form, FieldTable fields, const For
             Print(stderr, ShareCodeFaultText(*reading.fault, window));
             return kUsageError;
         }
-        ApplySettingsValues(&form, [&reading](const QString& key) -> std::optional<QString> {
-            for (const auto& [entryKey, value] : reading.entries)
-                if (entryKey == key) return value;
-            return std::nullopt;
-        });
+        ApplyShareCode(&form, reading);
         return std::nullopt;
     }
     try {

@@ -59,15 +59,21 @@ QString SignedChange(std::int64_t before, std::int64_t after) {
     return SignedChange(FigureChange::Between(before, after));
 }
 
-QString ShownSettingValue(QStringView key, const QString& value) {
-    const Field* field = FieldForKey(kMainFields, key);
-    if (field != nullptr && field->kind == SettingsKind::ComboBox && *field->items != 0) {
-        const QStringList items = field->comboItems();
+QString ShownSettingValue(FieldTable table, QStringView key, const QString& value,
+                          const QStringList& filledItems) {
+    const Field* field = FieldForKey(table, key);
+    if (field != nullptr && field->kind == SettingsKind::ComboBox &&
+        (*field->items != 0 || !filledItems.isEmpty())) {
+        const QStringList items = *field->items != 0 ? field->comboItems() : filledItems;
         const int index = StrToIntOr(value, -1);
         return index >= 0 && index < items.size() ? items[index] : u"（无）"_s;
     }
     if (field != nullptr && field->kind == SettingsKind::CheckBox) return TickText(value == u"1");
     return value.isEmpty() ? u"（空）"_s : value;
+}
+
+QString ShownSettingValue(QStringView key, const QString& value) {
+    return ShownSettingValue(kMainFields, key, value);
 }
 
 }  // namespace lanyue

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <cstdint>
 #include <optional>
 
+#include "core/fields.h"
 #include "core/figure.h"
 
 namespace lanyue {
@@ -23,8 +25,13 @@ std::optional<Figure> FigureNamed(QStringView name);
 // A check box's state as a player says it: "勾选", "未勾选".
 QString TickText(bool ticked);
 
-// A main-window settings value as the player knows it: the rebirth tier by
-// its item ("一转"), a check box as ticked or not, an empty text as "（空）".
+// A settings value of a field of `table` as the player knows it: a combo
+// box's index by its item ("一转"; for a list the program fills, the armour
+// sets, by `filledItems` when given), a check box as ticked or not, an empty
+// text as "（空）".
+QString ShownSettingValue(FieldTable table, QStringView key, const QString& value,
+                          const QStringList& filledItems = {});
+// The same for the main window's fields.
 QString ShownSettingValue(QStringView key, const QString& value);
 
 // A change with its sign, every digit written: "+3", "0", "-1",

@@ -324,8 +324,13 @@ QString MakeShareCode(ShareWindow window, const FormValues& values, const QStrin
     for (const auto& [index, value] : carried) {
         writer.number(index - next, kGapOrder);
         next = index + 1;
-        if (fields[index]->kind != SettingsKind::CheckBox)
+        if (fields[index]->kind == SettingsKind::CheckBox) continue;
+        try {
             PutValue(writer, fields[index]->keyText(), value);
+        } catch (Error& error) {
+            error.setField(*fields[index]);  // so that a window can name it
+            throw;
+        }
     }
     QByteArray code = QByteArray(kMark) + WindowLetter(window) + kVersion + writer.digits();
     code += CheckDigits(code);

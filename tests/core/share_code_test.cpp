@@ -9,6 +9,7 @@
 
 #include "core/memory_form.h"
 #include "core/settings_file.h"
+#include "core/share_text.h"
 #include "test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -34,11 +35,7 @@ QByteArray SavedBytes(const MemoryForm& form) {
 
 MemoryForm FormOf(ShareWindow window, const ShareCodeReading& reading) {
     MemoryForm form(ShareFields(window));
-    ApplySettingsValues(&form, [&reading](const QString& key) -> std::optional<QString> {
-        for (const auto& [k, value] : reading.entries)
-            if (k == key) return value;
-        return std::nullopt;
-    });
+    ApplyShareCode(&form, reading);
     return form;
 }
 
