@@ -152,9 +152,11 @@ TEST_F(Accessibility, MainWindowSpeaksEachFieldByItsCaption) {
     auto* spinner = Find(main_.get(), "UpDown3");
     EXPECT_EQ(NameOf(spinner->findChild<QWidget*>(u"up"_s)), u"力量 加一"_s);
     EXPECT_EQ(NameOf(spinner->findChild<QWidget*>(u"down"_s)), u"力量 减一"_s);
-    // Each label is tied to the input it tells about, the credit line aside.
+    // Each label is tied to the input it tells about, the credit line and
+    // the lines after it (the zoom, the status) aside.
     for (QLabel* label : main_->findChildren<QLabel*>()) {
-        if (label->objectName() == u"Label29"_s || label->objectName() == u"lblZoom"_s) continue;
+        if (QStringList{u"Label29"_s, u"lblZoom"_s, u"lblStatus"_s}.contains(label->objectName()))
+            continue;
         EXPECT_NE(label->buddy(), nullptr) << label->objectName().toStdString();
     }
     EXPECT_EQ(Find<QLabel>(main_.get(), "lblWQ")->buddy(), Find(main_.get(), "edWQX"));

@@ -30,6 +30,10 @@ CapturedDialogs& CaptureDialogs() {
         captured.saveRequests.append(request);
         return captured.nextSavePath;
     };
+    hooks.confirmChanges = [](QWidget*, const ui::ChangesQuestion& question) {
+        captured.questions.append(question);
+        return captured.nextAnswer;
+    };
     return captured;
 }
 

@@ -33,8 +33,10 @@ struct CapturedDialogs {
     QStringList titles;    // captions of both kinds, in order
     QList<ui::FileDialogRequest> openRequests;
     QList<ui::FileDialogRequest> saveRequests;
-    QString nextOpenPath;  // answer of the next open dialog; empty cancels
-    QString nextSavePath;  // answer of the next save dialog; empty cancels
+    QString nextOpenPath;                  // answer of the next open dialog; empty cancels
+    QString nextSavePath;                  // answer of the next save dialog; empty cancels
+    QList<ui::ChangesQuestion> questions;  // confirmations asked, in order
+    bool nextAnswer = true;                // the answer to the next one: apply or not
 };
 
 // Installs capturing hooks and clears what was captured; returns the record.

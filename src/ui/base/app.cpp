@@ -1,15 +1,24 @@
 #include "ui/base/app.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "core/settings_location.h"
+#include "ui/base/accessibility.h"
 #include "ui/base/style.h"
 #include "ui/base/theme.h"
 
@@ -34,6 +43,50 @@ void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, cons
     // hears the message, not just the title.
     box.setAccessibleDescription(text);
     box.exec();
+}
+
+bool AskAboutChanges(QWidget* parent, const ChangesQuestion& question) {
+    QDialog box(parent);
+    box.setWindowTitle(question.title);
+    box.setFont(BoxFont().value_or(DesignedFont()));
+    auto* layout = new QVBoxLayout(&box);
+    auto* text = new QLabel(question.text, &box);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+
+    auto* table = new QTableWidget(int(question.rows.size()), int(question.headers.size()), &box);
+    table->setObjectName(u"tblChanges"_s);
+    table->setAccessibleName(question.text);
+    table->setHorizontalHeaderLabels(question.headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->hide();
+    for (int row = 0; row < question.rows.size(); ++row)
+        for (int column = 0; column < question.rows[row].size(); ++column)
+            table->setItem(row, column, new QTableWidgetItem(question.rows[row][column]));
+    NameRowsByFirstColumn(table);
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table);
+
+    auto* buttons = new QDialogButtonBox(&box);
+    QPushButton* accept = buttons->addButton(question.acceptText, QDialogButtonBox::AcceptRole);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    accept->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    // As wide as the table's columns and as tall as its rows, within the screen.
+    int width = table->verticalHeader()->width() + 2 * table->frameWidth();
+    for (int column = 0; column < table->columnCount(); ++column)
+        width += table->columnWidth(column);
+    int height = table->horizontalHeader()->height() + 2 * table->frameWidth();
+    for (int row = 0; row < table->rowCount(); ++row) height += table->rowHeight(row);
+    table->setMinimumSize(std::min(width, 900), std::min(height, 420));
+    accept->setFocus();
+    return box.exec() == QDialog::Accepted;
 }
 
 // A file name can hold none of these on Windows; a suggested name replaces
@@ -61,6 +114,7 @@ UiHooks RealHooks() {
                    ? dialog.selectedFiles().constFirst()
                    : QString();
     };
+    hooks.confirmChanges = AskAboutChanges;
     hooks.chooseSaveFile = [](QWidget* parent, const FileDialogRequest& request) {
         QFileDialog dialog(parent, QString(), request.directory, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -96,6 +150,10 @@ QString ApplicationTitle() {
 
 void ShowMessage(QWidget* parent, const QString& text) {
     Hooks().showMessage(parent, ApplicationTitle(), text);
+}
+
+bool ConfirmChanges(QWidget* parent, const ChangesQuestion& question) {
+    return Hooks().confirmChanges(parent, question);
 }
 
 QString ChooseSettingsFileToLoad(QWidget* parent, QString& lastChosen) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 #include <QWidget>
 #include <exception>
@@ -26,6 +28,16 @@ struct FileDialogRequest {
     bool confirmOverwrite = false;
 };
 
+// A question about a list of changes, one row each, answered by applying
+// them or not.
+struct ChangesQuestion {
+    QString title;        // the box's caption
+    QString text;         // above the rows
+    QStringList headers;  // the rows' column captions
+    QList<QStringList> rows;
+    QString acceptText;  // the button that applies them; the other one cancels
+};
+
 struct UiHooks {
     // A modal box with the text and one OK button. The real boxes show their
     // text as plain text, in the windows' font.
@@ -35,6 +47,9 @@ struct UiHooks {
     // The chosen path, or an empty text when the user cancels.
     std::function<QString(QWidget* parent, const FileDialogRequest& request)> chooseOpenFile;
     std::function<QString(QWidget* parent, const FileDialogRequest& request)> chooseSaveFile;
+    // A modal box with the question's text, its rows as a table and two
+    // buttons; true when the player applies.
+    std::function<bool(QWidget* parent, const ChangesQuestion& question)> confirmChanges;
 };
 
 // The hooks in force; they start as the real message boxes and dialogs.
@@ -48,6 +63,8 @@ QString ApplicationTitleFor(const QString& executableFileName);
 QString ApplicationTitle();
 
 void ShowMessage(QWidget* parent, const QString& text);
+// Asks through the hook whether to apply the changes.
+bool ConfirmChanges(QWidget* parent, const ChangesQuestion& question);
 
 // The settings commands' dialogs; each gives the chosen path, or an empty
 // text when the user cancels. The open dialog starts from the file chosen

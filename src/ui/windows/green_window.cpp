@@ -1,5 +1,6 @@
 #include "ui/windows/green_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdint>
 
 #include "core/fields.h"
@@ -20,6 +22,7 @@
 #include "ui/display/placement.h"
 #include "ui/display/zoom.h"
 #include "ui/windows/growth_window.h"
+#include "ui/windows/share_commands.h"
 #include "ui/windows/window_builder.h"
 
 using namespace Qt::StringLiterals;
@@ -35,6 +38,11 @@ const QString kSettingsFileName = u"GreenConfig.txt"_s;
 // The designed client area; the window cannot be resized.
 constexpr int kDesignedWidth = 363;
 constexpr int kDesignedHeight = 469;
+
+// The status of the 口令 commands: the free place left of "成长表", two lines.
+constexpr QRect kStatusRect(8, 432, 185, 25);
+// How long it stays.
+constexpr int kStatusShownMs = 10000;
 
 // Every component in creation order. The creation order is the component
 // order, which fixes the order of the entries in a settings file.
@@ -138,6 +146,7 @@ GreenWindow::GreenWindow(QWidget* owner) : QDialog(owner) {
     move(410, 178);
     setFont(DesignedFont());
     buildControls();
+    addShareCommands();
     InstallZoomKeys(this, [this] { return zoom_; });
     if (owner) AddMainWindowKeys(this, owner);
     connect(&Display::instance(), &Display::zoomChanged, this, &GreenWindow::applyZoom);
@@ -156,8 +165,47 @@ void GreenWindow::applyZoom(int wanted) {
     if (zoom == zoom_) return;
     zoom_ = zoom;
     ScaleWindow(*this, {kControls, lanyue::kGreenFields, {}, kTabOrder}, zoom);
+    statusLabel_->setGeometry(ScaledRect(kStatusRect, zoom));
     setFixedSize(ScaledLength(kDesignedWidth, zoom), ScaledLength(kDesignedHeight, zoom));
     if (isVisible()) KeepOnScreen(this);
+}
+
+void GreenWindow::addShareCommands() {
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(u"lblStatus"_s);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setWordWrap(true);
+    statusLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusLabel_->setGeometry(kStatusRect);
+    MarkStatusLine(statusLabel_);
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setObjectName(u"tmrStatus"_s);
+    statusTimer_->setSingleShot(true);
+    statusTimer_->setInterval(kStatusShownMs);
+    connect(statusTimer_, &QTimer::timeout, this, [this] { showStatus(QString()); });
+
+    // Right-click on the window (not on an edit, which keeps its own menu).
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto add = [this](const QString& text, const QKeySequence& keys, auto command) {
+        auto* action = new QAction(text, this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, command] {
+            showStatus(command(this, SharedSheet{lanyue::ShareWindow::Green, *this, {}}));
+        });
+        addAction(action);
+    };
+    add(u"复制口令"_s, CopyShareCodeKeys(),
+        [](QWidget*, const SharedSheet& sheet) { return CopyShareCode(sheet); });
+    add(u"粘贴口令…"_s, PasteShareCodeKeys(), PasteShareCode);
+}
+
+void GreenWindow::showStatus(const QString& text) {
+    statusLabel_->setText(text);
+    if (text.isEmpty())
+        statusTimer_->stop();
+    else
+        statusTimer_->start();
 }
 
 void GreenWindow::buildControls() {

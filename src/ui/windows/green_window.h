@@ -17,6 +17,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 namespace lanyue::ui {
 
@@ -61,6 +62,9 @@ private:
 
     // The chosen zoom, dropped to what fits the window's screen.
     void applyZoom(int wanted);
+    void addShareCommands();  // 复制口令 and 粘贴口令
+    // A line left of "成长表" that says what a command did; it goes after a while.
+    void showStatus(const QString& text);
 
     QComboBox* typeCombo_ = nullptr;           // cmbType
     QCheckBox* phoenixCheck_ = nullptr;        // chkFY
@@ -68,6 +72,8 @@ private:
     QLabel* extraDamageLabels_[2] = {};        // lblFJSH, lblFJEnd
     QLabel* bodySizeLabels_[2] = {};           // lblFJTX, lblFJTXEnd
     QLabel* drainLabels_[2] = {};              // lblXi, lblXiEnd
+    QLabel* statusLabel_ = nullptr;            // lblStatus
+    QTimer* statusTimer_ = nullptr;            // clears lblStatus
     // The open dialog starts from the file chosen the time before.
     QString lastLoadedFile_;
     int zoom_ = 100;

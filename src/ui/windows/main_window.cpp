@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "ui/display/zoom.h"
 #include "ui/widgets/spinner.h"
 #include "ui/windows/green_window.h"
+#include "ui/windows/share_commands.h"
 #include "ui/windows/window_builder.h"
 
 using namespace Qt::StringLiterals;
@@ -42,6 +44,9 @@ namespace {
 namespace F = lanyue::main_field;
 
 const QString kSettingsFileName = u"config.txt"_s;
+
+// How long a command's status stays after the credit line.
+constexpr int kStatusShownMs = 10000;
 
 // The set list's drop-down grows to its longest line, but never past the
 // width of the defence group; a longer line is cut and shows whole as its
@@ -208,6 +213,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildControls();
     armourSetCombo_->view()->window()->setMaximumWidth(kSetListMaxWidth);
     addDisplayCommands();
+    addShareCommands();
     // Where the player left it last; the first show puts it back on a screen.
     if (const std::optional<QRect> place = Display::instance().place(objectName()))
         setGeometry(QRect(place->topLeft(), size()));
@@ -240,6 +246,54 @@ void MainWindow::addDisplayCommands() {
     add(u"恢复 100%\tCtrl+0"_s, {}, [] { Display::instance().setZoom(kDefaultZoom); });
 }
 
+void MainWindow::addShareCommands() {
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(u"lblStatus"_s);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    MarkStatusLine(statusLabel_);
+    statusLabel_->hide();
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setObjectName(u"tmrStatus"_s);
+    statusTimer_->setSingleShot(true);
+    statusTimer_->setInterval(kStatusShownMs);
+    connect(statusTimer_, &QTimer::timeout, this, [this] { showStatus(QString()); });
+
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
+    auto add = [this](const QString& text, const QKeySequence& keys, auto command) {
+        auto* action = new QAction(text, this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, command] {
+            const SharedSheet sheet{lanyue::ShareWindow::Main, *this, armourSets()};
+            showStatus(command(this, sheet));
+        });
+        addAction(action);
+    };
+    add(u"复制口令"_s, CopyShareCodeKeys(),
+        [](QWidget*, const SharedSheet& sheet) { return CopyShareCode(sheet); });
+    add(u"粘贴口令…"_s, PasteShareCodeKeys(), PasteShareCode);
+    add(u"复制结果"_s, CopyResultSummaryKeys(),
+        [](QWidget*, const SharedSheet& sheet) { return CopyResultSummary(sheet); });
+}
+
+QStringList MainWindow::armourSets() const {
+    QStringList sets;
+    for (int i = 0; i < armourSetCombo_->count(); ++i) sets << armourSetCombo_->itemText(i);
+    return sets;
+}
+
+void MainWindow::showStatus(const QString& text) {
+    statusLabel_->setText(text);
+    statusLabel_->setVisible(!text.isEmpty());
+    placeNotices();
+    if (text.isEmpty())
+        statusTimer_->stop();
+    else
+        statusTimer_->start();
+}
+
 void MainWindow::applyZoom(int wanted) {
     const int zoom = FittingZoom(this, QSize(kDesignedWidth, kDesignedHeight), wanted);
     if (zoom != zoom_) {
@@ -254,25 +308,40 @@ void MainWindow::applyZoom(int wanted) {
                extra);
     }
     zoomLabel_->setText(ZoomCaption(wanted, zoom_));
-    placeZoomLabel();
+    placeNotices();
     zoomLabel_->setVisible(!zoomLabel_->text().isEmpty());
     if (isVisible()) KeepOnScreen(this);
 }
 
-void MainWindow::placeZoomLabel() {
+void MainWindow::placeNotices() {
     const QRect credit = creditLabel_->geometry();
-    const int width = zoomLabel_->fontMetrics().horizontalAdvance(zoomLabel_->text()) + 2;
-    const int after = credit.left() +
-                      creditLabel_->fontMetrics().horizontalAdvance(creditLabel_->text()) +
-                      ScaledLength(8, zoom_);
-    // A text too long for the rest of the credit line's row, which "分析"
-    // ends, takes the free row above it, under the log.
-    if (after + width <= analysisButton_->x())
-        zoomLabel_->setGeometry(after, credit.top(), width, credit.height());
-    else
-        zoomLabel_->setGeometry(credit.left(),
-                                credit.top() - credit.height() - ScaledLength(4, zoom_), width,
-                                credit.height());
+    const int gap = ScaledLength(8, zoom_);
+    int after =
+        credit.left() + creditLabel_->fontMetrics().horizontalAdvance(creditLabel_->text()) + gap;
+    // The free row between the log and the buttons under it.
+    const int rowTop = resultLog_->geometry().bottom() + 1;
+    const int rowHeight = std::max(credit.height(), analysisButton_->y() - rowTop);
+    int above = credit.left();
+    bool rowFull = false;
+    for (QLabel* notice : {zoomLabel_, statusLabel_}) {
+        if (notice == nullptr) continue;
+        const int width = notice->fontMetrics().horizontalAdvance(notice->text()) + 2;
+        if (notice->text().isEmpty()) {  // hidden, and where the next text starts
+            notice->setGeometry(after, credit.top(), width, credit.height());
+            continue;
+        }
+        // A text too long for the rest of the credit line's row, which "分析"
+        // ends, takes the free row above it, under the log; so does every
+        // notice after it.
+        rowFull = rowFull || after + width > analysisButton_->x();
+        if (!rowFull) {
+            notice->setGeometry(after, credit.top(), width, credit.height());
+            after += width + gap;
+        } else {
+            notice->setGeometry(above, rowTop, width, rowHeight);
+            above += width + gap;
+        }
+    }
 }
 
 void MainWindow::buildControls() {
@@ -373,7 +442,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     closeButton_->move(s(335) + dw, s(654) + dh);
     analysisButton_->move(s(255), s(654) + dh);
     creditLabel_->move(s(8), s(662) + dh);
-    if (zoomLabel_) placeZoomLabel();
+    if (zoomLabel_) placeNotices();
 }
 
 void MainWindow::appendLine(const QString& line) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "core/character_calc.h"
@@ -21,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace lanyue::ui {
 
@@ -65,8 +67,15 @@ private:
 
     // The chosen zoom, dropped to what fits the window's screen.
     void applyZoom(int wanted);
-    void placeZoomLabel();      // after the credit line, or above it when too long there
+    // The zoom and the status after the credit line, or above it where the
+    // row has no room left.
+    void placeNotices();
     void addDisplayCommands();  // the context menu and keys of the 显示 choices
+    void addShareCommands();    // 复制口令, 粘贴口令 and 复制结果
+    // A line after the credit line that says what a command did; it goes
+    // after a while.
+    void showStatus(const QString& text);
+    QStringList armourSets() const;  // the items of cmbTZFY
 
     // One entry of the result log; an entry with line breaks shows as several lines.
     void appendLine(const QString& line) override;
@@ -95,6 +104,8 @@ private:
     QPushButton* closeButton_ = nullptr;       // btnClose
     QPushButton* analysisButton_ = nullptr;    // btnAnalysis
     QLabel* zoomLabel_ = nullptr;              // lblZoom, by the credit line
+    QLabel* statusLabel_ = nullptr;            // lblStatus, by the credit line
+    QTimer* statusTimer_ = nullptr;            // clears lblStatus
 
     int zoom_ = 100;
 

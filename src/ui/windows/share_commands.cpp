@@ -1,0 +1,78 @@
+#include "ui/windows/share_commands.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "core/numeric.h"
+#include "core/settings_file.h"
+#include "core/share_text.h"
+#include "ui/base/app.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lanyue::ui {
+
+namespace {
+
+void ToClipboard(const QString& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+}
+
+QString FromClipboard() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text() : QString();
+}
+
+// A value that a settings file cannot hold has no code either.
+QString NoCodeText(const Error& error) {
+    if (const Field* field = error.field())
+        return u"无法生成配置口令：%1中有无法保存的字符"_s.arg(field->captionText());
+    return u"无法生成配置口令："_s + ErrorBoxText(error.message());
+}
+
+}  // namespace
+
+QString CopyShareCode(const SharedSheet& sheet) {
+    try {
+        const QString code = MakeShareCode(sheet.window, sheet.form, sheet.armourSets);
+        ToClipboard(code);
+        return u"已复制配置口令（%1 个字符）"_s.arg(code.size());
+    } catch (const Error& error) {
+        return NoCodeText(error);
+    }
+}
+
+QString PasteShareCode(QWidget* window, const SharedSheet& sheet) {
+    const ShareCodeReading reading = ReadShareCode(FromClipboard(), sheet.window, sheet.armourSets);
+    if (reading.fault == ShareCodeFault::NoCode) return u"剪贴板中没有找到配置口令"_s;
+    if (reading.fault) return ShareCodeFaultText(*reading.fault, sheet.window);
+
+    const QList<ShareCodeChange> changes =
+        ShareCodeChanges(sheet.window, sheet.form, reading, sheet.armourSets);
+    if (changes.isEmpty()) return u"配置口令与当前数据相同，没有改变"_s;
+    ChangesQuestion question;
+    question.title = u"粘贴口令"_s;
+    question.text = u"应用这个配置口令？它改变以下 %1 项："_s.arg(changes.size());
+    question.headers = {u"项目"_s, u"现在"_s, u"口令中"_s};
+    for (const ShareCodeChange& change : changes)
+        question.rows.append({change.caption, change.before, change.after});
+    question.acceptText = u"应用"_s;
+    if (!ConfirmChanges(window, question)) return u"没有应用配置口令"_s;
+    ApplyShareCode(&sheet.form, reading);
+    return u"已应用配置口令：改变了 %1 项"_s.arg(changes.size());
+}
+
+QString CopyResultSummary(const SharedSheet& sheet) {
+    try {
+        ToClipboard(ResultSummary(sheet.form, sheet.armourSets));
+        return u"已复制结果和配置口令"_s;
+    } catch (const Error& error) {
+        return NoCodeText(error);
+    }
+}
+
+QKeySequence CopyShareCodeKeys() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C); }
+QKeySequence PasteShareCodeKeys() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V); }
+QKeySequence CopyResultSummaryKeys() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R); }
+
+}  // namespace lanyue::ui
