@@ -6,12 +6,14 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -70,21 +72,24 @@ bool AskAboutChanges(QWidget* parent, const ChangesQuestion& question) {
     table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table);
 
-    auto* buttons = new QDialogButtonBox(&box);
-    QPushButton* accept = buttons->addButton(question.acceptText, QDialogButtonBox::AcceptRole);
-    buttons->addButton(QDialogButtonBox::Cancel);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    QPushButton* accept = buttons->button(QDialogButtonBox::Ok);
+    accept->setText(question.acceptText);
     accept->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
     layout->addWidget(buttons);
 
     // As wide as the table's columns and as tall as its rows, within the screen.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(1024, 768);
     int width = table->verticalHeader()->width() + 2 * table->frameWidth();
     for (int column = 0; column < table->columnCount(); ++column)
         width += table->columnWidth(column);
     int height = table->horizontalHeader()->height() + 2 * table->frameWidth();
     for (int row = 0; row < table->rowCount(); ++row) height += table->rowHeight(row);
-    table->setMinimumSize(std::min(width, 900), std::min(height, 420));
+    table->setMinimumWidth(std::min(width, room.width() * 3 / 4));
+    table->setFixedHeight(std::min(height, room.height() / 2));
     accept->setFocus();
     return box.exec() == QDialog::Accepted;
 }

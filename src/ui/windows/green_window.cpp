@@ -39,8 +39,9 @@ const QString kSettingsFileName = u"GreenConfig.txt"_s;
 constexpr int kDesignedWidth = 363;
 constexpr int kDesignedHeight = 469;
 
-// The status of the 口令 commands: the free place left of "成长表", two lines.
-constexpr QRect kStatusRect(8, 432, 185, 25);
+// The status of the 口令 commands: the free place left of "成长表" and
+// below it, down to the window's edge; two lines.
+constexpr QRect kStatusRect(8, 429, 185, 38);
 // How long it stays.
 constexpr int kStatusShownMs = 10000;
 
