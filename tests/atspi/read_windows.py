@@ -166,6 +166,38 @@ def light_run():
         check(shown == expected, "the log read through AT-SPI differs from lanyue-cli calc:\n"
               + shown + "\n---\n" + expected)
 
+        # 复制口令, then 粘贴口令 over a changed 力量: the confirmation reads as a
+        # dialog with its changes as a table, and 应用 brings the sheet back.
+        activate("澜岳属性计算")
+        key("ctrl+shift+c")
+
+        def status_named(prefix):
+            return next((acc for acc in walk(main) if acc.getRoleName() == "status bar"
+                         and acc.name.startswith(prefix)), None)
+
+        check(wait_for(lambda: status_named("已复制配置口令"), 5, "the copy's status") is not None,
+              "main window: no status bar says the code was copied")
+        strength = find(main, "text", "力量").queryEditableText()
+        strength.setTextContents("50")
+        time.sleep(0.5)
+        key("ctrl+shift+v")
+        paste = wait_for(lambda: window(app, "粘贴口令"), 5, "the 粘贴口令 dialog")
+        check_names(paste, "粘贴口令")
+        question = find(paste, "label", "应用这个配置口令？它改变以下 2 项：")
+        check(question is not None, "粘贴口令: its question is not read")
+        table = find(paste, "table")
+        if check(table is not None, "粘贴口令: no table of changes"):
+            cells = table.queryTable()
+            row = [cells.getAccessibleAt(0, c).name for c in range(cells.nColumns)]
+            headers = [cells.getColumnHeader(c).name for c in range(cells.nColumns)]
+            check(row == ["力量", "50", "4"], f"粘贴口令: the first change reads {row}")
+            check(headers == ["项目", "现在", "口令中"], f"粘贴口令: the columns are {headers}")
+        find(paste, "push button", "应用").queryAction().doAction(0)
+        time.sleep(0.5)
+        shown = find(main, "text", "力量").queryText()
+        check(shown.getText(0, shown.characterCount) == "4", "粘贴口令: 力量 did not come back")
+        check(status_named("已应用配置口令") is not None, "main window: no status bar says it applied")
+
         # The green weapon window.
         find(main, "push button", "绿武计算").queryAction().doAction(0)
         green = wait_for(lambda: window(app, "绿武计算"), what="the green weapon window")
