@@ -1,7 +1,8 @@
 // Speed of the core: one complete character calculation from field texts to
 // log lines, its figures alone and with their breakdown, one growth
 // projection and the growth table, one load and one merge-save of a 45-line
-// settings file, and the analysis: point values, the planner and a curve.
+// settings file, and the analysis: point values, the planner, a curve, and
+// the matrix of eight builds against eight opponents.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/breakdown.h"
+#include "core/builds.h"
 #include "core/character_calc.h"
 #include "core/curve.h"
 #include "core/fields.h"
@@ -238,5 +240,51 @@ void SettingsMergeSave(benchmark::State& state) {
     for (auto _ : state) lanyue::SaveFormSettings(&fixture.form, fixture.path);
 }
 BENCHMARK(SettingsMergeSave);
+
+// Eight builds and eight opponents as files, as the 方案 tab keeps them.
+struct MatrixFixture {
+    QTemporaryDir dir;
+    QStringList buildPaths;
+    QList<lanyue::KeptFile> opponentFiles;
+    MatrixFixture() {
+        for (int i = 0; i < 8; ++i) {
+            lanyue::MemoryForm build = Level99Form();
+            build.setEditText(u"edLL"_s, QString::number(100 + 25 * i));
+            buildPaths << dir.filePath(u"build%1.txt"_s.arg(i));
+            lanyue::SaveFormSettings(&build, buildPaths.last());
+            lanyue::MemoryForm opponent(lanyue::kMainFields);
+            opponent.setEditText(u"edDFFY"_s, QString::number(100 * i));
+            opponentFiles.append(
+                {u"opponent%1"_s.arg(i), dir.filePath(u"opponent%1.txt"_s.arg(i))});
+            lanyue::SaveOpponent(opponent, opponentFiles.last().path);
+        }
+    }
+};
+
+// The 64 cells of builds and opponents already read.
+void Matrix8x8(benchmark::State& state) {
+    MatrixFixture fixture;
+    std::vector<lanyue::MemoryForm> builds;
+    for (const QString& path : fixture.buildPaths) builds.push_back(lanyue::LoadBuild(path));
+    QList<lanyue::Opponent> opponents;
+    for (const lanyue::KeptFile& file : fixture.opponentFiles)
+        opponents.append(lanyue::ReadOpponent(file));
+    for (auto _ : state) benchmark::DoNotOptimize(lanyue::EvaluateMatrix(builds, opponents));
+}
+BENCHMARK(Matrix8x8)->Unit(benchmark::kMillisecond);
+
+// The same with the sixteen files read first, as after a change in a folder.
+void Matrix8x8FromFiles(benchmark::State& state) {
+    MatrixFixture fixture;
+    for (auto _ : state) {
+        std::vector<lanyue::MemoryForm> builds;
+        for (const QString& path : fixture.buildPaths) builds.push_back(lanyue::LoadBuild(path));
+        QList<lanyue::Opponent> opponents;
+        for (const lanyue::KeptFile& file : fixture.opponentFiles)
+            opponents.append(lanyue::ReadOpponent(file));
+        benchmark::DoNotOptimize(lanyue::EvaluateMatrix(builds, opponents));
+    }
+}
+BENCHMARK(Matrix8x8FromFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -355,6 +355,30 @@ check compare-two-codes 0 "*" "" -- compare --code LYM1GDEBRECG --code "$dj99"
 [ "$(head -1 "$out")" = "DJ	1	99" ] || { echo "FAIL compare-two-codes: $(head -1 "$out")"; failures=$((failures + 1)); }
 rm -r "$tmp"
 
+# table: builds outer, opponents inner; a sheet that stops is all x.
+tmp=$(mktemp -d)
+printf 'DJ=99\r\nLL=300\r\n' >"$tmp/力量流.txt"
+printf 'DJ=99\r\nLL=x\r\n' >"$tmp/bad.txt"
+printf 'DFFY=0\r\nDJ=1\r\n' >"$tmp/弱.txt"
+printf 'DFFY=900\r\nHit=1\r\n' >"$tmp/boss.txt"
+figures="PGLower	PGUpper	YGLower	YGUpper	Attack	Life	Spirit	Stamina	Load	Defence	DamageLower	DamageUpper"
+check table-builds 0 "方案	$figures
+level99	16	31	10	23	80	310	57	45	645	280	60	136
+力量流	62	122	10	23	217	1376	649	637	645	280	109	334" "" -- table "$dir/level99.txt" "$tmp/力量流.txt"
+check table-against-opponents 1 "方案	对手	$figures
+level99	弱	16	31	10	23	80	310	57	45	645	280	142	308
+level99	boss	16	31	10	23	80	310	57	45	645	280	12	26
+bad	弱	x	x	x	x	x	x	x	x	x	x	x	x
+bad	boss	x	x	x	x	x	x	x	x	x	x	x	x" "$tmp/bad.txt + $tmp/弱.txt: 力量值输入有误!
+$tmp/bad.txt + $tmp/boss.txt: 力量值输入有误!" -- table --opponent "$tmp/弱.txt" "$dir/level99.txt" --opponent "$tmp/boss.txt" "$tmp/bad.txt"
+check table-code 0 "方案	$figures
+LYM186RWR1S5R0FQ	16	31	10	23	80	310	57	45	645	280	60	136" "" -- table --code LYM186RWR1S5R0FQ
+check table-no-file 2 "" "*" -- table --opponent "$tmp/弱.txt"
+check table-unreadable-build 2 "" "Cannot open file $(native "$tmp/none.txt")." -- table "$tmp/none.txt"
+check table-unreadable-opponent 2 "" "Cannot open file $(native "$tmp/none.txt")." -- table --opponent "$tmp/none.txt" "$dir/level99.txt"
+check table-no-set 2 "" "*" -- table --set DJ=1 "$dir/level99.txt"
+rm -r "$tmp"
+
 check exp-designed 0 "1220(1.22%)" "" -- exp 38
 check exp-phoenix 0 "7559(7.56%)" "" -- exp 9 420
 check exp-negative-is-positional 0 "2080(2.08%)" "" -- exp -5

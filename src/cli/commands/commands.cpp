@@ -6,10 +6,10 @@ namespace lanyue::cli {
 
 std::span<const Command* const> AllCommands() {
     // The usage text lists them in this order.
-    static const std::array<const Command*, 11> commands = {
+    static const std::array<const Command*, 12> commands = {
         &CalcCommand(),       &GreenCommand(),      &PointsCommand(),  &PlanCommand(),
         &ExperienceCommand(), &DurabilityCommand(), &ExplainCommand(), &CurveCommand(),
-        &CompareCommand(),    &ShareCommand(),      &ImportCommand(),
+        &CompareCommand(),    &TableCommand(),      &ShareCommand(),   &ImportCommand(),
     };
     return commands;
 }

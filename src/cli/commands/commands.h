@@ -16,5 +16,6 @@ const Command& CurveCommand();
 const Command& CompareCommand();
 const Command& ShareCommand();
 const Command& ImportCommand();
+const Command& TableCommand();
 
 }  // namespace lanyue::cli

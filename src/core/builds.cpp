@@ -1,0 +1,157 @@
+#include "core/builds.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+
+#include "core/settings_file.h"
+#include "core/settings_location.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lanyue {
+
+namespace {
+
+constexpr QStringView kSuffix = u".txt";
+
+// What Windows keeps for its devices, with or without an extension.
+bool IsReservedOnWindows(QStringView name) {
+    const qsizetype dot = name.indexOf(u'.');
+    const QString base = (dot < 0 ? name : name.first(dot)).trimmed().toString().toUpper();
+    static const QStringList reserved = {u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s};
+    if (reserved.contains(base)) return true;
+    return base.size() == 4 && (base.startsWith(u"COM"_s) || base.startsWith(u"LPT"_s)) &&
+           base[3] >= u'1' && base[3] <= u'9';
+}
+
+std::optional<QString> ValueOf(const Opponent& opponent, const QString& key) {
+    for (const auto& [k, value] : opponent.values)
+        if (k == key) return value;
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString BuildsFolder() { return SettingsFolder() + u'/' + QString::fromUtf16(kBuildsFolderName); }
+
+QString OpponentsFolder() {
+    return SettingsFolder() + u'/' + QString::fromUtf16(kOpponentsFolderName);
+}
+
+QList<KeptFile> ListKeptFiles(const QString& folder) {
+    QList<KeptFile> files;
+    const QDir dir(folder);
+    for (const QFileInfo& info :
+         dir.entryInfoList({u"*.txt"_s}, QDir::Files | QDir::Readable | QDir::Hidden)) {
+        if (!info.isFile() || !info.fileName().endsWith(kSuffix)) continue;
+        files.append({info.fileName().chopped(kSuffix.size()), info.filePath()});
+    }
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setNumericMode(true);
+    std::stable_sort(files.begin(), files.end(), [&collator](const KeptFile& a, const KeptFile& b) {
+        const int order = collator.compare(a.name, b.name);
+        return order != 0 ? order < 0 : a.name < b.name;
+    });
+    return files;
+}
+
+std::optional<QString> KeptNameProblem(QStringView name) {
+    if (name.trimmed().isEmpty()) return u"名字不能是空的"_s;
+    if (name.trimmed() != name) return u"名字的前后不能有空格"_s;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringView(u"\\/:*?\"<>|").contains(c))
+            return u"名字里不能有 \\ / : * ? \" < > | 这些字符"_s;
+    }
+    if (name.endsWith(u'.')) return u"名字不能以“.”结尾"_s;
+    if (IsReservedOnWindows(name)) return u"“%1”是 Windows 留给设备的名字"_s.arg(name);
+    // A file name holds at most 255 bytes on Linux, ".txt" included.
+    if (name.toUtf8().size() + kSuffix.size() > 255) return u"名字太长"_s;
+    return std::nullopt;
+}
+
+QString KeptFilePath(const QString& folder, const QString& name) {
+    return folder + u'/' + name + kSuffix;
+}
+
+MemoryForm LoadBuild(const QString& path) {
+    MemoryForm form(kMainFields);
+    LoadFormSettings(&form, path);
+    return form;
+}
+
+Opponent ReadOpponent(const KeptFile& file) {
+    const SettingsLines lines = ReadSettingsFile(file.path);
+    Opponent opponent{file.name, {}};
+    for (const Field* field : kOpponentFields) {
+        if (std::optional<QString> value = FindSettingsValue(lines, field->keyText()))
+            opponent.values.append({field->keyText(), *std::move(value)});
+    }
+    return opponent;
+}
+
+void ApplyOpponent(SettingsForm* form, const Opponent& opponent) {
+    ApplySettingsValues(form, [&opponent](const QString& key) { return ValueOf(opponent, key); });
+}
+
+bool HoldsOpponent(const FormValues& form, const Opponent& opponent) {
+    if (opponent.values.isEmpty()) return false;
+    return std::all_of(opponent.values.begin(), opponent.values.end(), [&form](const auto& entry) {
+        const Field* field = FieldForKey(kMainFields, entry.first);
+        return form.editText(field->controlName()) == entry.second;
+    });
+}
+
+const Opponent* HeldOpponent(const FormValues& form, const QList<Opponent>& opponents) {
+    for (const Opponent& opponent : opponents)
+        if (HoldsOpponent(form, opponent)) return &opponent;
+    return nullptr;
+}
+
+void SaveOpponent(const FormValues& form, const QString& path) {
+    QList<std::pair<QString, QString>> entries;
+    for (const Field* field : kOpponentFields)
+        entries.append({field->keyText(), form.editText(field->controlName())});
+    const QFileInfo info(path);
+    const SettingsLines oldLines =
+        info.exists() && !info.isDir() ? ReadSettingsFile(path) : SettingsLines();
+    WriteSettingsFile(path, MergeSettingsEntries(oldLines, entries));
+}
+
+std::vector<SheetEvaluation> EvaluateMatrix(const std::vector<MemoryForm>& builds,
+                                            const QList<Opponent>& opponents,
+                                            std::stop_token stop) {
+    std::vector<SheetEvaluation> cells;
+    cells.reserve(builds.size() * std::max<std::size_t>(1, opponents.size()));
+    for (const MemoryForm& build : builds) {
+        if (opponents.isEmpty()) {
+            if (stop.stop_requested()) break;
+            cells.push_back(EvaluateSheet(build));
+            continue;
+        }
+        for (const Opponent& opponent : opponents) {
+            if (stop.stop_requested()) return cells;
+            MemoryForm against = build;
+            ApplyOpponent(&against, opponent);
+            cells.push_back(EvaluateSheet(against));
+        }
+    }
+    return cells;
+}
+
+std::optional<QString> DeleteKeptFile(const QString& path) {
+    QString trashed;
+    if (QFile::moveToTrash(path, &trashed)) return trashed.isEmpty() ? path : trashed;
+    const QFileInfo info(path);
+    QDir deleted(info.dir().filePath(QString::fromUtf16(kDeletedFolderName)));
+    if (!deleted.mkpath(u"."_s)) return std::nullopt;
+    QString target = deleted.filePath(info.fileName());
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = deleted.filePath(info.completeBaseName() + u" (%1)."_s.arg(n) + info.suffix());
+    return QFile::rename(path, target) ? std::optional(target) : std::nullopt;
+}
+
+}  // namespace lanyue

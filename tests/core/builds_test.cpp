@@ -1,0 +1,174 @@
+#include "core/builds.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <optional>
+
+#include "core/settings_file.h"
+#include "test_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lanyue {
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Names(const QList<KeptFile>& files) {
+    QStringList names;
+    for (const KeptFile& file : files) names << file.name;
+    return names;
+}
+
+TEST(KeptFiles, AreTheFoldersTextFilesByNameAsAPlayerSortsThem) {
+    QTemporaryDir dir;
+    for (const QString& name :
+         {u"方案10.txt"_s, u"方案2.txt"_s, u"火攻流.txt"_s, u"notes.md"_s, u"a.txt.bak"_s})
+        Write(dir.filePath(name), "DJ=99\r\n");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"folder.txt"_s));
+    EXPECT_EQ(Names(ListKeptFiles(dir.path())),
+              (QStringList{u"方案2"_s, u"方案10"_s, u"火攻流"_s}));
+    EXPECT_TRUE(ListKeptFiles(dir.filePath(u"missing"_s)).isEmpty());
+}
+
+struct NameCase {
+    const char* name;
+    const char16_t* text;
+    bool allowed;
+};
+
+const NameCase kNames[] = {
+    {"Chinese", u"火攻流 99级", true},
+    {"DotInside", u"v1.2", true},
+    {"ComTen", u"COM10", true},
+    {"Empty", u"", false},
+    {"Blank", u"   ", false},
+    {"LeadingSpace", u" 火攻", false},
+    {"Slash", u"a/b", false},
+    {"Backslash", u"a\\b", false},
+    {"Colon", u"a:b", false},
+    {"Question", u"谁?", false},
+    {"Tab", u"a\tb", false},
+    {"TrailingDot", u"火攻.", false},
+    {"DotDot", u"..", false},
+    {"Device", u"con", false},
+    {"DeviceWithExtension", u"LPT1.old", false},
+    {"TooLong",
+     u"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六"
+     u"七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四",
+     false},
+};
+
+class KeptNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(KeptNames, AreRefusedWhereSomeSystemCannotNameAFileSo) {
+    const std::optional<QString> problem = KeptNameProblem(QString::fromUtf16(GetParam().text));
+    EXPECT_EQ(!problem.has_value(), GetParam().allowed)
+        << problem.value_or(QString()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, KeptNames, ::testing::ValuesIn(kNames), test::RowName());
+
+TEST(KeptNames, SayWhatIsWrong) {
+    EXPECT_EQ(KeptNameProblem(u"a/b"), u"名字里不能有 \\ / : * ? \" < > | 这些字符"_s);
+    EXPECT_EQ(KeptNameProblem(u"con"), u"“con”是 Windows 留给设备的名字"_s);
+    EXPECT_EQ(KeptNameProblem(u""), u"名字不能是空的"_s);
+}
+
+// An opponent holds the seven keys its file has; other keys are ignored,
+// values are read as a load reads them (cut at ten bytes).
+TEST(Opponents, HoldTheSevenKeysTheirFileHas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"boss.txt"_s);
+    Write(path, "DJ=1\r\nHit=3\r\nDFFY=600\r\nJNGJ=12345678901\r\n");
+    const Opponent boss = ReadOpponent({u"boss"_s, path});
+    EXPECT_EQ(boss.name, u"boss"_s);
+    EXPECT_EQ(boss.values,
+              (QList<std::pair<QString, QString>>{
+                  {u"DFFY"_s, u"600"_s}, {u"Hit"_s, u"3"_s}, {u"JNGJ"_s, u"1234567890"_s}}));
+
+    MemoryForm form(kMainFields);
+    EXPECT_FALSE(HoldsOpponent(form, boss));
+    ApplyOpponent(&form, boss);
+    EXPECT_EQ(form.editText(u"edDFFY"), u"600"_s);
+    EXPECT_EQ(form.editText(u"edHit"), u"3"_s);
+    EXPECT_EQ(form.editText(u"edDJ"), u"1"_s) << "not an opponent's key";
+    EXPECT_EQ(form.editText(u"edDFYF"), u"95"_s) << "a key the file lacks stays";
+    EXPECT_TRUE(HoldsOpponent(form, boss));
+    const QList<Opponent> opponents = {Opponent{u"none"_s, {}}, boss};
+    EXPECT_EQ(HeldOpponent(form, opponents), &opponents[1]) << "a file of no key is held by none";
+    form.setEditText(u"edHit"_s, u"4"_s);
+    EXPECT_EQ(HeldOpponent(form, opponents), nullptr);
+
+    EXPECT_THROW(ReadOpponent({u"gone"_s, dir.filePath(u"gone.txt"_s)}), Error);
+}
+
+TEST(Opponents, SaveTheirSevenValuesAndKeepTheFilesOtherLines) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"对手.txt"_s);
+    MemoryForm form(kMainFields);
+    form.setEditText(u"edDFFY"_s, u"人王"_s);
+    SaveOpponent(form, path);
+    EXPECT_EQ(Read(path),
+              "DFFY=\xC8\xCB\xCD\xF5\r\nDFYF=95\r\nDFDJ=99\r\nDFSHJM=5\r\nHit=5\r\n"
+              "JNGJ=120\r\nFJSH=5\r\n");
+    Write(path, "note\r\nHit=9\r\n");
+    SaveOpponent(form, path);
+    EXPECT_EQ(Read(path),
+              "note\r\nHit=5\r\nDFFY=\xC8\xCB\xCD\xF5\r\nDFYF=95\r\nDFDJ=99\r\n"
+              "DFSHJM=5\r\nJNGJ=120\r\nFJSH=5\r\n");
+}
+
+// Builds outer, opponents inner; each cell the evaluation of the build with
+// the opponent's values over it.
+TEST(Matrix, PutsEveryBuildAgainstEveryOpponent) {
+    std::vector<MemoryForm> builds(2, MemoryForm(kMainFields));
+    builds[0].setEditText(u"edDJ"_s, u"99"_s);
+    builds[1].setEditText(u"edDJ"_s, u"99"_s);
+    builds[1].setEditText(u"edLL"_s, u"300"_s);
+    const QList<Opponent> opponents = {{u"weak"_s, {{u"DFFY"_s, u"0"_s}}},
+                                       {u"strong"_s, {{u"DFFY"_s, u"900"_s}, {u"Hit"_s, u"1"_s}}}};
+    const std::vector<SheetEvaluation> cells = EvaluateMatrix(builds, opponents);
+    ASSERT_EQ(cells.size(), 4u);
+    for (std::size_t b = 0; b < 2; ++b) {
+        for (qsizetype o = 0; o < 2; ++o) {
+            MemoryForm against = builds[b];
+            ApplyOpponent(&against, opponents[o]);
+            EXPECT_EQ(cells[b * 2 + std::size_t(o)].figures, EvaluateSheet(against).figures);
+        }
+    }
+    EXPECT_NE(cells[0].figures, cells[1].figures);
+    EXPECT_EQ(EvaluateMatrix(builds, {}).size(), 2u) << "no opponent: each build as it is";
+
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_TRUE(EvaluateMatrix(builds, opponents, stop.get_token()).empty());
+}
+
+// A deleted file leaves its folder with its bytes kept: in the trash, or in
+// 已删除 beside it where there is no trash.
+TEST(KeptFiles, DeletedGoToTheTrashOrBeside) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"火攻流.txt"_s);
+    Write(path, "DJ=99\r\n");
+    const std::optional<QString> went = DeleteKeptFile(path);
+    ASSERT_TRUE(went.has_value());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(Read(*went), "DJ=99\r\n") << went->toStdString();
+    EXPECT_FALSE(DeleteKeptFile(path).has_value()) << "nothing left to delete";
+}
+
+}  // namespace
+}  // namespace lanyue
