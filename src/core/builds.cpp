@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <algorithm>
 
 #include "core/settings_file.h"
@@ -143,8 +144,19 @@ std::vector<SheetEvaluation> EvaluateMatrix(const std::vector<MemoryForm>& build
 }
 
 std::optional<QString> DeleteKeptFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) return std::nullopt;
+#ifndef Q_OS_WIN
+    // Qt finds the desktop's trash in the user's data folder only when that
+    // folder is there; without it Qt 6.4 "trashes" into files/ and info/ of
+    // the current folder.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const bool trashable = !data.isEmpty() && QDir().mkpath(data);
+#else
+    const bool trashable = true;
+#endif
     QString trashed;
-    if (QFile::moveToTrash(path, &trashed)) return trashed.isEmpty() ? path : trashed;
+    if (trashable && QFile::moveToTrash(path, &trashed) && QFileInfo(trashed).isAbsolute())
+        return trashed;
     const QFileInfo info(path);
     QDir deleted(info.dir().filePath(QString::fromUtf16(kDeletedFolderName)));
     if (!deleted.mkpath(u"."_s)) return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <optional>
 
@@ -157,17 +158,43 @@ TEST(Matrix, PutsEveryBuildAgainstEveryOpponent) {
     EXPECT_TRUE(EvaluateMatrix(builds, opponents, stop.get_token()).empty());
 }
 
-// A deleted file leaves its folder with its bytes kept: in the trash, or in
-// 已删除 beside it where there is no trash.
+// A deleted file leaves its folder with its bytes kept: in the desktop's
+// trash in the user's data folder, or where that cannot be, in 已删除 beside
+// it, under a name of its own.
 TEST(KeptFiles, DeletedGoToTheTrashOrBeside) {
     QTemporaryDir dir;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     const QString path = dir.filePath(u"火攻流.txt"_s);
+
+    qputenv("XDG_DATA_HOME", dir.filePath(u"data"_s).toUtf8());
     Write(path, "DJ=99\r\n");
-    const std::optional<QString> went = DeleteKeptFile(path);
+    std::optional<QString> went = DeleteKeptFile(path);
     ASSERT_TRUE(went.has_value());
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(Read(*went), "DJ=99\r\n") << went->toStdString();
+    EXPECT_EQ(Read(*went), "DJ=99\r\n");
+#ifndef Q_OS_WIN
+    EXPECT_TRUE(went->startsWith(dir.filePath(u"data/Trash/"_s))) << went->toStdString();
+
+    // No data folder can be made under a file: no trash.
+    Write(dir.filePath(u"file"_s), "");
+    qputenv("XDG_DATA_HOME", dir.filePath(u"file/data"_s).toUtf8());
+    for (const char* bytes : {"DJ=1\r\n", "DJ=2\r\n"}) {
+        Write(path, bytes);
+        went = DeleteKeptFile(path);
+        ASSERT_TRUE(went.has_value());
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(Read(*went), bytes) << went->toStdString();
+    }
+    EXPECT_EQ(QDir(dir.filePath(u"已删除"_s)).entryList(QDir::Files),
+              (QStringList{u"火攻流 (2).txt"_s, u"火攻流.txt"_s}));
+    EXPECT_FALSE(QFileInfo::exists(u"files"_s)) << "nothing in the current folder";
+#endif
     EXPECT_FALSE(DeleteKeptFile(path).has_value()) << "nothing left to delete";
+
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
 }
 
 }  // namespace
