@@ -155,7 +155,8 @@ TEST_F(Accessibility, MainWindowSpeaksEachFieldByItsCaption) {
     // Each label is tied to the input it tells about, the credit line and
     // the lines after it (the zoom, the status) aside.
     for (QLabel* label : main_->findChildren<QLabel*>()) {
-        if (QStringList{u"Label29"_s, u"lblZoom"_s, u"lblStatus"_s}.contains(label->objectName()))
+        if (QStringList{u"Label29"_s, u"lblZoom"_s, u"lblOpponent"_s, u"lblStatus"_s}.contains(
+                label->objectName()))
             continue;
         EXPECT_NE(label->buddy(), nullptr) << label->objectName().toStdString();
     }
@@ -229,7 +230,7 @@ TEST_F(Accessibility, AnalysisNamesItsTablesRowsAndStatusAndTurnsTabsByKey) {
     for (const Turn& turn :
          {Turn{Qt::CTRL | Qt::Key_Tab, 1}, Turn{Qt::CTRL | Qt::Key_PageDown, 2},
           Turn{Qt::CTRL | Qt::Key_PageUp, 1}, Turn{Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 0},
-          Turn{Qt::CTRL | Qt::Key_PageUp, 3}}) {
+          Turn{Qt::CTRL | Qt::Key_PageUp, 4}}) {
         ASSERT_TRUE(Press(analysis, QKeySequence(turn.keys)))
             << QKeySequence(turn.keys).toString().toStdString();
         EXPECT_EQ(tabs->currentIndex(), turn.tab)

@@ -34,6 +34,12 @@ CapturedDialogs& CaptureDialogs() {
         captured.questions.append(question);
         return captured.nextAnswer;
     };
+    hooks.askName = [](QWidget*, const QString&, const QString& label,
+                       const QString&) -> std::optional<QString> {
+        captured.nameLabels.append(label);
+        if (captured.nextNames.isEmpty()) return std::nullopt;
+        return captured.nextNames.takeFirst();
+    };
     return captured;
 }
 

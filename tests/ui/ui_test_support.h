@@ -37,6 +37,8 @@ struct CapturedDialogs {
     QString nextSavePath;                  // answer of the next save dialog; empty cancels
     QList<ui::ChangesQuestion> questions;  // confirmations asked, in order
     bool nextAnswer = true;                // the answer to the next one: apply or not
+    QStringList nameLabels;                // what each name box asked
+    QStringList nextNames;                 // the names typed, in order; none left cancels
 };
 
 // Installs capturing hooks and clears what was captured; returns the record.

@@ -23,6 +23,7 @@
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "ui/analysis/background_job.h"
+#include "ui/analysis/builds_view.h"
 #include "ui/analysis/compare_view.h"
 #include "ui/analysis/curve_view.h"
 #include "ui/analysis/explain_view.h"
@@ -223,6 +224,8 @@ void AnalysisWindow::buildControls() {
     curveView_ = new CurveView(form_);
     curveView_->setObjectName(u"tabCurve"_s);
     tabs->addTab(curveView_, u"曲线"_s);
+    buildsView_ = new BuildsView(parentWidget(), form_);
+    tabs->addTab(buildsView_, u"方案"_s);
     // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp turn the tabs from
     // wherever the focus is in the window, as in a browser.
     auto turn = [this, tabs](QKeyCombination keys, int by) {
@@ -407,6 +410,7 @@ void AnalysisWindow::refresh() {
         explainView_->refresh();
         compareView_->refresh();
         curveView_->refresh();
+        buildsView_->refresh();
     } catch (const std::exception& error) {
         problems << QString::fromUtf8(error.what());
     }

@@ -34,6 +34,7 @@ class SettingsForm;
 namespace lanyue::ui {
 
 class BackgroundJob;
+class BuildsView;
 class CompareView;
 class CurveView;
 class ExplainView;
@@ -80,6 +81,7 @@ private:
     ExplainView* explainView_ = nullptr;  // the tab 明细
     CompareView* compareView_ = nullptr;  // the tab 对比
     CurveView* curveView_ = nullptr;      // the tab 曲线
+    BuildsView* buildsView_ = nullptr;    // the tab 方案
     BackgroundJob* planJob_ = nullptr;
 
     lanyue::PlanResult plan_;

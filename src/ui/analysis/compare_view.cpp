@@ -17,6 +17,7 @@
 #include "core/memory_form.h"
 #include "core/numeric.h"
 #include "core/settings_file.h"
+#include "ui/analysis/table_cells.h"
 #include "ui/base/accessibility.h"
 #include "ui/base/app.h"
 #include "ui/base/theme.h"
@@ -28,34 +29,6 @@ namespace lanyue::ui {
 namespace {
 
 const QString kConfigFileName = u"config.txt"_s;
-
-QTableWidget* NewTable(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setAccessibleName(headers.first());
-    table->setHorizontalHeaderLabels(headers);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    // Each column as wide as its texts, none stretched over empty room.
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    return table;
-}
-
-QTableWidgetItem* Cell(const QString& text, bool number = false) {
-    auto* item = new QTableWidgetItem(text);
-    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-void MarkBetter(QTableWidgetItem* item) {
-    QFont font = item->font();
-    font.setBold(true);
-    item->setFont(font);
-    item->setBackground(ToneColour(Tone::Better));
-    item->setToolTip(u"较高"_s);
-}
 
 }  // namespace
 
@@ -145,8 +118,8 @@ void CompareView::refresh() {
             // Every figure is better higher: more attack, life, load, defence, damage.
             const FigureChange delta = FigureChange::Between(before[figure], now[figure]);
             change->setText(SignedChange(delta));
-            if (delta.sign > 0) MarkBetter(b);
-            if (delta.sign < 0) MarkBetter(a);
+            if (delta.sign > 0) MarkBetter(b, u"较高"_s);
+            if (delta.sign < 0) MarkBetter(a, u"较高"_s);
             if (delta.sign != 0)
                 change->setForeground(ToneColour(delta.sign > 0 ? Tone::Gain : Tone::Loss));
         }

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -120,6 +121,18 @@ UiHooks RealHooks() {
                    : QString();
     };
     hooks.confirmChanges = AskAboutChanges;
+    hooks.askName = [](QWidget* parent, const QString& title, const QString& label,
+                       const QString& text) -> std::optional<QString> {
+        QInputDialog box(parent);
+        box.setWindowTitle(title);
+        box.setLabelText(label);
+        box.setTextValue(text);
+        box.setFont(BoxFont().value_or(DesignedFont()));
+        box.setOkButtonText(u"确定"_s);
+        box.setCancelButtonText(u"取消"_s);
+        if (box.exec() != QDialog::Accepted) return std::nullopt;
+        return box.textValue();
+    };
     hooks.chooseSaveFile = [](QWidget* parent, const FileDialogRequest& request) {
         QFileDialog dialog(parent, QString(), request.directory, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -159,6 +172,11 @@ void ShowMessage(QWidget* parent, const QString& text) {
 
 bool ConfirmChanges(QWidget* parent, const ChangesQuestion& question) {
     return Hooks().confirmChanges(parent, question);
+}
+
+std::optional<QString> AskName(QWidget* parent, const QString& title, const QString& label,
+                               const QString& text) {
+    return Hooks().askName(parent, title, label, text);
 }
 
 QString ChooseSettingsFileToLoad(QWidget* parent, QString& lastChosen) {

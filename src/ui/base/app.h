@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include "core/numeric.h"
 
@@ -50,6 +51,11 @@ struct UiHooks {
     // A modal box with the question's text, its rows as a table and two
     // buttons; true when the player applies.
     std::function<bool(QWidget* parent, const ChangesQuestion& question)> confirmChanges;
+    // A modal box that asks for a name, `text` filled in; the name typed, or
+    // nullopt when the player cancels.
+    std::function<std::optional<QString>(QWidget* parent, const QString& title,
+                                         const QString& label, const QString& text)>
+        askName;
 };
 
 // The hooks in force; they start as the real message boxes and dialogs.
@@ -65,6 +71,9 @@ QString ApplicationTitle();
 void ShowMessage(QWidget* parent, const QString& text);
 // Asks through the hook whether to apply the changes.
 bool ConfirmChanges(QWidget* parent, const ChangesQuestion& question);
+// Asks through the hook for a name.
+std::optional<QString> AskName(QWidget* parent, const QString& title, const QString& label,
+                               const QString& text = {});
 
 // The settings commands' dialogs; each gives the chosen path, or an empty
 // text when the user cancels. The open dialog starts from the file chosen

@@ -8,9 +8,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
@@ -26,6 +28,7 @@
 #include "ui/analysis/analysis_window.h"
 #include "ui/base/accessibility.h"
 #include "ui/base/app.h"
+#include "ui/base/folder_watch.h"
 #include "ui/display/display.h"
 #include "ui/display/display_dialog.h"
 #include "ui/display/placement.h"
@@ -214,6 +217,7 @@ MainWindow::MainWindow(QWidget* parent)
     armourSetCombo_->view()->window()->setMaximumWidth(kSetListMaxWidth);
     addDisplayCommands();
     addShareCommands();
+    addOpponentCommands();
     // Where the player left it last; the first show puts it back on a screen.
     if (const std::optional<QRect> place = Display::instance().place(objectName()))
         setGeometry(QRect(place->topLeft(), size()));
@@ -278,6 +282,65 @@ void MainWindow::addShareCommands() {
         [](QWidget*, const SharedSheet& sheet) { return CopyResultSummary(sheet); });
 }
 
+void MainWindow::addOpponentCommands() {
+    opponentLabel_ = new QLabel(this);
+    opponentLabel_->setObjectName(u"lblOpponent"_s);
+    opponentLabel_->setTextFormat(Qt::PlainText);
+    MarkStatusLine(opponentLabel_);
+    opponentLabel_->hide();
+    opponentsMenu_ = new QMenu(u"填入对手"_s, this);
+    auto* menuAction = new QAction(u"填入对手"_s, this);
+    menuAction->setMenu(opponentsMenu_);
+    addAction(menuAction);
+    for (int n = 1; n <= 9; ++n) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + n)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, n] { applyOpponent(n - 1); });
+    }
+    for (const lanyue::Field* field : lanyue::kOpponentFields)
+        connect(findChild<QLineEdit*>(field->controlName()), &QLineEdit::textChanged, this,
+                &MainWindow::showHeldOpponent);
+    auto* watch = new FolderWatch({lanyue::OpponentsFolder()}, this);
+    connect(watch, &FolderWatch::changed, this, &MainWindow::reloadOpponents);
+    reloadOpponents();
+}
+
+void MainWindow::reloadOpponents() {
+    opponents_.clear();
+    for (const lanyue::KeptFile& file : lanyue::ListKeptFiles(lanyue::OpponentsFolder())) {
+        try {
+            opponents_.append(lanyue::ReadOpponent(file));
+        } catch (const lanyue::Error&) {
+            // An unreadable file is no opponent; 分析's 方案 tab names it.
+        }
+    }
+    opponentsMenu_->clear();
+    for (int i = 0; i < opponents_.size(); ++i) {
+        QString text = opponents_[i].name;
+        if (i < 9) text += u"\tCtrl+%1"_s.arg(i + 1);
+        connect(opponentsMenu_->addAction(text), &QAction::triggered, this,
+                [this, i] { applyOpponent(i); });
+    }
+    if (opponents_.isEmpty())
+        opponentsMenu_->addAction(u"（对手文件夹是空的）"_s)->setEnabled(false);
+    showHeldOpponent();
+}
+
+void MainWindow::applyOpponent(int index) {
+    if (index < 0 || index >= opponents_.size()) {
+        showStatus(u"没有第 %1 个对手"_s.arg(index + 1));
+        return;
+    }
+    lanyue::ApplyOpponent(this, opponents_[index]);
+    showStatus(u"已填入对手「%1」"_s.arg(opponents_[index].name));
+}
+
+void MainWindow::showHeldOpponent() {
+    const lanyue::Opponent* held = lanyue::HeldOpponent(*this, opponents_);
+    opponentLabel_->setText(held ? u"对手：%1"_s.arg(held->name) : QString());
+    opponentLabel_->setVisible(held != nullptr);
+    placeNotices();
+}
+
 QStringList MainWindow::armourSets() const {
     QStringList sets;
     for (int i = 0; i < armourSetCombo_->count(); ++i) sets << armourSetCombo_->itemText(i);
@@ -323,7 +386,7 @@ void MainWindow::placeNotices() {
     const int rowHeight = std::max(credit.height(), analysisButton_->y() - rowTop);
     int above = credit.left();
     bool rowFull = false;
-    for (QLabel* notice : {zoomLabel_, statusLabel_}) {
+    for (QLabel* notice : {zoomLabel_, opponentLabel_, statusLabel_}) {
         if (notice == nullptr) continue;
         const int width = notice->fontMetrics().horizontalAdvance(notice->text()) + 2;
         if (notice->text().isEmpty()) {  // hidden, and where the next text starts

@@ -14,12 +14,14 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "core/builds.h"
 #include "core/character_calc.h"
 #include "ui/widgets/settings_widgets.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -72,6 +74,12 @@ private:
     void placeNotices();
     void addDisplayCommands();  // the context menu and keys of the 显示 choices
     void addShareCommands();    // 复制口令, 粘贴口令 and 复制结果
+    // 对手: the files of the folder 对手, the 填入对手 menu, Ctrl+1 … Ctrl+9,
+    // and the name after the credit line of the one the window holds.
+    void addOpponentCommands();
+    void reloadOpponents();
+    void applyOpponent(int index);
+    void showHeldOpponent();
     // A line after the credit line that says what a command did; it goes
     // after a while.
     void showStatus(const QString& text);
@@ -104,8 +112,12 @@ private:
     QPushButton* closeButton_ = nullptr;       // btnClose
     QPushButton* analysisButton_ = nullptr;    // btnAnalysis
     QLabel* zoomLabel_ = nullptr;              // lblZoom, by the credit line
+    QLabel* opponentLabel_ = nullptr;          // lblOpponent, by the credit line
     QLabel* statusLabel_ = nullptr;            // lblStatus, by the credit line
     QTimer* statusTimer_ = nullptr;            // clears lblStatus
+
+    QMenu* opponentsMenu_ = nullptr;
+    QList<lanyue::Opponent> opponents_;  // in the folder's order
 
     int zoom_ = 100;
 

@@ -1,0 +1,577 @@
+#include "ui/analysis/builds_view.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+#include "core/analysis_text.h"
+#include "core/numeric.h"
+#include "core/settings_file.h"
+#include "core/settings_location.h"
+#include "core/share_code.h"
+#include "core/share_text.h"
+#include "ui/analysis/background_job.h"
+#include "ui/analysis/table_cells.h"
+#include "ui/base/accessibility.h"
+#include "ui/base/app.h"
+#include "ui/base/folder_watch.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lanyue::ui {
+
+namespace {
+
+const QString kCurrentName = u"当前"_s;
+// Marks the best value of a row besides its colour.
+const QString kBestSign = u"★"_s;
+const QString kNone = u"—"_s;
+
+struct BuildRow {
+    KeptFile file;                 // the current sheet: the name 当前, no path
+    std::optional<QString> error;  // the file could not be read
+    SheetEvaluation evaluation;
+};
+
+}  // namespace
+
+// What one computation hands back to the window's thread.
+struct BuildsAnswer {
+    QList<BuildRow> rows;  // the current sheet first
+    QList<Opponent> opponents;
+    QStringList problems;                 // files that could not be read
+    QList<qsizetype> picked;              // rows side by side, in order
+    std::vector<SheetEvaluation> matrix;  // picked × opponents
+};
+
+namespace {
+
+struct BuildsRequest {
+    MemoryForm current;
+    QString buildsFolder;
+    QString opponentsFolder;
+    std::optional<QSet<QString>> picked;
+};
+
+BuildsAnswer Compute(const BuildsRequest& request, std::stop_token stop) {
+    BuildsAnswer answer;
+    std::vector<MemoryForm> forms{request.current};
+    answer.rows.append({{kCurrentName, {}}, {}, EvaluateSheet(request.current)});
+    for (const KeptFile& file : ListKeptFiles(request.buildsFolder)) {
+        if (stop.stop_requested()) return answer;
+        try {
+            forms.push_back(LoadBuild(file.path));
+            answer.rows.append({file, {}, EvaluateSheet(forms.back())});
+        } catch (const Error& error) {
+            forms.emplace_back(kMainFields);
+            answer.rows.append({file, ErrorBoxText(error.message()), {}});
+            answer.problems << u"无法读取方案「%1」：%2"_s.arg(file.name,
+                                                               ErrorBoxText(error.message()));
+        }
+    }
+    for (const KeptFile& file : ListKeptFiles(request.opponentsFolder)) {
+        try {
+            answer.opponents.append(ReadOpponent(file));
+        } catch (const Error& error) {
+            answer.problems << u"无法读取对手「%1」：%2"_s.arg(file.name,
+                                                               ErrorBoxText(error.message()));
+        }
+    }
+    std::vector<MemoryForm> picked;
+    for (qsizetype i = 0; i < answer.rows.size(); ++i) {
+        if (answer.picked.size() == BuildsView::kMaxPicked) break;
+        const BuildRow& row = answer.rows[i];
+        if (row.error || (request.picked && !request.picked->contains(row.file.path))) continue;
+        answer.picked.append(i);
+        picked.push_back(forms[std::size_t(i)]);
+    }
+    answer.matrix = EvaluateMatrix(picked, answer.opponents, stop);
+    return answer;
+}
+
+QString FiguresText(const SheetEvaluation& evaluation) {
+    if (!evaluation.completed()) return StopText(evaluation, StopWording::NamingField);
+    QStringList lines;
+    for (int i = 0; i < kFigureCount; ++i)
+        lines << FigureLabel(Figure(i)) + u' ' + IntToStr(evaluation.figures[std::size_t(i)]);
+    return lines.join(u'\n');
+}
+
+QPushButton* Button(const QString& text, const char* name) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+QStringList FigureLabels() {
+    QStringList labels;
+    for (int i = 0; i < kFigureCount; ++i) labels << FigureLabel(Figure(i));
+    return labels;
+}
+
+}  // namespace
+
+BuildsView::BuildsView(QWidget* source, SettingsForm& form, QWidget* parent)
+    : QWidget(parent), source_(source), form_(form) {
+    setObjectName(u"tabBuilds"_s);
+    buildsTable_ = NewTable(this, "tblBuilds", QStringList{u"方案"_s} + FigureLabels());
+    buildsTable_->setSelectionMode(QAbstractItemView::SingleSelection);
+    buildsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto* saveBuildButton = Button(u"存为方案…"_s, "btnSaveBuild");
+    loadButton_ = Button(u"载入"_s, "btnLoadBuild");
+    renameBuildButton_ = Button(u"改名…"_s, "btnRenameBuild");
+    deleteBuildButton_ = Button(u"删除"_s, "btnDeleteBuild");
+    auto* fromCodeButton = Button(u"从口令新建…"_s, "btnBuildFromCode");
+    for (QPushButton* button : {loadButton_, renameBuildButton_, deleteBuildButton_})
+        button->setAccessibleDescription(u"选中的方案"_s);
+    auto* buildButtons = new QHBoxLayout;
+    for (QPushButton* button :
+         {saveBuildButton, loadButton_, renameBuildButton_, deleteBuildButton_, fromCodeButton})
+        buildButtons->addWidget(button);
+    buildButtons->addStretch();
+    auto* pickHint = new QLabel(u"勾选最多 %1 个方案并排对比。"_s.arg(kMaxPicked));
+    buildButtons->addWidget(pickHint);
+    auto* buildsGroup = new QGroupBox(u"方案"_s);
+    buildsGroup->setObjectName(u"grpBuilds"_s);
+    auto* buildsLayout = new QVBoxLayout(buildsGroup);
+    buildsLayout->addWidget(buildsTable_);
+    buildsLayout->addLayout(buildButtons);
+
+    opponentsList_ = new QListWidget;
+    opponentsList_->setObjectName(u"lstOpponents"_s);
+    opponentsList_->setAccessibleName(u"对手"_s);
+    auto* saveOpponentButton = Button(u"存为对手…"_s, "btnSaveOpponent");
+    applyOpponentButton_ = Button(u"填入主窗口"_s, "btnApplyOpponent");
+    renameOpponentButton_ = Button(u"改名…"_s, "btnRenameOpponent");
+    deleteOpponentButton_ = Button(u"删除"_s, "btnDeleteOpponent");
+    // Two buttons read 改名… and 删除: a screen reader tells them apart by this.
+    renameOpponentButton_->setAccessibleName(u"对手改名"_s);
+    deleteOpponentButton_->setAccessibleName(u"删除对手"_s);
+    renameBuildButton_->setAccessibleName(u"方案改名"_s);
+    deleteBuildButton_->setAccessibleName(u"删除方案"_s);
+    heldLabel_ = new QLabel;
+    heldLabel_->setObjectName(u"lblHeldOpponent"_s);
+    heldLabel_->setTextFormat(Qt::PlainText);
+    heldLabel_->setWordWrap(true);
+    MarkStatusLine(heldLabel_);
+    auto* opponentButtons = new QVBoxLayout;
+    for (QPushButton* button :
+         {saveOpponentButton, applyOpponentButton_, renameOpponentButton_, deleteOpponentButton_})
+        opponentButtons->addWidget(button);
+    opponentButtons->addStretch();
+    auto* opponentsGroup = new QGroupBox(u"对手"_s);
+    opponentsGroup->setObjectName(u"grpOpponents"_s);
+    auto* opponentsLayout = new QGridLayout(opponentsGroup);
+    opponentsLayout->addWidget(opponentsList_, 0, 0);
+    opponentsLayout->addLayout(opponentButtons, 0, 1);
+    opponentsLayout->addWidget(heldLabel_, 1, 0, 1, 2);
+
+    sideTable_ = NewTable(this, "tblSideBySide", {u"数值"_s});
+    auto* sideGroup = new QGroupBox(u"并排对比（★ 为每行最高）"_s);
+    sideGroup->setObjectName(u"grpSideBySide"_s);
+    sideTable_->setAccessibleName(u"并排对比"_s);
+    (new QVBoxLayout(sideGroup))->addWidget(sideTable_);
+
+    matrixTable_ = NewTable(this, "tblMatrix", {u"方案"_s});
+    matrixTable_->setAccessibleName(u"方案对各对手的总伤"_s);
+    auto* matrixGroup = new QGroupBox(u"对各对手的总伤（悬停看全部数值）"_s);
+    matrixGroup->setObjectName(u"grpMatrix"_s);
+    (new QVBoxLayout(matrixGroup))->addWidget(matrixTable_);
+
+    // Each table as tall as its rows: the tab scrolls, not each table.
+    for (QTableWidget* table : {buildsTable_, sideTable_, matrixTable_}) {
+        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    statusLabel_ = new QLabel;
+    statusLabel_->setObjectName(u"lblBuildsStatus"_s);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setWordWrap(true);
+    MarkStatusLine(statusLabel_);
+
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(sideGroup, 3);
+    lists->addWidget(opponentsGroup, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildsGroup);
+    layout->addLayout(lists);
+    layout->addWidget(matrixGroup);
+    layout->addWidget(statusLabel_);
+    layout->addStretch();
+
+    job_ = new BackgroundJob(this);
+    connect(job_, &BackgroundJob::failed, this,
+            [this](const QString& message) { say(u"无法计算方案："_s + message); });
+    watch_ = new FolderWatch({BuildsFolder(), OpponentsFolder()}, this);
+    connect(watch_, &FolderWatch::changed, this, &BuildsView::refresh);
+
+    connect(saveBuildButton, &QPushButton::clicked, this, &BuildsView::saveBuild);
+    connect(loadButton_, &QPushButton::clicked, this, &BuildsView::loadBuild);
+    connect(renameBuildButton_, &QPushButton::clicked, this, &BuildsView::renameBuild);
+    connect(deleteBuildButton_, &QPushButton::clicked, this, &BuildsView::deleteBuild);
+    connect(fromCodeButton, &QPushButton::clicked, this, &BuildsView::buildFromCode);
+    connect(saveOpponentButton, &QPushButton::clicked, this, &BuildsView::saveOpponent);
+    connect(applyOpponentButton_, &QPushButton::clicked, this, &BuildsView::applyOpponent);
+    connect(renameOpponentButton_, &QPushButton::clicked, this, &BuildsView::renameOpponent);
+    connect(deleteOpponentButton_, &QPushButton::clicked, this, &BuildsView::deleteOpponent);
+    connect(buildsTable_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!filling_ && item->column() == 0) pickChanged();
+    });
+    connect(buildsTable_, &QTableWidget::itemSelectionChanged, this, &BuildsView::updateButtons);
+    connect(opponentsList_, &QListWidget::itemSelectionChanged, this, &BuildsView::updateButtons);
+    // Enter or a double-click: a build into the main window, an opponent's values too.
+    connect(buildsTable_, &QTableWidget::itemActivated, this, &BuildsView::loadBuild);
+    connect(opponentsList_, &QListWidget::itemActivated, this, &BuildsView::applyOpponent);
+    updateButtons();
+}
+
+BuildsView::~BuildsView() = default;
+
+void BuildsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void BuildsView::refresh() {
+    if (!isVisible()) return;
+    BuildsRequest request{CopyOfMainValues(form_), BuildsFolder(), OpponentsFolder(), picked_};
+    job_->start(
+        [request = std::move(request)](std::stop_token stop) { return Compute(request, stop); },
+        [this](const BuildsAnswer& answer) { fill(answer); });
+}
+
+void BuildsView::fill(const BuildsAnswer& answer) {
+    filling_ = true;
+    const std::optional<KeptFile> selected = selectedBuild();
+    const std::optional<KeptFile> selectedFoe = selectedOpponent();
+
+    rows_.clear();
+    buildsTable_->setRowCount(int(answer.rows.size()));
+    for (int row = 0; row < answer.rows.size(); ++row) {
+        const BuildRow& build = answer.rows[row];
+        rows_.append(build.file);
+        auto* name = Cell(build.file.name);
+        name->setFlags(name->flags() | Qt::ItemIsUserCheckable);
+        name->setCheckState(answer.picked.contains(row) ? Qt::Checked : Qt::Unchecked);
+        name->setToolTip(
+            build.error ? *build.error
+                        : (build.file.path.isEmpty() ? u"主窗口的当前数据"_s : build.file.path));
+        buildsTable_->setItem(row, 0, name);
+        for (int i = 0; i < kFigureCount; ++i) {
+            const bool shown = !build.error && build.evaluation.completed();
+            auto* cell =
+                Cell(shown ? IntToStr(build.evaluation.figures[std::size_t(i)]) : kNone, true);
+            if (!shown)
+                cell->setToolTip(build.error ? *build.error : FiguresText(build.evaluation));
+            buildsTable_->setItem(row, 1 + i, cell);
+        }
+        if (selected && selected->path == build.file.path) buildsTable_->selectRow(row);
+    }
+    NameRowsByFirstColumn(buildsTable_);
+
+    // Side by side: the picked builds as columns, the figures as rows, the
+    // best of each row marked.
+    sideTable_->setColumnCount(int(answer.picked.size()) + 1);
+    QStringList sideHeaders{u"数值"_s};
+    for (const qsizetype row : answer.picked) sideHeaders << answer.rows[row].file.name;
+    sideTable_->setHorizontalHeaderLabels(sideHeaders);
+    sideTable_->setRowCount(kFigureCount);
+    for (int i = 0; i < kFigureCount; ++i) {
+        sideTable_->setItem(i, 0, Cell(FigureLabel(Figure(i))));
+        std::optional<std::int64_t> best;
+        for (const qsizetype row : answer.picked) {
+            const SheetEvaluation& evaluation = answer.rows[row].evaluation;
+            if (evaluation.completed())
+                best = std::max(best.value_or(evaluation.figures[std::size_t(i)]),
+                                evaluation.figures[std::size_t(i)]);
+        }
+        for (int column = 0; column < answer.picked.size(); ++column) {
+            const SheetEvaluation& evaluation = answer.rows[answer.picked[column]].evaluation;
+            if (!evaluation.completed()) {
+                auto* cell = Cell(kNone, true);
+                cell->setToolTip(FiguresText(evaluation));
+                sideTable_->setItem(i, column + 1, cell);
+                continue;
+            }
+            const std::int64_t value = evaluation.figures[std::size_t(i)];
+            // Only a row that tells the builds apart has a best.
+            const bool isBest =
+                answer.picked.size() > 1 && best && value == *best &&
+                std::any_of(answer.picked.begin(), answer.picked.end(), [&](qsizetype other) {
+                    const auto& e = answer.rows[other].evaluation;
+                    return !e.completed() || e.figures[std::size_t(i)] != value;
+                });
+            auto* cell = Cell((isBest ? kBestSign : QString()) + IntToStr(value), true);
+            if (isBest) MarkBetter(cell, u"最高"_s);
+            sideTable_->setItem(i, column + 1, cell);
+        }
+    }
+    NameRowsByFirstColumn(sideTable_);
+
+    // The matrix: the picked builds against every opponent.
+    opponents_ = answer.opponents;
+    matrixTable_->setColumnCount(int(answer.opponents.size()) + 1);
+    QStringList matrixHeaders{u"方案"_s};
+    for (const Opponent& opponent : answer.opponents) matrixHeaders << opponent.name;
+    matrixTable_->setHorizontalHeaderLabels(matrixHeaders);
+    matrixTable_->setRowCount(answer.opponents.isEmpty() ? 0 : int(answer.picked.size()));
+    const qsizetype perBuild = answer.opponents.size();
+    for (int row = 0; perBuild > 0 && row < answer.picked.size(); ++row) {
+        matrixTable_->setItem(row, 0, Cell(answer.rows[answer.picked[row]].file.name));
+        for (int column = 0; column < perBuild; ++column) {
+            const std::size_t index = std::size_t(row * perBuild + column);
+            if (index >= answer.matrix.size()) break;
+            const SheetEvaluation& cell = answer.matrix[index];
+            auto* item = Cell(cell.completed() ? IntToStr(cell[Figure::DamageLower]) + u'-' +
+                                                     IntToStr(cell[Figure::DamageUpper])
+                                               : kNone,
+                              true);
+            item->setToolTip(answer.opponents[column].name + u"\n"_s + FiguresText(cell));
+            matrixTable_->setItem(row, column + 1, item);
+        }
+    }
+    NameRowsByFirstColumn(matrixTable_);
+
+    opponentsList_->clear();
+    for (const Opponent& opponent : answer.opponents) {
+        auto* item = new QListWidgetItem(opponent.name, opponentsList_);
+        if (selectedFoe && selectedFoe->name == opponent.name) item->setSelected(true);
+    }
+    const Opponent* held = HeldOpponent(form_, opponents_);
+    heldLabel_->setText(held ? u"主窗口的对手：%1"_s.arg(held->name)
+                             : u"主窗口的对手：无（伤害计算的数值与任何对手都不同）"_s);
+
+    filling_ = false;
+    updateButtons();
+    if (!answer.problems.isEmpty()) say(answer.problems.join(u'；'));
+}
+
+void BuildsView::say(const QString& text) { statusLabel_->setText(text); }
+
+std::optional<KeptFile> BuildsView::selectedBuild() const {
+    const QList<QTableWidgetItem*> items = buildsTable_->selectedItems();
+    if (items.isEmpty()) return std::nullopt;
+    const int row = items.first()->row();
+    if (row < 0 || row >= rows_.size() || rows_[row].path.isEmpty()) return std::nullopt;
+    return rows_[row];
+}
+
+std::optional<KeptFile> BuildsView::selectedOpponent() const {
+    const int row = opponentsList_->currentRow();
+    const QList<QListWidgetItem*> items = opponentsList_->selectedItems();
+    if (items.isEmpty() || row < 0 || row >= opponents_.size()) return std::nullopt;
+    return KeptFile{opponents_[row].name, KeptFilePath(OpponentsFolder(), opponents_[row].name)};
+}
+
+void BuildsView::updateButtons() {
+    const bool build = selectedBuild().has_value();
+    for (QPushButton* button : {loadButton_, renameBuildButton_, deleteBuildButton_})
+        button->setEnabled(build);
+    const bool opponent = selectedOpponent().has_value();
+    for (QPushButton* button : {applyOpponentButton_, renameOpponentButton_, deleteOpponentButton_})
+        button->setEnabled(opponent);
+}
+
+void BuildsView::pickChanged() {
+    QSet<QString> picked;
+    for (int row = 0; row < buildsTable_->rowCount() && row < rows_.size(); ++row)
+        if (buildsTable_->item(row, 0)->checkState() == Qt::Checked) picked.insert(rows_[row].path);
+    if (picked.size() > kMaxPicked) {
+        say(u"最多并排 %1 个方案：先取消勾选一个。"_s.arg(kMaxPicked));
+        refresh();  // the tick that was one too many goes
+        return;
+    }
+    picked_ = picked;
+    refresh();
+}
+
+std::optional<QString> BuildsView::askName(const QString& title, const QString& label,
+                                           const QString& text) {
+    const std::optional<QString> name = AskName(this, title, label, text);
+    if (!name) return std::nullopt;
+    if (const std::optional<QString> problem = KeptNameProblem(*name)) {
+        say(u"不能用这个名字：%1。"_s.arg(*problem));
+        return std::nullopt;
+    }
+    return name;
+}
+
+void BuildsView::saveBuild() {
+    const QString level = form_.editText(main_field::DJ.controlName());
+    const std::optional<QString> name = askName(u"存为方案"_s, u"方案的名字："_s, level + u"级"_s);
+    if (!name) return;
+    const QString path = KeptFilePath(BuildsFolder(), *name);
+    if (QFileInfo::exists(path)) {
+        try {
+            const MemoryForm old = LoadBuild(path);
+            const QList<SettingsDifference> differences =
+                DifferingSettings(form_.settingsControls(), old, form_);
+            if (differences.isEmpty()) {
+                say(u"方案「%1」与主窗口的数据相同。"_s.arg(*name));
+                return;
+            }
+            ChangesQuestion question{
+                u"存为方案"_s,
+                u"方案「%1」已存在。用主窗口的数据替换它？它改变以下 %2 项："_s.arg(*name).arg(
+                    differences.size()),
+                {u"项目"_s, u"方案中"_s, u"主窗口"_s},
+                {},
+                u"替换"_s};
+            for (const SettingsDifference& d : differences)
+                question.rows.append({MainFieldCaption(d.key), ShownSettingValue(d.key, d.first),
+                                      ShownSettingValue(d.key, d.second)});
+            if (!ConfirmChanges(this, question)) {
+                say(u"没有替换方案「%1」。"_s.arg(*name));
+                return;
+            }
+        } catch (const Error&) {
+            // An unreadable old build is replaced as a save replaces any file.
+        }
+    }
+    try {
+        QDir().mkpath(BuildsFolder());
+        SaveFormSettings(&form_, path);
+        say(u"已存为方案「%1」。"_s.arg(*name));
+    } catch (const Error& error) {
+        say(u"无法保存方案「%1」：%2"_s.arg(*name, ErrorBoxText(error.message())));
+    }
+    refresh();
+}
+
+void BuildsView::loadBuild() {
+    const std::optional<KeptFile> build = selectedBuild();
+    if (!build) return;
+    try {
+        LoadFormSettings(&form_, build->path);
+        say(u"已把方案「%1」载入主窗口。"_s.arg(build->name));
+    } catch (const Error& error) {
+        say(u"无法载入方案「%1」：%2"_s.arg(build->name, ErrorBoxText(error.message())));
+    }
+}
+
+void BuildsView::renameIn(const QString& folder, const KeptFile& file, const QString& kind) {
+    const std::optional<QString> name =
+        askName(kind + u"改名"_s, u"「%1」的新名字："_s.arg(file.name), file.name);
+    if (!name || *name == file.name) return;
+    const QString target = KeptFilePath(folder, *name);
+    if (QFileInfo::exists(target)) {
+        say(u"已有名为「%1」的%2。"_s.arg(*name, kind));
+        return;
+    }
+    if (QFile::rename(file.path, target))
+        say(u"已把%1「%2」改名为「%3」。"_s.arg(kind, file.name, *name));
+    else
+        say(u"无法给%1「%2」改名。"_s.arg(kind, file.name));
+    refresh();
+}
+
+void BuildsView::deleteFrom(const KeptFile& file, const QString& kind) {
+    const std::optional<QString> went = DeleteKeptFile(file.path);
+    if (!went)
+        say(u"无法删除%1「%2」。"_s.arg(kind, file.name));
+    else if (QFileInfo(*went).dir().dirName() == QString::fromUtf16(kDeletedFolderName))
+        say(u"已把%1「%2」移到「%3」文件夹。"_s.arg(kind, file.name,
+                                                    QString::fromUtf16(kDeletedFolderName)));
+    else
+        say(u"已把%1「%2」移到回收站。"_s.arg(kind, file.name));
+    refresh();
+}
+
+void BuildsView::renameBuild() {
+    if (const std::optional<KeptFile> build = selectedBuild())
+        renameIn(BuildsFolder(), *build, u"方案"_s);
+}
+
+void BuildsView::deleteBuild() {
+    if (const std::optional<KeptFile> build = selectedBuild()) deleteFrom(*build, u"方案"_s);
+}
+
+void BuildsView::buildFromCode() {
+    QStringList sets;
+    if (auto* combo =
+            source_ ? source_->findChild<QComboBox*>(main_field::TZFY.controlName()) : nullptr)
+        for (int i = 0; i < combo->count(); ++i) sets << combo->itemText(i);
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const ShareCodeReading reading =
+        ReadShareCode(clipboard ? clipboard->text() : QString(), ShareWindow::Main, sets);
+    if (reading.fault == ShareCodeFault::NoCode) {
+        say(u"剪贴板中没有找到配置口令。"_s);
+        return;
+    }
+    if (reading.fault) {
+        say(ShareCodeFaultText(*reading.fault, ShareWindow::Main));
+        return;
+    }
+    const std::optional<QString> name = askName(u"从口令新建方案"_s, u"方案的名字："_s, {});
+    if (!name) return;
+    const QString path = KeptFilePath(BuildsFolder(), *name);
+    if (QFileInfo::exists(path)) {
+        say(u"已有名为「%1」的方案。"_s.arg(*name));
+        return;
+    }
+    MemoryForm build(kMainFields);
+    build.setItemCount(main_field::TZFY.controlName(), int(sets.size()));
+    ApplyShareCode(&build, reading);
+    try {
+        QDir().mkpath(BuildsFolder());
+        SaveFormSettings(&build, path);
+        say(u"已从口令新建方案「%1」。"_s.arg(*name));
+    } catch (const Error& error) {
+        say(u"无法保存方案「%1」：%2"_s.arg(*name, ErrorBoxText(error.message())));
+    }
+    refresh();
+}
+
+void BuildsView::saveOpponent() {
+    const std::optional<QString> name = askName(u"存为对手"_s, u"对手的名字："_s, {});
+    if (!name) return;
+    const QString path = KeptFilePath(OpponentsFolder(), *name);
+    if (QFileInfo::exists(path)) {
+        say(u"已有名为「%1」的对手：先删除它或换个名字。"_s.arg(*name));
+        return;
+    }
+    try {
+        QDir().mkpath(OpponentsFolder());
+        SaveOpponent(form_, path);
+        say(u"已存为对手「%1」。"_s.arg(*name));
+    } catch (const Error& error) {
+        say(u"无法保存对手「%1」：%2"_s.arg(*name, ErrorBoxText(error.message())));
+    }
+    refresh();
+}
+
+void BuildsView::applyOpponent() {
+    const int row = opponentsList_->currentRow();
+    if (row < 0 || row >= opponents_.size()) return;
+    ApplyOpponent(&form_, opponents_[row]);
+    say(u"已把对手「%1」填入主窗口。"_s.arg(opponents_[row].name));
+}
+
+void BuildsView::renameOpponent() {
+    if (const std::optional<KeptFile> opponent = selectedOpponent())
+        renameIn(OpponentsFolder(), *opponent, u"对手"_s);
+}
+
+void BuildsView::deleteOpponent() {
+    if (const std::optional<KeptFile> opponent = selectedOpponent())
+        deleteFrom(*opponent, u"对手"_s);
+}
+
+}  // namespace lanyue::ui

@@ -1,0 +1,288 @@
+// 方案 and 对手 in the windows: the 方案 tab of 分析 over builds and opponents
+// in their folders beside config.txt (figures, side by side with the best
+// marked, the matrix), its commands on the files and the main window, files
+// dropped in by hand, and the main window's 对手 (its name after the credit
+// line, Ctrl+1 … Ctrl+9). Every name box and confirmation is captured.
+#include "ui/analysis/builds_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "core/analysis_text.h"
+#include "core/builds.h"
+#include "core/settings_file.h"
+#include "core/share_code.h"
+#include "test_support.h"
+#include "ui/analysis/analysis_window.h"
+#include "ui_test_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lanyue::ui {
+namespace {
+
+using test::WriteFile;
+
+class BuildsViewTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        RemoveFolders();
+        // The trash of this run, not the user's.
+        dataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", WorkFile(u"data"_s).toUtf8());
+        ASSERT_TRUE(QDir().mkpath(BuildsFolder()));
+        ASSERT_TRUE(QDir().mkpath(OpponentsFolder()));
+        WriteFile(Build(u"力量流"_s), "DJ=99\r\nLL=300\r\n");
+        WriteFile(Build(u"体魄流"_s), "DJ=99\r\nTP=300\r\n");
+        WriteFile(Opponent(u"首领"_s),
+                  "DFFY=450\r\nDFYF=95\r\nDFDJ=99\r\nDFSHJM=5\r\nHit=5\r\n"
+                  "JNGJ=120\r\nFJSH=5\r\n");
+        WriteFile(Opponent(u"天王"_s), "DFFY=900\r\nHit=1\r\n");
+        CreateWindows();
+        ShowMain();
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        RemoveFolders();
+        if (dataHome_.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHome_);
+    }
+    static void RemoveFolders() {
+        QDir(BuildsFolder()).removeRecursively();
+        QDir(OpponentsFolder()).removeRecursively();
+    }
+    static QString Build(const QString& name) { return KeptFilePath(BuildsFolder(), name); }
+    static QString Opponent(const QString& name) { return KeptFilePath(OpponentsFolder(), name); }
+
+    // 分析 open on its 方案 tab, its answer shown.
+    BuildsView* OpenTab() {
+        Find<QPushButton>(main_.get(), "btnAnalysis")->click();
+        auto* analysis = main_->findChild<AnalysisWindow*>();
+        auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
+        view_ = Find<BuildsView>(analysis, "tabBuilds");
+        tabs->setCurrentWidget(view_);
+        EXPECT_TRUE(Idle());
+        return view_;
+    }
+    bool Idle() const { return test::WaitUntilIdle(main_->findChild<AnalysisWindow*>()); }
+    QTableWidget* Table(const char* name) const { return Find<QTableWidget>(view_, name); }
+    QStringList Column(const char* table, int column) const {
+        QStringList cells;
+        QTableWidget* t = Table(table);
+        for (int row = 0; row < t->rowCount(); ++row)
+            cells << (t->item(row, column) ? t->item(row, column)->text() : QString());
+        return cells;
+    }
+    QString Status() const { return Find<QLabel>(view_, "lblBuildsStatus")->text(); }
+    void Click(const char* button) const { Find<QPushButton>(view_, button)->click(); }
+    void SelectBuild(const QString& name) const {
+        QTableWidget* table = Table("tblBuilds");
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 0)->text() == name) table->selectRow(row);
+    }
+    QString MainText(const char* name) const { return Find<QLineEdit>(main_.get(), name)->text(); }
+
+    BuildsView* view_ = nullptr;
+    QByteArray dataHome_;
+};
+
+// The current sheet first, then each build by name, each with its twelve
+// figures; all of them side by side; each against each opponent.
+TEST_F(BuildsViewTest, ShowsEveryBuildAgainstEveryOpponent) {
+    OpenTab();
+    EXPECT_EQ(Column("tblBuilds", 0), (QStringList{u"当前"_s, u"力量流"_s, u"体魄流"_s}));
+    const SheetEvaluation strength = EvaluateSheet(LoadBuild(Build(u"力量流"_s)));
+    for (int i = 0; i < kFigureCount; ++i)
+        EXPECT_EQ(Table("tblBuilds")->item(1, 1 + i)->text(),
+                  IntToStr(strength.figures[std::size_t(i)]));
+
+    QTableWidget* side = Table("tblSideBySide");
+    ASSERT_EQ(side->columnCount(), 4);
+    EXPECT_EQ(side->horizontalHeaderItem(2)->text(), u"力量流"_s);
+    // Life: the 体魄 build's is the best, and marked so by its sign.
+    const int life = int(FigureIndex(Figure::Life));
+    EXPECT_EQ(side->item(life, 0)->text(), u"生命"_s);
+    const SheetEvaluation physique = EvaluateSheet(LoadBuild(Build(u"体魄流"_s)));
+    EXPECT_EQ(side->item(life, 3)->text(), u"★"_s + IntToStr(physique[Figure::Life]));
+    EXPECT_FALSE(side->item(life, 2)->text().startsWith(u"★"_s));
+    const int defence = int(FigureIndex(Figure::Defence));
+    for (int column = 1; column < 4; ++column)
+        EXPECT_FALSE(side->item(defence, column)->text().startsWith(u"★"_s)) << "a tie is no best";
+
+    QTableWidget* matrix = Table("tblMatrix");
+    ASSERT_EQ(matrix->rowCount(), 3);
+    ASSERT_EQ(matrix->columnCount(), 3);
+    EXPECT_EQ(matrix->horizontalHeaderItem(1)->text(), u"首领"_s);
+    EXPECT_EQ(matrix->horizontalHeaderItem(2)->text(), u"天王"_s);
+    MemoryForm against = LoadBuild(Build(u"力量流"_s));
+    ApplyOpponent(&against, ReadOpponent({u"天王"_s, Opponent(u"天王"_s)}));
+    const SheetEvaluation cell = EvaluateSheet(against);
+    EXPECT_EQ(matrix->item(1, 2)->text(),
+              IntToStr(cell[Figure::DamageLower]) + u'-' + IntToStr(cell[Figure::DamageUpper]));
+    EXPECT_TRUE(matrix->item(1, 2)->toolTip().contains(u"生命 "_s + IntToStr(cell[Figure::Life])));
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
+// The current row follows the main window; a file dropped into the folder
+// by hand appears, one taken away goes.
+TEST_F(BuildsViewTest, FollowsTheMainWindowAndTheFolders) {
+    OpenTab();
+    Find<QLineEdit>(main_.get(), "edDJ")->setText(u"99"_s);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Table("tblBuilds")->item(0, 1 + int(FigureIndex(Figure::Load)))->text(),
+              IntToStr(EvaluateSheet(*main_)[Figure::Load]));
+    WriteFile(Build(u"元神流"_s), "DJ=99\r\nYS=300\r\n");
+    QFile::remove(Build(u"体魄流"_s));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            return Idle() &&
+                   Column("tblBuilds", 0) == QStringList{u"当前"_s, u"力量流"_s, u"元神流"_s};
+        },
+        10000))
+        << Column("tblBuilds", 0).join(u' ').toStdString();
+}
+
+TEST_F(BuildsViewTest, SavesLoadsRenamesAndDeletesBuilds) {
+    OpenTab();
+    Find<QLineEdit>(main_.get(), "edLL")->setText(u"77"_s);
+    dialogs_->nextNames = {u"a/b"_s};
+    Click("btnSaveBuild");
+    EXPECT_EQ(Status(), u"不能用这个名字：名字里不能有 \\ / : * ? \" < > | 这些字符。"_s);
+
+    dialogs_->nextNames = {u"新方案"_s};
+    Click("btnSaveBuild");
+    EXPECT_EQ(dialogs_->nameLabels.last(), u"方案的名字："_s);
+    EXPECT_EQ(Status(), u"已存为方案「新方案」。"_s);
+    EXPECT_EQ(LoadBuild(Build(u"新方案"_s)).editText(u"edLL"), u"77"_s);
+
+    // Over an existing build: its changes are shown first.
+    Find<QLineEdit>(main_.get(), "edLL")->setText(u"88"_s);
+    dialogs_->nextNames = {u"新方案"_s};
+    dialogs_->nextAnswer = false;
+    Click("btnSaveBuild");
+    ASSERT_EQ(dialogs_->questions.size(), 1);
+    EXPECT_EQ(dialogs_->questions[0].rows.first(), (QStringList{u"力量"_s, u"77"_s, u"88"_s}));
+    EXPECT_EQ(Status(), u"没有替换方案「新方案」。"_s);
+    EXPECT_EQ(LoadBuild(Build(u"新方案"_s)).editText(u"edLL"), u"77"_s);
+
+    ASSERT_TRUE(Idle());
+    SelectBuild(u"力量流"_s);
+    Click("btnLoadBuild");
+    EXPECT_EQ(MainText("edLL"), u"300"_s);
+    EXPECT_EQ(MainText("edDJ"), u"99"_s);
+    EXPECT_EQ(Status(), u"已把方案「力量流」载入主窗口。"_s);
+
+    ASSERT_TRUE(Idle());
+    SelectBuild(u"新方案"_s);
+    dialogs_->nextNames = {u"体魄流"_s};
+    Click("btnRenameBuild");
+    EXPECT_EQ(Status(), u"已有名为「体魄流」的方案。"_s);
+    dialogs_->nextNames = {u"敏捷流"_s};
+    Click("btnRenameBuild");
+    EXPECT_EQ(Status(), u"已把方案「新方案」改名为「敏捷流」。"_s);
+    EXPECT_TRUE(QFile::exists(Build(u"敏捷流"_s)));
+
+    ASSERT_TRUE(Idle());
+    SelectBuild(u"敏捷流"_s);
+    Click("btnDeleteBuild");
+    EXPECT_FALSE(QFile::exists(Build(u"敏捷流"_s)));
+    // To the trash, or where this machine's folders allow none, beside.
+    EXPECT_TRUE(Status() == u"已把方案「敏捷流」移到回收站。"_s ||
+                Status() == u"已把方案「敏捷流」移到「已删除」文件夹。"_s)
+        << Status().toStdString();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Column("tblBuilds", 0), (QStringList{u"当前"_s, u"力量流"_s, u"体魄流"_s}));
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
+TEST_F(BuildsViewTest, MakesABuildFromACode) {
+    OpenTab();
+    QGuiApplication::clipboard()->setText(u"没有口令"_s);
+    Click("btnBuildFromCode");
+    EXPECT_EQ(Status(), u"剪贴板中没有找到配置口令。"_s);
+    EXPECT_TRUE(dialogs_->nameLabels.isEmpty());
+    QGuiApplication::clipboard()->setText(u"看看 LYM186RWR1S5R0FQ"_s);  // 等级 99
+    dialogs_->nextNames = {u"朋友的号"_s};
+    Click("btnBuildFromCode");
+    EXPECT_EQ(Status(), u"已从口令新建方案「朋友的号」。"_s);
+    EXPECT_EQ(LoadBuild(Build(u"朋友的号"_s)).editText(u"edDJ"), u"99"_s);
+}
+
+// 存为对手 keeps the seven values; the main window names the opponent it
+// holds after its credit line, and Ctrl+N fills in the N-th.
+TEST_F(BuildsViewTest, OpponentsAreKeptNamedAndFilledIn) {
+    auto* held = Find<QLabel>(main_.get(), "lblOpponent");
+    EXPECT_EQ(held->text(), u"对手：首领"_s) << "the designed values are 首领's";
+    EXPECT_TRUE(held->isVisible());
+    Find<QLineEdit>(main_.get(), "edDFFY")->setText(u"600"_s);
+    EXPECT_FALSE(held->isVisible());
+
+    OpenTab();
+    EXPECT_EQ(Find<QLabel>(view_, "lblHeldOpponent")->text(),
+              u"主窗口的对手：无（伤害计算的数值与任何对手都不同）"_s);
+    dialogs_->nextNames = {u"侠客"_s};
+    Click("btnSaveOpponent");
+    EXPECT_EQ(Status(), u"已存为对手「侠客」。"_s);
+    const lanyue::Opponent saved = ReadOpponent({u"侠客"_s, Opponent(u"侠客"_s)});
+    EXPECT_EQ(saved.values.size(), 7);
+    EXPECT_TRUE(QTest::qWaitFor([held] { return held->text() == u"对手：侠客"_s; }, 10000));
+
+    // In the folder's order: 首领, 天王, 侠客 by their sounds (shou, tian, xia).
+    for (QShortcut* shortcut : main_->findChildren<QShortcut*>())
+        if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_2)) emit shortcut->activated();
+    EXPECT_EQ(MainText("edDFFY"), u"900"_s);
+    EXPECT_EQ(MainText("edHit"), u"1"_s);
+    EXPECT_EQ(MainText("edDFYF"), u"95"_s) << "a key 天王 lacks stays";
+    EXPECT_EQ(held->text(), u"对手：天王"_s);
+    EXPECT_EQ(Find<QLabel>(main_.get(), "lblStatus")->text(), u"已填入对手「天王」"_s);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Find<QLabel>(view_, "lblHeldOpponent")->text(), u"主窗口的对手：天王"_s);
+
+    auto* list = Find<QListWidget>(view_, "lstOpponents");
+    ASSERT_EQ(list->count(), 3);
+    list->setCurrentRow(2);
+    Click("btnApplyOpponent");
+    EXPECT_EQ(MainText("edDFFY"), u"600"_s);
+    EXPECT_EQ(Status(), u"已把对手「侠客」填入主窗口。"_s);
+}
+
+// Up to eight builds side by side: a ninth tick is taken back.
+TEST_F(BuildsViewTest, NoMoreThanEightSideBySide) {
+    for (int i = 1; i <= 8; ++i)
+        WriteFile(Build(u"方案%1"_s.arg(i)), "DJ=" + QByteArray::number(90 + i) + "\r\n");
+    OpenTab();
+    QTableWidget* builds = Table("tblBuilds");
+    ASSERT_EQ(builds->rowCount(), 11);
+    EXPECT_EQ(Table("tblSideBySide")->columnCount(), 1 + BuildsView::kMaxPicked);
+    builds->item(10, 0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(Status(), u"最多并排 8 个方案：先取消勾选一个。"_s);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(builds->item(10, 0)->checkState(), Qt::Unchecked);
+    builds->item(0, 0)->setCheckState(Qt::Unchecked);
+    ASSERT_TRUE(Idle());
+    builds->item(10, 0)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(Idle());
+    QTableWidget* side = Table("tblSideBySide");
+    EXPECT_EQ(side->horizontalHeaderItem(1)->text(), u"方案1"_s) << "当前 no longer picked";
+    EXPECT_EQ(side->horizontalHeaderItem(8)->text(), builds->item(10, 0)->text());
+}
+
+}  // namespace
+}  // namespace lanyue::ui
