@@ -2,10 +2,11 @@
 // log lines, its figures alone and with their breakdown, one growth
 // projection and the growth table, one load and one merge-save of a 45-line
 // settings file, and the analysis: point values, the planner, a curve, and
-// the matrix of eight builds against eight opponents.
+// the matrix of eight builds against eight opponents; one write of 历史.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/curve.h"
 #include "core/fields.h"
 #include "core/green_calc.h"
+#include "core/history.h"
 #include "core/memory_form.h"
 #include "core/point_analysis.h"
 #include "core/settings_file.h"
@@ -286,5 +288,30 @@ void Matrix8x8FromFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(Matrix8x8FromFiles)->Unit(benchmark::kMillisecond);
+
+// One 计算's entry into a history of 1,000 (each the main window's 45-line
+// settings file), the oldest dropped: the whole file read, rewritten and on
+// the disk.
+void HistoryWriteAt1000Entries(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"config.history"_s);
+    lanyue::MemoryForm form = Level99Form();
+    const QByteArray file = lanyue::SheetFileBytes(form);
+    const lanyue::HistoryEntry entry =
+        lanyue::SheetHistoryEntry(lanyue::ShareWindow::Main, u"计算"_s, file);
+    for (int i = 0; i < lanyue::kHistoryLimit; ++i) lanyue::AppendHistory(path, entry);
+    for (auto _ : state) lanyue::AppendHistory(path, entry);
+    state.counters["file_bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(HistoryWriteAt1000Entries)->Unit(benchmark::kMillisecond);
+
+// The entry itself: the sheet's figures from the bytes written.
+void HistoryEntryOfASheet(benchmark::State& state) {
+    const QByteArray file = lanyue::SheetFileBytes(Level99Form());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            lanyue::SheetHistoryEntry(lanyue::ShareWindow::Main, u"计算"_s, file));
+}
+BENCHMARK(HistoryEntryOfASheet);
 
 }  // namespace

@@ -180,14 +180,16 @@ void LoadFormSettings(SettingsForm* form, const QString& path) {
                         [&lines](const QString& key) { return FindSettingsValue(lines, key); });
 }
 
-void SaveFormSettings(SettingsForm* form, const QString& path) {
-    if (form == nullptr) return;
+QByteArray SaveFormSettings(SettingsForm* form, const QString& path) {
+    if (form == nullptr) return {};
     const QFileInfo info(path);
     const SettingsLines oldLines =
         info.exists() && !info.isDir() ? ReadSettingsFile(path) : SettingsLines();
 
     // The whole new content is built (and checked) before the file is touched.
-    WriteSettingsFile(path, MergeSettingsEntries(oldLines, FormSettingsEntries(*form)));
+    const SettingsLines lines = MergeSettingsEntries(oldLines, FormSettingsEntries(*form));
+    WriteSettingsFile(path, lines);
+    return SettingsFileBytes(lines);
 }
 
 QString DefaultSettingsPath(const QString& fileName) { return SettingsFolder() + u'/' + fileName; }

@@ -114,8 +114,8 @@ void ApplySettingsValues(SettingsForm* form, const SettingsValueLookup& valueOf)
 void LoadFormSettings(SettingsForm* form, const QString& path);
 // Does nothing for a null form; "Cannot open file %s" when an existing file
 // cannot be read, "Cannot create file %s" when it cannot be written; the old
-// file stays as it was on every failure.
-void SaveFormSettings(SettingsForm* form, const QString& path);
+// file stays as it was on every failure. The bytes written.
+QByteArray SaveFormSettings(SettingsForm* form, const QString& path);
 
 // The default settings file of a window, in SettingsFolder(): beside the
 // running executable unless that folder is not writable.

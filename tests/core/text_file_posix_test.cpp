@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "core/armour_set.h"
+#include "core/history.h"
 #include "core/numeric.h"
 #include "core/text_file.h"
 #include "test_support.h"
@@ -99,6 +101,74 @@ TEST_F(PosixTextFileTest, FailedSyncLeavesOldFileAsItWas) {
     EXPECT_EQ(ErrorOf([&] { ReplaceTextFile(path_, kNew); }), CannotCreate(path_));
     EXPECT_EQ(Bytes(path_), kOld);
     EXPECT_EQ(Entries(), QStringList{"config.txt"});
+}
+
+// The history of 历史 on the same faults: a full disk, a sync the disk
+// refuses, and a kill at any moment while entries are being written. Each
+// keeps every entry listed before it, and no older entry is damaged.
+HistoryEntry Numbered(int n) {
+    return {QDateTime(QDate(2026, 12, 18), QTime(10, 0), Qt::OffsetFromUTC, 0),
+            u"计算"_s,
+            {QString::number(n)},
+            kOld};
+}
+
+int NewestNumber(const QString& path) {
+    const QList<HistoryEntry> entries = ReadHistory(path);
+    return entries.isEmpty() ? 0 : entries.last().values.value(0).toInt();
+}
+
+TEST_F(PosixTextFileTest, HistoryOnAFullDiskOrARefusedSyncKeepsEveryEntry) {
+    const QString history = dir_.filePath(u"config.history"_s);
+    for (int n = 1; n <= 20; ++n) AppendHistory(history, Numbered(n));
+    const QByteArray before = Bytes(history);
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit fileSize{};
+            getrlimit(RLIMIT_FSIZE, &fileSize);
+            fileSize.rlim_cur = 512;
+            if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) std::_Exit(9);
+            try {
+                AppendHistory(history, Numbered(21));
+            } catch (const Error&) {
+                std::_Exit(1);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(Bytes(history), before);
+    failDataSync = true;
+    EXPECT_EQ(ErrorOf([&] { AppendHistory(history, Numbered(21)); }), CannotCreate(history));
+    EXPECT_EQ(Bytes(history), before);
+    EXPECT_EQ(NewestNumber(history), 20);
+}
+
+TEST_F(PosixTextFileTest, HistoryKilledAtAnyMomentKeepsEveryListedEntry) {
+    const QString history = dir_.filePath(u"config.history"_s);
+    int listed = 0;
+    for (int round = 0; round < 8; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = listed + 1;; ++n) AppendHistory(history, Numbered(n), 40);
+        }
+        ::usleep(useconds_t(20000 + 15000 * round));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        // Every entry is whole, one after the other, the newest of them at
+        // least the newest listed before the kill.
+        const QList<HistoryEntry> entries = ReadHistory(history);
+        ASSERT_FALSE(entries.isEmpty());
+        for (qsizetype i = 1; i < entries.size(); ++i)
+            ASSERT_EQ(entries[i].values.value(0).toInt(),
+                      entries[i - 1].values.value(0).toInt() + 1);
+        for (const HistoryEntry& entry : entries) ASSERT_EQ(entry.file, kOld);
+        EXPECT_GE(entries.last().values.value(0).toInt(), listed);
+        EXPECT_LE(entries.size(), 40);
+        listed = entries.last().values.value(0).toInt();
+    }
+    EXPECT_GT(listed, 8) << "the child wrote entries between the kills";
 }
 
 TEST_F(PosixTextFileTest, FolderIsSyncedAfterTheRename) {
