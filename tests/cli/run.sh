@@ -379,6 +379,23 @@ check table-unreadable-opponent 2 "" "Cannot open file $(native "$tmp/none.txt")
 check table-no-set 2 "" "*" -- table --set DJ=1 "$dir/level99.txt"
 rm -r "$tmp"
 
+# history: a file in its documented format, newest first.
+tmp=$(mktemp -d)
+printf 'LYH1\n2026-12-18T10:40:05+08:00\t%%E8%%AE%%A1%%E7%%AE%%97\t16 31 10 23 80 310 57 45 645 280 60 136\tREo9OTkNCg==\nnot an entry\n2026-12-18T10:41:00+08:00\t%%E4%%BF%%9D%%E5%%AD%%98%%E9%%85%%8D%%E7%%BD%%AE\tx x x x x x x x x x x x\tTEw9eA0K\n' >"$tmp/config.history"
+printf 'LYH1\n2026-12-18T10:42:00+08:00\t%%E8%%AE%%A1%%E7%%AE%%97\t45 66\tUEdYRW5kPTQ1DQo=\n' >"$tmp/GreenConfig.history"
+check history-list 0 "1	2026-12-18T10:41:00+08:00	保存配置	x	x	x	x	x	x	x	x	x	x	x	x
+2	2026-12-18T10:40:05+08:00	计算	16	31	10	23	80	310	57	45	645	280	60	136" "" -- history --folder "$tmp" list
+check history-show 0 "DJ=99"$'\r' "" -- history --folder "$tmp" show 2
+check history-green 0 "1	2026-12-18T10:42:00+08:00	计算" "" -- history --folder "$tmp" --green list
+check history-green-show 0 "PGXEnd=45"$'\r' "" -- history --green --folder "$tmp" show 1
+check history-no-entry 2 "" "lanyue-cli: no entry 3 in the history (2 entries)" -- history --folder "$tmp" show 3
+check history-no-number 2 "" "lanyue-cli: no entry x in the history (2 entries)" -- history --folder "$tmp" show x
+check history-empty 0 "" "" -- history --folder "$tmp/none" list
+printf 'LYH2\nnew\n' >"$tmp/config.history"
+check history-later-version 2 "" "Cannot open file $(native "$tmp/config.history")." -- history --folder "$tmp" list
+check history-no-verb 2 "" "*" -- history --folder "$tmp"
+rm -r "$tmp"
+
 check exp-designed 0 "1220(1.22%)" "" -- exp 38
 check exp-phoenix 0 "7559(7.56%)" "" -- exp 9 420
 check exp-negative-is-positional 0 "2080(2.08%)" "" -- exp -5

@@ -6,10 +6,11 @@ namespace lanyue::cli {
 
 std::span<const Command* const> AllCommands() {
     // The usage text lists them in this order.
-    static const std::array<const Command*, 12> commands = {
+    static const std::array<const Command*, 13> commands = {
         &CalcCommand(),       &GreenCommand(),      &PointsCommand(),  &PlanCommand(),
         &ExperienceCommand(), &DurabilityCommand(), &ExplainCommand(), &CurveCommand(),
         &CompareCommand(),    &TableCommand(),      &ShareCommand(),   &ImportCommand(),
+        &HistoryCommand(),
     };
     return commands;
 }

@@ -17,5 +17,6 @@ const Command& CompareCommand();
 const Command& ShareCommand();
 const Command& ImportCommand();
 const Command& TableCommand();
+const Command& HistoryCommand();
 
 }  // namespace lanyue::cli
