@@ -216,7 +216,7 @@ def light_run():
         tabs = find(analysis, "page tab list")
         names = [tabs.getChildAtIndex(i).name for i in range(tabs.childCount)
                  if tabs.getChildAtIndex(i).getRoleName() == "page tab"]
-        check(names == ["加点", "明细", "对比", "曲线", "方案"], f"分析: tabs are {names}")
+        check(names == ["加点", "明细", "对比", "曲线", "方案", "历史"], f"分析: tabs are {names}")
 
         def selected():
             for i in range(tabs.childCount):
@@ -277,7 +277,7 @@ def light_run():
         for keys, tab in (([], "加点"), (["ctrl+Tab"], "明细"), (["ctrl+Next"], "对比"),
                           (["ctrl+Tab"], "曲线"), (["ctrl+Prior"], "对比"),
                           (["ctrl+shift+Tab"], "明细"), (["ctrl+Tab", "ctrl+Tab", "ctrl+Tab"], "方案"),
-                          (["ctrl+Tab"], "加点")):
+                          (["ctrl+Tab"], "历史"), (["ctrl+Tab"], "加点")):
             for k in keys:
                 key(k)
             check(selected() == tab, f"分析: after {keys} the tab is {selected()}, not {tab}")

@@ -230,7 +230,7 @@ TEST_F(Accessibility, AnalysisNamesItsTablesRowsAndStatusAndTurnsTabsByKey) {
     for (const Turn& turn :
          {Turn{Qt::CTRL | Qt::Key_Tab, 1}, Turn{Qt::CTRL | Qt::Key_PageDown, 2},
           Turn{Qt::CTRL | Qt::Key_PageUp, 1}, Turn{Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 0},
-          Turn{Qt::CTRL | Qt::Key_PageUp, 4}}) {
+          Turn{Qt::CTRL | Qt::Key_PageUp, 5}}) {
         ASSERT_TRUE(Press(analysis, QKeySequence(turn.keys)))
             << QKeySequence(turn.keys).toString().toStdString();
         EXPECT_EQ(tabs->currentIndex(), turn.tab)

@@ -77,7 +77,7 @@ inline bool WaitUntilIdle(const QWidget* window, int timeoutMs = 30000) {
 
 // A window test's surroundings: an empty current directory of its own (so
 // that no stray 套装防御.txt is picked up), no config.txt or GreenConfig.txt
-// beside the executable before or after the case, and every box and dialog
+// (nor their 历史) beside the executable before or after the case, and every box and dialog
 // captured. The windows are made by the case or by a fixture built on this
 // one, and are closed before the case's surroundings are put back.
 class WindowTest : public ::testing::Test {
@@ -160,6 +160,8 @@ private:
         QFile::remove(BesideExecutable(QStringLiteral("config.txt")));
         QFile::remove(BesideExecutable(QStringLiteral("GreenConfig.txt")));
         QFile::remove(BesideExecutable(QStringLiteral("lanyue.ini")));
+        QFile::remove(BesideExecutable(QStringLiteral("config.history")));
+        QFile::remove(BesideExecutable(QStringLiteral("GreenConfig.history")));
     }
 
     QString previousDirectory_;

@@ -27,6 +27,7 @@
 #include "ui/analysis/compare_view.h"
 #include "ui/analysis/curve_view.h"
 #include "ui/analysis/explain_view.h"
+#include "ui/analysis/history_view.h"
 #include "ui/base/accessibility.h"
 #include "ui/base/theme.h"
 #include "ui/display/placement.h"
@@ -226,6 +227,8 @@ void AnalysisWindow::buildControls() {
     tabs->addTab(curveView_, u"曲线"_s);
     buildsView_ = new BuildsView(parentWidget(), form_);
     tabs->addTab(buildsView_, u"方案"_s);
+    historyView_ = new HistoryView(form_);
+    tabs->addTab(historyView_, u"历史"_s);
     // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp turn the tabs from
     // wherever the focus is in the window, as in a browser.
     auto turn = [this, tabs](QKeyCombination keys, int by) {
@@ -411,6 +414,7 @@ void AnalysisWindow::refresh() {
         compareView_->refresh();
         curveView_->refresh();
         buildsView_->refresh();
+        historyView_->refresh();
     } catch (const std::exception& error) {
         problems << QString::fromUtf8(error.what());
     }
@@ -531,12 +535,24 @@ void AnalysisWindow::fillPlan(const PlanAnswer& answer, QStringList& problems) {
     applyButton_->setEnabled(plan_.added != std::array<std::int64_t, kAttributeCount>{});
 }
 
+void AnalysisWindow::setSheetReplacement(SheetReplacement replacement) {
+    replaceSheet_ = replacement;
+    buildsView_->setSheetReplacement(replacement);
+    historyView_->setSheetReplacement(std::move(replacement));
+}
+
 void AnalysisWindow::applyPlan() {
     if (!plan_.found()) return;
     const PlanResult plan = plan_;  // the first edit's change handlers may refresh
-    for (Attribute attribute : kAttributes)
-        form_.setEditText(AttributeField(attribute).controlName(),
-                          IntToStr(plan.values[static_cast<std::size_t>(attribute)]));
+    const auto apply = [this, &plan] {
+        for (Attribute attribute : kAttributes)
+            form_.setEditText(AttributeField(attribute).controlName(),
+                              IntToStr(plan.values[static_cast<std::size_t>(attribute)]));
+    };
+    if (replaceSheet_)
+        replaceSheet_(u"加点"_s, apply);
+    else
+        apply();
 }
 
 }  // namespace lanyue::ui

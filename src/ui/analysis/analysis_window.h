@@ -17,6 +17,7 @@
 #include <array>
 
 #include "core/point_analysis.h"
+#include "ui/base/sheet_history.h"
 
 class QCheckBox;
 class QComboBox;
@@ -38,6 +39,7 @@ class BuildsView;
 class CompareView;
 class CurveView;
 class ExplainView;
+class HistoryView;
 struct PlanAnswer;
 
 class AnalysisWindow : public QWidget {
@@ -51,6 +53,10 @@ public:
     // Recomputes at once; the timer calls this after the last change, and
     // each show. A closed window computes nothing.
     void refresh();
+
+    // How 应用到主窗口, 方案's 载入 and 历史's restore replace the main
+    // window's sheet; without one they set the values directly.
+    void setSheetReplacement(SheetReplacement replacement);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,10 +88,12 @@ private:
     CompareView* compareView_ = nullptr;  // the tab 对比
     CurveView* curveView_ = nullptr;      // the tab 曲线
     BuildsView* buildsView_ = nullptr;    // the tab 方案
+    HistoryView* historyView_ = nullptr;  // the tab 历史
     BackgroundJob* planJob_ = nullptr;
 
     lanyue::PlanResult plan_;
     QStringList refreshProblems_;  // the last refresh's, besides the plan's
+    SheetReplacement replaceSheet_;
 };
 
 }  // namespace lanyue::ui

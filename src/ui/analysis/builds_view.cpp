@@ -459,7 +459,11 @@ void BuildsView::loadBuild() {
     const std::optional<KeptFile> build = selectedBuild();
     if (!build) return;
     try {
-        LoadFormSettings(&form_, build->path);
+        const auto load = [this, &build] { LoadFormSettings(&form_, build->path); };
+        if (replaceSheet_)
+            replaceSheet_(u"方案"_s, load);
+        else
+            load();
         say(u"已把方案「%1」载入主窗口。"_s.arg(build->name));
     } catch (const Error& error) {
         say(u"无法载入方案「%1」：%2"_s.arg(build->name, ErrorBoxText(error.message())));

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "core/builds.h"
+#include "ui/base/sheet_history.h"
 
 class QLabel;
 class QListWidget;
@@ -45,6 +46,11 @@ public:
 
     // At most this many builds side by side and in the matrix.
     static constexpr int kMaxPicked = 8;
+
+    // How 载入 replaces the main window's sheet; without one it loads directly.
+    void setSheetReplacement(SheetReplacement replacement) {
+        replaceSheet_ = std::move(replacement);
+    }
 
 public slots:
     // Reads the folders and computes again; nothing while the view is hidden.
@@ -100,6 +106,7 @@ private:
     // the first rows.
     std::optional<QSet<QString>> picked_;
     bool filling_ = false;
+    SheetReplacement replaceSheet_;
 };
 
 }  // namespace lanyue::ui

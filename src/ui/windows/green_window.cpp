@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 
 #include "core/fields.h"
 #include "core/green_calc.h"
@@ -18,6 +19,7 @@
 #include "core/settings_file.h"
 #include "ui/base/accessibility.h"
 #include "ui/base/app.h"
+#include "ui/base/sheet_history.h"
 #include "ui/display/display.h"
 #include "ui/display/placement.h"
 #include "ui/display/zoom.h"
@@ -192,7 +194,16 @@ void GreenWindow::addShareCommands() {
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, command] {
-            showStatus(command(this, SharedSheet{lanyue::ShareWindow::Green, *this, {}}));
+            // A 口令 replaces the sheet: the one it replaces goes into 历史.
+            const SharedSheet sheet{
+                lanyue::ShareWindow::Green,
+                *this,
+                {},
+                [this](const QString& what, const std::function<void()>& replace) {
+                    noteHistory(RecordReplacedSheet(lanyue::ShareWindow::Green, what, *this));
+                    replace();
+                }};
+            showStatus(command(this, sheet));
         });
         addAction(action);
     };
@@ -201,7 +212,17 @@ void GreenWindow::addShareCommands() {
     add(u"粘贴口令…"_s, PasteShareCodeKeys(), PasteShareCode);
 }
 
-void GreenWindow::showStatus(const QString& text) {
+void GreenWindow::noteHistory(const QString& problem) {
+    if (problem.isEmpty()) return;
+    historyProblem_ = problem;
+    showStatus(QString());
+}
+
+void GreenWindow::showStatus(QString text) {
+    if (!historyProblem_.isEmpty()) {
+        text = text.isEmpty() ? historyProblem_ : text + u"；"_s + historyProblem_;
+        historyProblem_.clear();
+    }
     statusLabel_->setText(text);
     if (text.isEmpty())
         statusTimer_->stop();
@@ -265,8 +286,10 @@ void GreenWindow::loadDefaultFile() {
     });
 }
 
-void GreenWindow::saveToDefaultFile() {
-    lanyue::SaveFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName));
+void GreenWindow::saveToDefaultFile(const QString& what) {
+    const QByteArray written =
+        lanyue::SaveFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName));
+    noteHistory(RecordWrittenSheet(lanyue::ShareWindow::Green, what, written));
 }
 
 void GreenWindow::showTypeCaptions() {
@@ -298,7 +321,7 @@ void GreenWindow::projectGrowth() {
         const lanyue::GreenProjection projection = lanyue::ProjectGreenGrowth(sheet);
         for (int i = 0; i < lanyue::kGreenQuantityCount; ++i)
             SetEditText(edit(lanyue::kGreenResultFields[i]->control), projection[i]);
-        saveToDefaultFile();
+        saveToDefaultFile(u"计算"_s);
     });
 }
 
@@ -311,7 +334,7 @@ void GreenWindow::computeDurabilityExperience() {
             phoenix ? lanyue::StrToIntOr(phoenixPercentEdit_->text(), 0) : 0;
         SetEditText(edit(F::LWJY.control),
                     lanyue::DurabilityExperience(level, phoenix, percent).text);
-        saveToDefaultFile();
+        saveToDefaultFile(u"经验计算"_s);
     });
 }
 
@@ -325,6 +348,7 @@ void GreenWindow::loadChosenSettings() {
     RunHandler(this, [this] {
         const QString path = ChooseSettingsFileToLoad(this, lastLoadedFile_);
         if (path.isEmpty()) return;
+        noteHistory(RecordReplacedSheet(lanyue::ShareWindow::Green, u"装载配置"_s, *this));
         lanyue::LoadFormSettings(this, path);
         // The loaded values are checked and projected, and saved as the
         // window's own when they pass.
@@ -337,7 +361,8 @@ void GreenWindow::saveChosenSettings() {
         const QString path = ChooseSettingsFileToSave(this, edit(F::LevelInit.control)->text(),
                                                       typeCombo_->currentText());
         if (path.isEmpty()) return;
-        lanyue::SaveFormSettings(this, path);
+        noteHistory(RecordWrittenSheet(lanyue::ShareWindow::Green, u"保存配置"_s,
+                                       lanyue::SaveFormSettings(this, path)));
     });
 }
 

@@ -47,7 +47,8 @@ private:
     void buildControls();
     QLineEdit* edit(QStringView name) const;
     void loadDefaultFile();
-    void saveToDefaultFile();
+    // Saves GreenConfig.txt and puts the sheet into 历史 as `what` wrote it.
+    void saveToDefaultFile(const QString& what);
 
     // Handlers, each run by its control; every one reports its own errors in
     // the error box.
@@ -64,7 +65,9 @@ private:
     void applyZoom(int wanted);
     void addShareCommands();  // 复制口令 and 粘贴口令
     // A line left of "成长表" that says what a command did; it goes after a while.
-    void showStatus(const QString& text);
+    void showStatus(QString text);
+    // A failure to write 历史, said with the next status.
+    void noteHistory(const QString& problem);
 
     QComboBox* typeCombo_ = nullptr;           // cmbType
     QCheckBox* phoenixCheck_ = nullptr;        // chkFY
@@ -74,6 +77,7 @@ private:
     QLabel* drainLabels_[2] = {};              // lblXi, lblXiEnd
     QLabel* statusLabel_ = nullptr;            // lblStatus
     QTimer* statusTimer_ = nullptr;            // clears lblStatus
+    QString historyProblem_;
     // The open dialog starts from the file chosen the time before.
     QString lastLoadedFile_;
     int zoom_ = 100;

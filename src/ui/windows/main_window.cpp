@@ -29,6 +29,7 @@
 #include "ui/base/accessibility.h"
 #include "ui/base/app.h"
 #include "ui/base/folder_watch.h"
+#include "ui/base/sheet_history.h"
 #include "ui/display/display.h"
 #include "ui/display/display_dialog.h"
 #include "ui/display/placement.h"
@@ -218,6 +219,7 @@ MainWindow::MainWindow(QWidget* parent)
     addDisplayCommands();
     addShareCommands();
     addOpponentCommands();
+    addUndoCommands();
     // Where the player left it last; the first show puts it back on a screen.
     if (const std::optional<QRect> place = Display::instance().place(objectName()))
         setGeometry(QRect(place->topLeft(), size()));
@@ -270,7 +272,11 @@ void MainWindow::addShareCommands() {
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, command] {
-            const SharedSheet sheet{lanyue::ShareWindow::Main, *this, armourSets()};
+            const SharedSheet sheet{
+                lanyue::ShareWindow::Main, *this, armourSets(),
+                [this](const QString& what, const std::function<void()>& replace) {
+                    replaceSheet(what, replace);
+                }};
             showStatus(command(this, sheet));
         });
         addAction(action);
@@ -347,7 +353,88 @@ QStringList MainWindow::armourSets() const {
     return sets;
 }
 
-void MainWindow::showStatus(const QString& text) {
+void MainWindow::addUndoCommands() {
+    auto add = [this](const QString& text, QKeyCombination keys, void (MainWindow::*command)()) {
+        auto* action = new QAction(text, this);
+        action->setShortcut(QKeySequence(keys));
+        // An edit with the focus takes these keys for its own text first.
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, command);
+        addAction(action);
+        return action;
+    };
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
+    undoAction_ = add(u"撤销整表更改"_s, Qt::CTRL | Qt::Key_Z, &MainWindow::undoSheet);
+    redoAction_ = add(u"重做整表更改"_s, Qt::CTRL | Qt::Key_Y, &MainWindow::redoSheet);
+    updateUndoCommands();
+}
+
+void MainWindow::replaceSheet(const QString& what, const std::function<void()>& replace) {
+    noteHistory(RecordReplacedSheet(lanyue::ShareWindow::Main, what, *this));
+    const auto before = lanyue::FormSettingsEntries(*this);
+    replace();
+    const auto after = lanyue::FormSettingsEntries(*this);
+    if (before == after) return;
+    undo_.append({what, before, after});
+    redo_.clear();
+    updateUndoCommands();
+}
+
+void MainWindow::undoSheet() {
+    if (undo_.isEmpty()) {
+        showStatus(u"没有可撤销的整表更改"_s);
+        return;
+    }
+    const SheetStep step = undo_.takeLast();
+    noteHistory(RecordReplacedSheet(lanyue::ShareWindow::Main, u"撤销"_s, *this));
+    lanyue::ApplySettingsValues(this, [&step](const QString& key) -> std::optional<QString> {
+        for (const auto& [k, value] : step.before)
+            if (k == key) return value;
+        return std::nullopt;
+    });
+    redo_.append(step);
+    updateUndoCommands();
+    showStatus(u"已撤销：%1"_s.arg(step.what));
+}
+
+void MainWindow::redoSheet() {
+    if (redo_.isEmpty()) {
+        showStatus(u"没有可重做的整表更改"_s);
+        return;
+    }
+    const SheetStep step = redo_.takeLast();
+    noteHistory(RecordReplacedSheet(lanyue::ShareWindow::Main, u"重做"_s, *this));
+    lanyue::ApplySettingsValues(this, [&step](const QString& key) -> std::optional<QString> {
+        for (const auto& [k, value] : step.after)
+            if (k == key) return value;
+        return std::nullopt;
+    });
+    undo_.append(step);
+    updateUndoCommands();
+    showStatus(u"已重做：%1"_s.arg(step.what));
+}
+
+void MainWindow::updateUndoCommands() {
+    undoAction_->setText(undo_.isEmpty() ? u"撤销整表更改"_s
+                                         : u"撤销整表更改：%1"_s.arg(undo_.last().what));
+    redoAction_->setText(redo_.isEmpty() ? u"重做整表更改"_s
+                                         : u"重做整表更改：%1"_s.arg(redo_.last().what));
+}
+
+void MainWindow::noteHistory(const QString& problem) {
+    if (problem.isEmpty()) return;
+    historyProblem_ = problem;
+    showStatus(QString());
+}
+
+void MainWindow::showStatus(QString text) {
+    // A failure to keep 历史 is said with whatever comes next, and not lost to it.
+    if (!historyProblem_.isEmpty()) {
+        text = text.isEmpty() ? historyProblem_ : text + u"；"_s + historyProblem_;
+        historyProblem_.clear();
+    }
     statusLabel_->setText(text);
     statusLabel_->setVisible(!text.isEmpty());
     placeNotices();
@@ -515,8 +602,10 @@ void MainWindow::appendLine(const QString& line) {
 void MainWindow::showMessage(const QString& message) { ShowMessage(this, message); }
 
 void MainWindow::calculateAndSave() {
-    if (lanyue::RunCharacterCalculation(*this, *this) == lanyue::CalcOutcome::Completed)
+    if (lanyue::RunCharacterCalculation(*this, *this) != lanyue::CalcOutcome::Completed) return;
+    const QByteArray written =
         lanyue::SaveFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName));
+    noteHistory(RecordWrittenSheet(lanyue::ShareWindow::Main, u"计算"_s, written));
 }
 
 void MainWindow::calculate() {
@@ -534,7 +623,7 @@ void MainWindow::loadChosenSettings() {
     RunHandler(this, [this] {
         const QString path = ChooseSettingsFileToLoad(this, lastLoadPath_);
         if (path.isEmpty()) return;
-        lanyue::LoadFormSettings(this, path);
+        replaceSheet(u"装载配置"_s, [this, &path] { lanyue::LoadFormSettings(this, path); });
         calculateAndSave();
     });
 }
@@ -544,7 +633,8 @@ void MainWindow::saveChosenSettings() {
         const QString path = ChooseSettingsFileToSave(
             this, levelEdit_->text(), lanyue::ArmourSetName(armourSetCombo_->currentText()));
         if (path.isEmpty()) return;
-        lanyue::SaveFormSettings(this, path);
+        noteHistory(RecordWrittenSheet(lanyue::ShareWindow::Main, u"保存配置"_s,
+                                       lanyue::SaveFormSettings(this, path)));
     });
 }
 
@@ -554,6 +644,10 @@ void MainWindow::showAnalysisWindow() {
         auto* analysis = findChild<AnalysisWindow*>();
         if (!analysis) {
             analysis = new AnalysisWindow(this, *this);
+            analysis->setSheetReplacement(
+                [this](const QString& what, const std::function<void()>& replace) {
+                    replaceSheet(what, replace);
+                });
             FollowZoom(analysis, this);
             connect(&Display::instance(), &Display::themeChanged, analysis,
                     &AnalysisWindow::refresh);

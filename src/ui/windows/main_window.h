@@ -13,11 +13,14 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "core/builds.h"
 #include "core/character_calc.h"
 #include "ui/widgets/settings_widgets.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -80,9 +83,20 @@ private:
     void reloadOpponents();
     void applyOpponent(int index);
     void showHeldOpponent();
+
+    // Whatever replaces the whole sheet (a load, a 口令, a 方案, the planner, a
+    // restore from 历史) goes through here: the sheet it replaces goes into
+    // 历史 first, and the step can be taken back with Ctrl+Z.
+    void replaceSheet(const QString& what, const std::function<void()>& replace);
+    void addUndoCommands();
+    void undoSheet();  // Ctrl+Z outside an edit
+    void redoSheet();  // Ctrl+Y
+    void updateUndoCommands();
+    // A failure to write 历史, said with the next status.
+    void noteHistory(const QString& problem);
     // A line after the credit line that says what a command did; it goes
     // after a while.
-    void showStatus(const QString& text);
+    void showStatus(QString text);
     QStringList armourSets() const;  // the items of cmbTZFY
 
     // One entry of the result log; an entry with line breaks shows as several lines.
@@ -115,6 +129,16 @@ private:
     QLabel* opponentLabel_ = nullptr;          // lblOpponent, by the credit line
     QLabel* statusLabel_ = nullptr;            // lblStatus, by the credit line
     QTimer* statusTimer_ = nullptr;            // clears lblStatus
+
+    // One whole-sheet step: what made it, and the values before and after.
+    struct SheetStep {
+        QString what;
+        QList<std::pair<QString, QString>> before, after;
+    };
+    QList<SheetStep> undo_, redo_;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QString historyProblem_;
 
     QMenu* opponentsMenu_ = nullptr;
     QList<lanyue::Opponent> opponents_;  // in the folder's order

@@ -58,7 +58,11 @@ QString PasteShareCode(QWidget* window, const SharedSheet& sheet) {
         question.rows.append({change.caption, change.before, change.after});
     question.acceptText = u"应用"_s;
     if (!ConfirmChanges(window, question)) return u"没有应用配置口令"_s;
-    ApplyShareCode(&sheet.form, reading);
+    const auto apply = [&sheet, &reading] { ApplyShareCode(&sheet.form, reading); };
+    if (sheet.replace)
+        sheet.replace(u"口令"_s, apply);
+    else
+        apply();
     return u"已应用配置口令：改变了 %1 项"_s.arg(changes.size());
 }
 

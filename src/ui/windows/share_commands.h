@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "core/share_code.h"
+#include "ui/base/sheet_history.h"
 
 class QWidget;
 
@@ -23,7 +24,8 @@ namespace lanyue::ui {
 struct SharedSheet {
     ShareWindow window;
     SettingsForm& form;
-    QStringList armourSets;  // the main window's set list; empty for the green window
+    QStringList armourSets;    // the main window's set list; empty for the green window
+    SheetReplacement replace;  // how the window replaces its sheet (and records the old one)
 };
 
 // Puts the sheet's code on the clipboard.
