@@ -109,7 +109,11 @@ HistoryView::HistoryView(SettingsForm& form, QWidget* parent) : QWidget(parent),
     table_->setAccessibleName(u"历史"_s);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    // The change takes the room left and wraps in it, so that the table
+    // fits beside the main window on a laptop.
+    table_->horizontalHeader()->setSectionResizeMode(table_->columnCount() - 1,
+                                                     QHeaderView::Stretch);
+    table_->setWordWrap(true);
     statusLabel_ = new QLabel;
     statusLabel_->setObjectName(u"lblHistoryStatus"_s);
     statusLabel_->setTextFormat(Qt::PlainText);
