@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <string>
 
+#include "core/history.h"
 #include "core/numeric.h"
 #include "core/text_file.h"
 #include "test_support.h"
@@ -139,6 +140,14 @@ TEST_F(WindowsTextFileTest, FullDiskLeavesOldFileAsItWas) {
         EXPECT_EQ(Bytes(path), old);
         EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System), before);
     }
+    // 历史 on the same disk: the entry does not go in, and the one listed stays.
+    const QString history = folder.filePath(QStringLiteral("config.history"));
+    const QByteArray oldHistory = Bytes(history);
+    const QList<HistoryEntry> listed = ReadHistory(history);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(ErrorOf([&] { AppendHistory(history, listed.first()); }), CannotCreate(history));
+    EXPECT_EQ(Bytes(history), oldHistory);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System), before);
 }
 
 }  // namespace

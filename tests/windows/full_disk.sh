@@ -38,6 +38,9 @@ mount -t tmpfs -o size=256k,mode=0755 lanyue-full-disk "$disk" 2>"$work/mount.er
 
 for _ in $(seq 25); do printf 'LL=10\r\nTP=10\r\n'; done >"$disk/config.txt"
 cp "$disk/config.txt" "$work/config.txt"
+# 历史 beside it, one entry listed.
+printf 'LYH1\n2026-12-18T10:40:05+08:00\t%%E8%%AE%%A1%%E7%%AE%%97\t16 31 10 23 80 310 57 45 645 280 60 136\tREo9OTkNCg==\n' >"$disk/config.history"
+cp "$disk/config.history" "$work/config.history"
 # More than the disk holds, byte-exact to its end (the last write is cut short).
 head -c 1048576 /dev/zero >"$disk/filler" 2>/dev/null
 [ "$(df --output=avail -B1 "$disk" | tail -n 1 | tr -d ' ')" = 0 ] || fail "the tmpfs has room left"
@@ -51,6 +54,7 @@ cat "$work/out"
 grep -q '^\[       OK \] WindowsTextFileTest.FullDisk' "$work/out" || fail "the full-disk test did not run"
 # Seen from Linux too: the old bytes, and no temporary left beside them.
 cmp -s "$disk/config.txt" "$work/config.txt" || fail "config.txt changed"
+cmp -s "$disk/config.history" "$work/config.history" || fail "config.history changed"
 left=$(find "$disk" -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ')
-[ "$left" = "config.txt filler " ] || fail "the folder holds: $left"
+[ "$left" = "config.history config.txt filler " ] || fail "the folder holds: $left"
 echo "ok   full disk"
