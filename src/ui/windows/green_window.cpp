@@ -1,6 +1,5 @@
 #include "ui/windows/green_window.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <cstdint>
 #include <functional>
 
@@ -19,6 +17,7 @@
 #include "core/settings_file.h"
 #include "ui/base/accessibility.h"
 #include "ui/base/app.h"
+#include "ui/base/command_status.h"
 #include "ui/base/sheet_history.h"
 #include "ui/display/display.h"
 #include "ui/display/placement.h"
@@ -44,8 +43,6 @@ constexpr int kDesignedHeight = 469;
 // The status of the 口令 commands: the free place left of "成长表" and
 // below it, down to the window's edge; two lines.
 constexpr QRect kStatusRect(8, 429, 185, 38);
-// How long it stays.
-constexpr int kStatusShownMs = 10000;
 
 // Every component in creation order. The creation order is the component
 // order, which fixes the order of the entries in a settings file.
@@ -175,27 +172,18 @@ void GreenWindow::applyZoom(int wanted) {
 
 void GreenWindow::addShareCommands() {
     statusLabel_ = new QLabel(this);
-    statusLabel_->setObjectName(u"lblStatus"_s);
-    statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->setWordWrap(true);
     statusLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     statusLabel_->setGeometry(kStatusRect);
-    MarkStatusLine(statusLabel_);
-    statusTimer_ = new QTimer(this);
-    statusTimer_->setObjectName(u"tmrStatus"_s);
-    statusTimer_->setSingleShot(true);
-    statusTimer_->setInterval(kStatusShownMs);
-    connect(statusTimer_, &QTimer::timeout, this, [this] { showStatus(QString()); });
+    status_ = new CommandStatus(statusLabel_);
 
     // Right-click on the window (not on an edit, which keeps its own menu).
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto add = [this](const QString& text, const QKeySequence& keys, auto command) {
-        auto* action = new QAction(text, this);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, command] {
+    AddShareActions(
+        this,
+        [this] {
             // A 口令 replaces the sheet: the one it replaces goes into 历史.
-            const SharedSheet sheet{
+            return SharedSheet{
                 lanyue::ShareWindow::Green,
                 *this,
                 {},
@@ -203,32 +191,13 @@ void GreenWindow::addShareCommands() {
                     noteHistory(RecordReplacedSheet(lanyue::ShareWindow::Green, what, *this));
                     replace();
                 }};
-            showStatus(command(this, sheet));
-        });
-        addAction(action);
-    };
-    add(u"复制口令"_s, CopyShareCodeKeys(),
-        [](QWidget*, const SharedSheet& sheet) { return CopyShareCode(sheet); });
-    add(u"粘贴口令…"_s, PasteShareCodeKeys(), PasteShareCode);
+        },
+        [this](const QString& text) { showStatus(text); }, false);
 }
 
-void GreenWindow::noteHistory(const QString& problem) {
-    if (problem.isEmpty()) return;
-    historyProblem_ = problem;
-    showStatus(QString());
-}
+void GreenWindow::noteHistory(const QString& problem) { status_->noteHistory(problem); }
 
-void GreenWindow::showStatus(QString text) {
-    if (!historyProblem_.isEmpty()) {
-        text = text.isEmpty() ? historyProblem_ : text + u"；"_s + historyProblem_;
-        historyProblem_.clear();
-    }
-    statusLabel_->setText(text);
-    if (text.isEmpty())
-        statusTimer_->stop();
-    else
-        statusTimer_->start();
-}
+void GreenWindow::showStatus(const QString& text) { status_->show(text); }
 
 void GreenWindow::buildControls() {
     const BuiltControls built =

@@ -17,9 +17,10 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QTimer;
 
 namespace lanyue::ui {
+
+class CommandStatus;
 
 // What the green weapon window that the program makes at start-up, and never
 // shows, does: load GreenConfig.txt, showing the error box when that fails
@@ -65,7 +66,7 @@ private:
     void applyZoom(int wanted);
     void addShareCommands();  // 复制口令 and 粘贴口令
     // A line left of "成长表" that says what a command did; it goes after a while.
-    void showStatus(QString text);
+    void showStatus(const QString& text);
     // A failure to write 历史, said with the next status.
     void noteHistory(const QString& problem);
 
@@ -76,8 +77,7 @@ private:
     QLabel* bodySizeLabels_[2] = {};           // lblFJTX, lblFJTXEnd
     QLabel* drainLabels_[2] = {};              // lblXi, lblXiEnd
     QLabel* statusLabel_ = nullptr;            // lblStatus
-    QTimer* statusTimer_ = nullptr;            // clears lblStatus
-    QString historyProblem_;
+    CommandStatus* status_ = nullptr;          // what lblStatus says
     // The open dialog starts from the file chosen the time before.
     QString lastLoadedFile_;
     int zoom_ = 100;

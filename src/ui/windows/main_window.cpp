@@ -14,7 +14,6 @@
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QShowEvent>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <memory>
@@ -28,6 +27,7 @@
 #include "ui/analysis/analysis_window.h"
 #include "ui/base/accessibility.h"
 #include "ui/base/app.h"
+#include "ui/base/command_status.h"
 #include "ui/base/folder_watch.h"
 #include "ui/base/sheet_history.h"
 #include "ui/display/display.h"
@@ -48,9 +48,6 @@ namespace {
 namespace F = lanyue::main_field;
 
 const QString kSettingsFileName = u"config.txt"_s;
-
-// How long a command's status stays after the credit line.
-constexpr int kStatusShownMs = 10000;
 
 // The set list's drop-down grows to its longest line, but never past the
 // width of the defence group; a longer line is cut and shows whole as its
@@ -254,38 +251,24 @@ void MainWindow::addDisplayCommands() {
 
 void MainWindow::addShareCommands() {
     statusLabel_ = new QLabel(this);
-    statusLabel_->setObjectName(u"lblStatus"_s);
-    statusLabel_->setTextFormat(Qt::PlainText);
-    MarkStatusLine(statusLabel_);
     statusLabel_->hide();
-    statusTimer_ = new QTimer(this);
-    statusTimer_->setObjectName(u"tmrStatus"_s);
-    statusTimer_->setSingleShot(true);
-    statusTimer_->setInterval(kStatusShownMs);
-    connect(statusTimer_, &QTimer::timeout, this, [this] { showStatus(QString()); });
+    status_ = new CommandStatus(statusLabel_, [this] {
+        statusLabel_->setVisible(!statusLabel_->text().isEmpty());
+        placeNotices();
+    });
 
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     addAction(separator);
-    auto add = [this](const QString& text, const QKeySequence& keys, auto command) {
-        auto* action = new QAction(text, this);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, command] {
-            const SharedSheet sheet{
-                lanyue::ShareWindow::Main, *this, armourSets(),
-                [this](const QString& what, const std::function<void()>& replace) {
-                    replaceSheet(what, replace);
-                }};
-            showStatus(command(this, sheet));
-        });
-        addAction(action);
-    };
-    add(u"复制口令"_s, CopyShareCodeKeys(),
-        [](QWidget*, const SharedSheet& sheet) { return CopyShareCode(sheet); });
-    add(u"粘贴口令…"_s, PasteShareCodeKeys(), PasteShareCode);
-    add(u"复制结果"_s, CopyResultSummaryKeys(),
-        [](QWidget*, const SharedSheet& sheet) { return CopyResultSummary(sheet); });
+    AddShareActions(
+        this,
+        [this] {
+            return SharedSheet{lanyue::ShareWindow::Main, *this, armourSets(),
+                               [this](const QString& what, const std::function<void()>& replace) {
+                                   replaceSheet(what, replace);
+                               }};
+        },
+        [this](const QString& text) { showStatus(text); }, true);
 }
 
 void MainWindow::addOpponentCommands() {
@@ -382,38 +365,29 @@ void MainWindow::replaceSheet(const QString& what, const std::function<void()>& 
     updateUndoCommands();
 }
 
-void MainWindow::undoSheet() {
-    if (undo_.isEmpty()) {
-        showStatus(u"没有可撤销的整表更改"_s);
-        return;
-    }
-    const SheetStep step = undo_.takeLast();
-    noteHistory(RecordReplacedSheet(lanyue::ShareWindow::Main, u"撤销"_s, *this));
-    lanyue::ApplySettingsValues(this, [&step](const QString& key) -> std::optional<QString> {
-        for (const auto& [k, value] : step.before)
-            if (k == key) return value;
-        return std::nullopt;
-    });
-    redo_.append(step);
-    updateUndoCommands();
-    showStatus(u"已撤销：%1"_s.arg(step.what));
-}
+void MainWindow::undoSheet() { stepSheet(true); }
 
-void MainWindow::redoSheet() {
-    if (redo_.isEmpty()) {
-        showStatus(u"没有可重做的整表更改"_s);
+void MainWindow::redoSheet() { stepSheet(false); }
+
+void MainWindow::stepSheet(bool back) {
+    QList<SheetStep>& from = back ? undo_ : redo_;
+    if (from.isEmpty()) {
+        showStatus(back ? u"没有可撤销的整表更改"_s : u"没有可重做的整表更改"_s);
         return;
     }
-    const SheetStep step = redo_.takeLast();
-    noteHistory(RecordReplacedSheet(lanyue::ShareWindow::Main, u"重做"_s, *this));
-    lanyue::ApplySettingsValues(this, [&step](const QString& key) -> std::optional<QString> {
-        for (const auto& [k, value] : step.after)
+    const SheetStep step = from.takeLast();
+    // An undone sheet is kept too: nothing is lost to Ctrl+Z.
+    noteHistory(
+        RecordReplacedSheet(lanyue::ShareWindow::Main, back ? u"撤销"_s : u"重做"_s, *this));
+    const auto& values = back ? step.before : step.after;
+    lanyue::ApplySettingsValues(this, [&values](const QString& key) -> std::optional<QString> {
+        for (const auto& [k, value] : values)
             if (k == key) return value;
         return std::nullopt;
     });
-    undo_.append(step);
+    (back ? redo_ : undo_).append(step);
     updateUndoCommands();
-    showStatus(u"已重做：%1"_s.arg(step.what));
+    showStatus((back ? u"已撤销：%1"_s : u"已重做：%1"_s).arg(step.what));
 }
 
 void MainWindow::updateUndoCommands() {
@@ -423,26 +397,9 @@ void MainWindow::updateUndoCommands() {
                                          : u"重做整表更改：%1"_s.arg(redo_.last().what));
 }
 
-void MainWindow::noteHistory(const QString& problem) {
-    if (problem.isEmpty()) return;
-    historyProblem_ = problem;
-    showStatus(QString());
-}
+void MainWindow::noteHistory(const QString& problem) { status_->noteHistory(problem); }
 
-void MainWindow::showStatus(QString text) {
-    // A failure to keep 历史 is said with whatever comes next, and not lost to it.
-    if (!historyProblem_.isEmpty()) {
-        text = text.isEmpty() ? historyProblem_ : text + u"；"_s + historyProblem_;
-        historyProblem_.clear();
-    }
-    statusLabel_->setText(text);
-    statusLabel_->setVisible(!text.isEmpty());
-    placeNotices();
-    if (text.isEmpty())
-        statusTimer_->stop();
-    else
-        statusTimer_->start();
-}
+void MainWindow::showStatus(const QString& text) { status_->show(text); }
 
 void MainWindow::applyZoom(int wanted) {
     const int zoom = FittingZoom(this, QSize(kDesignedWidth, kDesignedHeight), wanted);

@@ -27,10 +27,10 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
 
 namespace lanyue::ui {
 
+class CommandStatus;
 class Spinner;
 
 // The calculation reads the window through its settings form and shows its
@@ -91,12 +91,13 @@ private:
     void addUndoCommands();
     void undoSheet();  // Ctrl+Z outside an edit
     void redoSheet();  // Ctrl+Y
+    void stepSheet(bool back);
     void updateUndoCommands();
     // A failure to write 历史, said with the next status.
     void noteHistory(const QString& problem);
     // A line after the credit line that says what a command did; it goes
     // after a while.
-    void showStatus(QString text);
+    void showStatus(const QString& text);
     QStringList armourSets() const;  // the items of cmbTZFY
 
     // One entry of the result log; an entry with line breaks shows as several lines.
@@ -128,7 +129,7 @@ private:
     QLabel* zoomLabel_ = nullptr;              // lblZoom, by the credit line
     QLabel* opponentLabel_ = nullptr;          // lblOpponent, by the credit line
     QLabel* statusLabel_ = nullptr;            // lblStatus, by the credit line
-    QTimer* statusTimer_ = nullptr;            // clears lblStatus
+    CommandStatus* status_ = nullptr;          // what lblStatus says
 
     // One whole-sheet step: what made it, and the values before and after.
     struct SheetStep {
@@ -138,7 +139,6 @@ private:
     QList<SheetStep> undo_, redo_;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
-    QString historyProblem_;
 
     QMenu* opponentsMenu_ = nullptr;
     QList<lanyue::Opponent> opponents_;  // in the folder's order

@@ -1,7 +1,9 @@
 #include "ui/windows/share_commands.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include "core/numeric.h"
 #include "core/settings_file.h"
@@ -73,6 +75,25 @@ QString CopyResultSummary(const SharedSheet& sheet) {
     } catch (const Error& error) {
         return NoCodeText(error);
     }
+}
+
+void AddShareActions(QWidget* window, std::function<SharedSheet()> sheet,
+                     std::function<void(const QString&)> say, bool summary) {
+    auto add = [&](const QString& text, const QKeySequence& keys,
+                   QString (*command)(QWidget*, const SharedSheet&)) {
+        auto* action = new QAction(text, window);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(action, &QAction::triggered, window,
+                         [window, sheet, say, command] { say(command(window, sheet())); });
+        window->addAction(action);
+    };
+    add(u"复制口令"_s, CopyShareCodeKeys(),
+        [](QWidget*, const SharedSheet& shared) { return CopyShareCode(shared); });
+    add(u"粘贴口令…"_s, PasteShareCodeKeys(), PasteShareCode);
+    if (summary)
+        add(u"复制结果"_s, CopyResultSummaryKeys(),
+            [](QWidget*, const SharedSheet& shared) { return CopyResultSummary(shared); });
 }
 
 QKeySequence CopyShareCodeKeys() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C); }

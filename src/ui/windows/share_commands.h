@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/share_code.h"
 #include "ui/base/sheet_history.h"
@@ -41,5 +42,11 @@ QString CopyResultSummary(const SharedSheet& sheet);
 QKeySequence CopyShareCodeKeys();
 QKeySequence PasteShareCodeKeys();
 QKeySequence CopyResultSummaryKeys();
+
+// Adds 复制口令 and 粘贴口令… (with `summary`, 复制结果 too) to the window's
+// right-click menu and keys; each command asks `sheet` for the window's
+// sheet as it is then and says what it did through `say`.
+void AddShareActions(QWidget* window, std::function<SharedSheet()> sheet,
+                     std::function<void(const QString&)> say, bool summary);
 
 }  // namespace lanyue::ui
