@@ -2,7 +2,9 @@
 // in their folders beside config.txt (figures, side by side with the best
 // marked, the matrix), its commands on the files and the main window, files
 // dropped in by hand, and the main window's 对手 (its name after the credit
-// line, Ctrl+1 … Ctrl+9). Every name box and confirmation is captured.
+// line, Ctrl+1 … Ctrl+9). Every name box and confirmation is captured. The
+// files' names start with a letter that fixes their order: how Chinese names
+// sort is the platform's (by their sounds with ICU, by code point under Wine).
 #include "ui/analysis/builds_view.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +47,12 @@ protected:
         qputenv("XDG_DATA_HOME", WorkFile(u"data"_s).toUtf8());
         ASSERT_TRUE(QDir().mkpath(BuildsFolder()));
         ASSERT_TRUE(QDir().mkpath(OpponentsFolder()));
-        WriteFile(Build(u"力量流"_s), "DJ=99\r\nLL=300\r\n");
-        WriteFile(Build(u"体魄流"_s), "DJ=99\r\nTP=300\r\n");
-        WriteFile(Opponent(u"首领"_s),
+        WriteFile(Build(u"a力量"_s), "DJ=99\r\nLL=300\r\n");
+        WriteFile(Build(u"b体魄"_s), "DJ=99\r\nTP=300\r\n");
+        WriteFile(Opponent(u"a首领"_s),
                   "DFFY=450\r\nDFYF=95\r\nDFDJ=99\r\nDFSHJM=5\r\nHit=5\r\n"
                   "JNGJ=120\r\nFJSH=5\r\n");
-        WriteFile(Opponent(u"天王"_s), "DFFY=900\r\nHit=1\r\n");
+        WriteFile(Opponent(u"b天王"_s), "DFFY=900\r\nHit=1\r\n");
         CreateWindows();
         ShowMain();
     }
@@ -105,19 +107,19 @@ protected:
 // figures; all of them side by side; each against each opponent.
 TEST_F(BuildsViewTest, ShowsEveryBuildAgainstEveryOpponent) {
     OpenTab();
-    EXPECT_EQ(Column("tblBuilds", 0), (QStringList{u"当前"_s, u"力量流"_s, u"体魄流"_s}));
-    const SheetEvaluation strength = EvaluateSheet(LoadBuild(Build(u"力量流"_s)));
+    EXPECT_EQ(Column("tblBuilds", 0), (QStringList{u"当前"_s, u"a力量"_s, u"b体魄"_s}));
+    const SheetEvaluation strength = EvaluateSheet(LoadBuild(Build(u"a力量"_s)));
     for (int i = 0; i < kFigureCount; ++i)
         EXPECT_EQ(Table("tblBuilds")->item(1, 1 + i)->text(),
                   IntToStr(strength.figures[std::size_t(i)]));
 
     QTableWidget* side = Table("tblSideBySide");
     ASSERT_EQ(side->columnCount(), 4);
-    EXPECT_EQ(side->horizontalHeaderItem(2)->text(), u"力量流"_s);
+    EXPECT_EQ(side->horizontalHeaderItem(2)->text(), u"a力量"_s);
     // Life: the 体魄 build's is the best, and marked so by its sign.
     const int life = int(FigureIndex(Figure::Life));
     EXPECT_EQ(side->item(life, 0)->text(), u"生命"_s);
-    const SheetEvaluation physique = EvaluateSheet(LoadBuild(Build(u"体魄流"_s)));
+    const SheetEvaluation physique = EvaluateSheet(LoadBuild(Build(u"b体魄"_s)));
     EXPECT_EQ(side->item(life, 3)->text(), u"★"_s + IntToStr(physique[Figure::Life]));
     EXPECT_FALSE(side->item(life, 2)->text().startsWith(u"★"_s));
     const int defence = int(FigureIndex(Figure::Defence));
@@ -127,10 +129,10 @@ TEST_F(BuildsViewTest, ShowsEveryBuildAgainstEveryOpponent) {
     QTableWidget* matrix = Table("tblMatrix");
     ASSERT_EQ(matrix->rowCount(), 3);
     ASSERT_EQ(matrix->columnCount(), 3);
-    EXPECT_EQ(matrix->horizontalHeaderItem(1)->text(), u"首领"_s);
-    EXPECT_EQ(matrix->horizontalHeaderItem(2)->text(), u"天王"_s);
-    MemoryForm against = LoadBuild(Build(u"力量流"_s));
-    ApplyOpponent(&against, ReadOpponent({u"天王"_s, Opponent(u"天王"_s)}));
+    EXPECT_EQ(matrix->horizontalHeaderItem(1)->text(), u"a首领"_s);
+    EXPECT_EQ(matrix->horizontalHeaderItem(2)->text(), u"b天王"_s);
+    MemoryForm against = LoadBuild(Build(u"a力量"_s));
+    ApplyOpponent(&against, ReadOpponent({u"b天王"_s, Opponent(u"b天王"_s)}));
     const SheetEvaluation cell = EvaluateSheet(against);
     EXPECT_EQ(matrix->item(1, 2)->text(),
               IntToStr(cell[Figure::DamageLower]) + u'-' + IntToStr(cell[Figure::DamageUpper]));
@@ -147,12 +149,12 @@ TEST_F(BuildsViewTest, FollowsTheMainWindowAndTheFolders) {
     ASSERT_TRUE(Idle());
     EXPECT_EQ(Table("tblBuilds")->item(0, 1 + int(FigureIndex(Figure::Load)))->text(),
               IntToStr(EvaluateSheet(*main_)[Figure::Load]));
-    WriteFile(Build(u"元神流"_s), "DJ=99\r\nYS=300\r\n");
-    QFile::remove(Build(u"体魄流"_s));
+    WriteFile(Build(u"c元神"_s), "DJ=99\r\nYS=300\r\n");
+    QFile::remove(Build(u"b体魄"_s));
     EXPECT_TRUE(QTest::qWaitFor(
         [this] {
             return Idle() &&
-                   Column("tblBuilds", 0) == QStringList{u"当前"_s, u"力量流"_s, u"元神流"_s};
+                   Column("tblBuilds", 0) == QStringList{u"当前"_s, u"a力量"_s, u"c元神"_s};
         },
         10000))
         << Column("tblBuilds", 0).join(u' ').toStdString();
@@ -182,32 +184,32 @@ TEST_F(BuildsViewTest, SavesLoadsRenamesAndDeletesBuilds) {
     EXPECT_EQ(LoadBuild(Build(u"新方案"_s)).editText(u"edLL"), u"77"_s);
 
     ASSERT_TRUE(Idle());
-    SelectBuild(u"力量流"_s);
+    SelectBuild(u"a力量"_s);
     Click("btnLoadBuild");
     EXPECT_EQ(MainText("edLL"), u"300"_s);
     EXPECT_EQ(MainText("edDJ"), u"99"_s);
-    EXPECT_EQ(Status(), u"已把方案「力量流」载入主窗口。"_s);
+    EXPECT_EQ(Status(), u"已把方案「a力量」载入主窗口。"_s);
 
     ASSERT_TRUE(Idle());
     SelectBuild(u"新方案"_s);
-    dialogs_->nextNames = {u"体魄流"_s};
+    dialogs_->nextNames = {u"b体魄"_s};
     Click("btnRenameBuild");
-    EXPECT_EQ(Status(), u"已有名为「体魄流」的方案。"_s);
-    dialogs_->nextNames = {u"敏捷流"_s};
+    EXPECT_EQ(Status(), u"已有名为「b体魄」的方案。"_s);
+    dialogs_->nextNames = {u"d敏捷"_s};
     Click("btnRenameBuild");
-    EXPECT_EQ(Status(), u"已把方案「新方案」改名为「敏捷流」。"_s);
-    EXPECT_TRUE(QFile::exists(Build(u"敏捷流"_s)));
+    EXPECT_EQ(Status(), u"已把方案「新方案」改名为「d敏捷」。"_s);
+    EXPECT_TRUE(QFile::exists(Build(u"d敏捷"_s)));
 
     ASSERT_TRUE(Idle());
-    SelectBuild(u"敏捷流"_s);
+    SelectBuild(u"d敏捷"_s);
     Click("btnDeleteBuild");
-    EXPECT_FALSE(QFile::exists(Build(u"敏捷流"_s)));
+    EXPECT_FALSE(QFile::exists(Build(u"d敏捷"_s)));
     // To the trash, or where this machine's folders allow none, beside.
-    EXPECT_TRUE(Status() == u"已把方案「敏捷流」移到回收站。"_s ||
-                Status() == u"已把方案「敏捷流」移到「已删除」文件夹。"_s)
+    EXPECT_TRUE(Status() == u"已把方案「d敏捷」移到回收站。"_s ||
+                Status() == u"已把方案「d敏捷」移到「已删除」文件夹。"_s)
         << Status().toStdString();
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(Column("tblBuilds", 0), (QStringList{u"当前"_s, u"力量流"_s, u"体魄流"_s}));
+    EXPECT_EQ(Column("tblBuilds", 0), (QStringList{u"当前"_s, u"a力量"_s, u"b体魄"_s}));
     EXPECT_TRUE(dialogs_->messages.isEmpty());
     EXPECT_TRUE(dialogs_->errors.isEmpty());
 }
@@ -229,7 +231,7 @@ TEST_F(BuildsViewTest, MakesABuildFromACode) {
 // holds after its credit line, and Ctrl+N fills in the N-th.
 TEST_F(BuildsViewTest, OpponentsAreKeptNamedAndFilledIn) {
     auto* held = Find<QLabel>(main_.get(), "lblOpponent");
-    EXPECT_EQ(held->text(), u"对手：首领"_s) << "the designed values are 首领's";
+    EXPECT_EQ(held->text(), u"对手：a首领"_s) << "the designed values are a首领's";
     EXPECT_TRUE(held->isVisible());
     Find<QLineEdit>(main_.get(), "edDFFY")->setText(u"600"_s);
     EXPECT_FALSE(held->isVisible());
@@ -237,36 +239,36 @@ TEST_F(BuildsViewTest, OpponentsAreKeptNamedAndFilledIn) {
     OpenTab();
     EXPECT_EQ(Find<QLabel>(view_, "lblHeldOpponent")->text(),
               u"主窗口的对手：无（伤害计算的数值与任何对手都不同）"_s);
-    dialogs_->nextNames = {u"侠客"_s};
+    dialogs_->nextNames = {u"c侠客"_s};
     Click("btnSaveOpponent");
-    EXPECT_EQ(Status(), u"已存为对手「侠客」。"_s);
-    const lanyue::Opponent saved = ReadOpponent({u"侠客"_s, Opponent(u"侠客"_s)});
+    EXPECT_EQ(Status(), u"已存为对手「c侠客」。"_s);
+    const lanyue::Opponent saved = ReadOpponent({u"c侠客"_s, Opponent(u"c侠客"_s)});
     EXPECT_EQ(saved.values.size(), 7);
-    EXPECT_TRUE(QTest::qWaitFor([held] { return held->text() == u"对手：侠客"_s; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([held] { return held->text() == u"对手：c侠客"_s; }, 10000));
 
-    // In the folder's order: 首领, 天王, 侠客 by their sounds (shou, tian, xia).
+    // In the folder's order: a首领, b天王, c侠客.
     for (QShortcut* shortcut : main_->findChildren<QShortcut*>())
         if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_2)) emit shortcut->activated();
     EXPECT_EQ(MainText("edDFFY"), u"900"_s);
     EXPECT_EQ(MainText("edHit"), u"1"_s);
-    EXPECT_EQ(MainText("edDFYF"), u"95"_s) << "a key 天王 lacks stays";
-    EXPECT_EQ(held->text(), u"对手：天王"_s);
-    EXPECT_EQ(Find<QLabel>(main_.get(), "lblStatus")->text(), u"已填入对手「天王」"_s);
+    EXPECT_EQ(MainText("edDFYF"), u"95"_s) << "a key b天王 lacks stays";
+    EXPECT_EQ(held->text(), u"对手：b天王"_s);
+    EXPECT_EQ(Find<QLabel>(main_.get(), "lblStatus")->text(), u"已填入对手「b天王」"_s);
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(Find<QLabel>(view_, "lblHeldOpponent")->text(), u"主窗口的对手：天王"_s);
+    EXPECT_EQ(Find<QLabel>(view_, "lblHeldOpponent")->text(), u"主窗口的对手：b天王"_s);
 
     auto* list = Find<QListWidget>(view_, "lstOpponents");
     ASSERT_EQ(list->count(), 3);
     list->setCurrentRow(2);
     Click("btnApplyOpponent");
     EXPECT_EQ(MainText("edDFFY"), u"600"_s);
-    EXPECT_EQ(Status(), u"已把对手「侠客」填入主窗口。"_s);
+    EXPECT_EQ(Status(), u"已把对手「c侠客」填入主窗口。"_s);
 }
 
 // Up to eight builds side by side: a ninth tick is taken back.
 TEST_F(BuildsViewTest, NoMoreThanEightSideBySide) {
     for (int i = 1; i <= 8; ++i)
-        WriteFile(Build(u"方案%1"_s.arg(i)), "DJ=" + QByteArray::number(90 + i) + "\r\n");
+        WriteFile(Build(u"x%1"_s.arg(i)), "DJ=" + QByteArray::number(90 + i) + "\r\n");
     OpenTab();
     QTableWidget* builds = Table("tblBuilds");
     ASSERT_EQ(builds->rowCount(), 11);
@@ -280,7 +282,7 @@ TEST_F(BuildsViewTest, NoMoreThanEightSideBySide) {
     builds->item(10, 0)->setCheckState(Qt::Checked);
     ASSERT_TRUE(Idle());
     QTableWidget* side = Table("tblSideBySide");
-    EXPECT_EQ(side->horizontalHeaderItem(1)->text(), u"方案1"_s) << "当前 no longer picked";
+    EXPECT_EQ(side->horizontalHeaderItem(1)->text(), u"a力量"_s) << "当前 no longer picked";
     EXPECT_EQ(side->horizontalHeaderItem(8)->text(), builds->item(10, 0)->text());
 }
 
