@@ -143,8 +143,9 @@ std::vector<SheetEvaluation> EvaluateMatrix(const std::vector<MemoryForm>& build
     return cells;
 }
 
-std::optional<QString> DeleteKeptFile(const QString& path) {
-    if (!QFileInfo(path).isFile()) return std::nullopt;
+namespace {
+
+std::optional<QString> MoveToDesktopTrash(const QString& path) {
 #ifndef Q_OS_WIN
     // Qt finds the desktop's trash in the user's data folder only when that
     // folder is there; without it Qt 6.4 "trashes" into files/ and info/ of
@@ -156,6 +157,22 @@ std::optional<QString> DeleteKeptFile(const QString& path) {
 #endif
     QString trashed;
     if (trashable && QFile::moveToTrash(path, &trashed) && QFileInfo(trashed).isAbsolute())
+        return trashed;
+    return std::nullopt;
+}
+
+TrashFile& Trash() {
+    static TrashFile trash;
+    return trash;
+}
+
+}  // namespace
+
+void SetTrashForTests(TrashFile trash) { Trash() = std::move(trash); }
+
+std::optional<QString> DeleteKeptFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) return std::nullopt;
+    if (std::optional<QString> trashed = Trash() ? Trash()(path) : MoveToDesktopTrash(path))
         return trashed;
     const QFileInfo info(path);
     QDir deleted(info.dir().filePath(QString::fromUtf16(kDeletedFolderName)));

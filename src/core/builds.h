@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <array>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <utility>
@@ -92,5 +93,12 @@ std::vector<SheetEvaluation> EvaluateMatrix(const std::vector<MemoryForm>& build
 // folder 已删除 beside it (under a free name); the place it went, or nullopt
 // when neither worked.
 std::optional<QString> DeleteKeptFile(const QString& path);
+
+// Replaces the desktop's trash that DeleteKeptFile tries first: the place
+// the file went, nullopt for no trash; an empty function puts the real one
+// back. Window tests under Wine use none, since the shell's recycle bin
+// keeps a program with windows from ending there.
+using TrashFile = std::function<std::optional<QString>(const QString& path)>;
+void SetTrashForTests(TrashFile trash);
 
 }  // namespace lanyue

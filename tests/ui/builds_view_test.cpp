@@ -42,9 +42,13 @@ protected:
         WindowTest::SetUp();
         if (HasFatalFailure()) return;
         RemoveFolders();
-        // The trash of this run, not the user's.
+        // The trash of this run, not the user's. Under Wine the shell's
+        // recycle bin would keep this program from ending: no trash there.
         dataHome_ = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", WorkFile(u"data"_s).toUtf8());
+#ifdef Q_OS_WIN
+        SetTrashForTests([](const QString&) { return std::optional<QString>(); });
+#endif
         ASSERT_TRUE(QDir().mkpath(BuildsFolder()));
         ASSERT_TRUE(QDir().mkpath(OpponentsFolder()));
         WriteFile(Build(u"a力量"_s), "DJ=99\r\nLL=300\r\n");
@@ -58,6 +62,7 @@ protected:
     }
     void TearDown() override {
         WindowTest::TearDown();
+        SetTrashForTests({});
         RemoveFolders();
         if (dataHome_.isNull())
             qunsetenv("XDG_DATA_HOME");
