@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/numeric.h"
 #include "ui/base/app.h"
@@ -73,5 +75,14 @@ int main(int argc, char** argv) {
     lanyue::SetDecimalSeparator(QLatin1Char('.'));
     lanyue::test::CaptureDialogs();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef Q_OS_WIN
+    // Under Wine this program does not get through the ending of its
+    // libraries after some window tests (those of 方案 among them), though
+    // the calculator itself ends as it should; every test has run and said
+    // so by now, so it ends here with their result.
+    std::fflush(nullptr);
+    std::_Exit(result);
+#endif
+    return result;
 }
