@@ -4,11 +4,14 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/numeric.h"
 #include "ui/base/app.h"
 #include "ui_test_support.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace lanyue::test {
 
@@ -77,12 +80,13 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
 #ifdef Q_OS_WIN
-    // Under Wine this program does not get through the ending of its
-    // libraries after some window tests (those of 方案 among them), though
-    // the calculator itself ends as it should; every test has run and said
-    // so by now, so it ends here with their result.
+    // Under Wine this program does not always get through the ending of its
+    // libraries (the shell's and COM's, after the 方案 tests) when other
+    // test programs run beside it, though the calculator itself ends as it
+    // should; every test has run and said so by now, so it ends here with
+    // their result, without that ending.
     std::fflush(nullptr);
-    std::_Exit(result);
+    TerminateProcess(GetCurrentProcess(), UINT(result));
 #endif
     return result;
 }
