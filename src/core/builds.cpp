@@ -29,12 +29,6 @@ bool IsReservedOnWindows(QStringView name) {
            base[3] >= u'1' && base[3] <= u'9';
 }
 
-std::optional<QString> ValueOf(const Opponent& opponent, const QString& key) {
-    for (const auto& [k, value] : opponent.values)
-        if (k == key) return value;
-    return std::nullopt;
-}
-
 }  // namespace
 
 QString BuildsFolder() { return SettingsFolder() + u'/' + QString::fromUtf16(kBuildsFolderName); }
@@ -95,7 +89,7 @@ Opponent ReadOpponent(const KeptFile& file) {
 }
 
 void ApplyOpponent(SettingsForm* form, const Opponent& opponent) {
-    ApplySettingsValues(form, [&opponent](const QString& key) { return ValueOf(opponent, key); });
+    ApplySettingsValues(form, ValueAmong(opponent.values));
 }
 
 bool HoldsOpponent(const FormValues& form, const Opponent& opponent) {

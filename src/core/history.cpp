@@ -112,10 +112,8 @@ HistoryEntry SheetHistoryEntry(ShareWindow window, const QString& what, const QB
                            Qt::OffsetFromUTC, local.offsetFromUtc());
     entry.what = what;
     entry.file = file;
-    const SettingsLines lines = SplitTextLines(file);
     MemoryForm sheet(ShareFields(window));
-    ApplySettingsValues(&sheet,
-                        [&lines](const QString& key) { return FindSettingsValue(lines, key); });
+    ApplySettingsBytes(&sheet, file);
     if (window == ShareWindow::Main) {
         const SheetEvaluation evaluation = EvaluateSheet(sheet);
         for (const std::int64_t figure : evaluation.figures)

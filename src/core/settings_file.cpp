@@ -173,11 +173,30 @@ void ApplySettingsValues(SettingsForm* form, const SettingsValueLookup& valueOf)
     }
 }
 
-void LoadFormSettings(SettingsForm* form, const QString& path) {
-    if (form == nullptr) return;
-    const SettingsLines lines = ReadSettingsFile(path);
+SettingsValueLookup ValueAmong(const QList<std::pair<QString, QString>>& entries) {
+    return [&entries](const QString& key) -> std::optional<QString> {
+        for (const auto& [entryKey, value] : entries)
+            if (entryKey == key) return value;
+        return std::nullopt;
+    };
+}
+
+namespace {
+
+void ApplySettingsLines(SettingsForm* form, const SettingsLines& lines) {
     ApplySettingsValues(form,
                         [&lines](const QString& key) { return FindSettingsValue(lines, key); });
+}
+
+}  // namespace
+
+void ApplySettingsBytes(SettingsForm* form, const QByteArray& bytes) {
+    ApplySettingsLines(form, SplitTextLines(bytes));
+}
+
+void LoadFormSettings(SettingsForm* form, const QString& path) {
+    if (form == nullptr) return;
+    ApplySettingsLines(form, ReadSettingsFile(path));
 }
 
 QByteArray SaveFormSettings(SettingsForm* form, const QString& path) {

@@ -109,6 +109,14 @@ using SettingsValueLookup = std::function<std::optional<QString>(const QString& 
 // its control as it is. Does nothing for a null form.
 void ApplySettingsValues(SettingsForm* form, const SettingsValueLookup& valueOf);
 
+// The value of a key among «key, value» pairs (the first of the key);
+// the pairs must outlive the lookup.
+SettingsValueLookup ValueAmong(const QList<std::pair<QString, QString>>& entries);
+
+// Sets the controls from the bytes of a settings file, as a load from that
+// file sets them.
+void ApplySettingsBytes(SettingsForm* form, const QByteArray& bytes);
+
 // Does nothing for a null form; raises "Cannot open file %s" before any
 // control changes.
 void LoadFormSettings(SettingsForm* form, const QString& path);

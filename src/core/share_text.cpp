@@ -16,28 +16,23 @@ namespace {
 
 namespace F = main_field;
 
-std::optional<QString> ValueOf(const ShareCodeReading& reading, const QString& key) {
-    for (const auto& [entryKey, value] : reading.entries)
-        if (entryKey == key) return value;
-    return std::nullopt;
-}
-
 QString Joined(const QStringList& parts) { return parts.join(u" · "_s); }
 
 }  // namespace
 
 void ApplyShareCode(SettingsForm* form, const ShareCodeReading& reading) {
-    ApplySettingsValues(form, [&reading](const QString& key) { return ValueOf(reading, key); });
+    ApplySettingsValues(form, ValueAmong(reading.entries));
 }
 
 QList<ShareCodeChange> ShareCodeChanges(ShareWindow window, const SettingsForm& current,
                                         const ShareCodeReading& reading,
                                         const QStringList& armourSets) {
     const FieldTable table = ShareFields(window);
+    const SettingsValueLookup valueOf = ValueAmong(reading.entries);
     QList<ShareCodeChange> changes;
     for (const SettingsControl& control : current.settingsControls()) {
         const QString key = SettingsKey(control);
-        const std::optional<QString> after = ValueOf(reading, key);
+        const std::optional<QString> after = valueOf(key);
         if (!after) continue;
         const QString before = ControlSettingsValue(current, control);
         if (before == *after) continue;

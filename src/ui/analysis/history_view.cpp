@@ -32,9 +32,7 @@ constexpr int kChangesNamed = 3;
 
 MemoryForm SheetOf(const QByteArray& file) {
     MemoryForm sheet(kMainFields);
-    const SettingsLines lines = SplitTextLines(file);
-    ApplySettingsValues(&sheet,
-                        [&lines](const QString& key) { return FindSettingsValue(lines, key); });
+    ApplySettingsBytes(&sheet, file);
     return sheet;
 }
 
@@ -157,11 +155,9 @@ void HistoryView::refresh() {
 
 void HistoryView::fill(const HistoryRows& rows) {
     files_ = rows.files;
-    times_.clear();
     table_->setRowCount(int(rows.cells.size()));
     for (int row = 0; row < rows.cells.size(); ++row) {
         const QStringList& cells = rows.cells[row];
-        times_ << cells.value(0);
         for (int column = 0; column < cells.size(); ++column) {
             const bool number = column >= 2 && column < 3 + kFigureCount;
             table_->setItem(row, column, Cell(cells[column], number));
@@ -195,16 +191,15 @@ void HistoryView::applyFilter() {
 
 void HistoryView::restore(int row) {
     if (row < 0 || row >= files_.size()) return;
-    const SettingsLines lines = SplitTextLines(files_[row]);
-    const auto apply = [this, &lines] {
-        ApplySettingsValues(&form_,
-                            [&lines](const QString& key) { return FindSettingsValue(lines, key); });
-    };
+    // Copies: a refresh may come while the sheet changes.
+    const QByteArray file = files_[row];
+    const QString time = table_->item(row, 0)->text();
+    const auto apply = [this, &file] { ApplySettingsBytes(&form_, file); };
     if (replaceSheet_)
         replaceSheet_(u"恢复"_s, apply);
     else
         apply();
-    statusLabel_->setText(u"已把 %1 的数据放回主窗口。"_s.arg(times_.value(row)));
+    statusLabel_->setText(u"已把 %1 的数据放回主窗口。"_s.arg(time));
 }
 
 }  // namespace lanyue::ui

@@ -56,7 +56,6 @@ private:
     QTableWidget* table_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QList<QByteArray> files_;  // by row: the settings file of each entry shown
-    QStringList times_;        // by row
     SheetReplacement replaceSheet_;
 };
 

@@ -379,12 +379,7 @@ void MainWindow::stepSheet(bool back) {
     // An undone sheet is kept too: nothing is lost to Ctrl+Z.
     noteHistory(
         RecordReplacedSheet(lanyue::ShareWindow::Main, back ? u"撤销"_s : u"重做"_s, *this));
-    const auto& values = back ? step.before : step.after;
-    lanyue::ApplySettingsValues(this, [&values](const QString& key) -> std::optional<QString> {
-        for (const auto& [k, value] : values)
-            if (k == key) return value;
-        return std::nullopt;
-    });
+    lanyue::ApplySettingsValues(this, lanyue::ValueAmong(back ? step.before : step.after));
     (back ? redo_ : undo_).append(step);
     updateUndoCommands();
     showStatus((back ? u"已撤销：%1"_s : u"已重做：%1"_s).arg(step.what));
