@@ -6,6 +6,8 @@
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -74,6 +76,23 @@ inline bool WaitUntilIdle(const QWidget* window, int timeoutMs = 30000) {
         },
         timeoutMs);
 }
+
+// What a view's table shows, through whatever model (or filter) it has: the
+// text of a cell, a header, a row count; for a test's expectations.
+inline QAbstractItemModel* TableOf(const QWidget* window, const char* name) {
+    auto* view = window->findChild<QAbstractItemView*>(QString::fromLatin1(name));
+    EXPECT_NE(view, nullptr) << name;
+    return view ? view->model() : nullptr;
+}
+inline QString CellText(const QAbstractItemModel* model, int row, int column,
+                        int role = Qt::DisplayRole) {
+    return model ? model->index(row, column).data(role).toString() : QString();
+}
+inline QString HeaderText(const QAbstractItemModel* model, int section,
+                          Qt::Orientation orientation = Qt::Horizontal) {
+    return model ? model->headerData(section, orientation, Qt::DisplayRole).toString() : QString();
+}
+inline int RowCount(const QAbstractItemModel* model) { return model ? model->rowCount() : -1; }
 
 // A window test's surroundings: an empty current directory of its own (so
 // that no stray 套装防御.txt is picked up), no config.txt or GreenConfig.txt
