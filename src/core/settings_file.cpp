@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
 #include <cstdint>
 
 #include "core/numeric.h"
@@ -78,6 +80,41 @@ std::optional<QString> FindSettingsValue(const SettingsLines& lines, const QStri
     return std::nullopt;
 }
 
+namespace {
+
+// The keys a pass over the lines looks for: each line is looked up by each
+// of its beginnings as long as some key, so that a file is read in time that
+// grows with its lines, not with its lines times the keys.
+class KeyLookup {
+public:
+    explicit KeyLookup(const QList<QByteArray>& keys) {
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            byKey_[keys[i]].append(i);
+            if (!lengths_.contains(keys[i].size())) lengths_.append(keys[i].size());
+        }
+        std::sort(lengths_.begin(), lengths_.end());
+    }
+
+    // Calls found(i) for each key i that the line matches.
+    template <class Found>
+    void matches(QByteArrayView line, Found found) const {
+        const QByteArrayView trimmed = TrimSettingsBytes(line);
+        for (const qsizetype length : lengths_) {
+            if (length > trimmed.size()) break;
+            // A key is short: its beginning is looked up without a copy.
+            const auto it = byKey_.constFind(QByteArray::fromRawData(trimmed.data(), length));
+            if (it == byKey_.cend()) continue;
+            for (const qsizetype key : *it) found(key);
+        }
+    }
+
+private:
+    QHash<QByteArray, QList<qsizetype>> byKey_;
+    QList<qsizetype> lengths_;
+};
+
+}  // namespace
+
 SettingsLines ReadSettingsFile(const QString& path) { return SplitTextLines(ReadTextFile(path)); }
 
 QByteArray SettingsFileBytes(const SettingsLines& lines) {
@@ -92,22 +129,27 @@ void WriteSettingsFile(const QString& path, const SettingsLines& lines) {
 
 SettingsLines MergeSettingsEntries(const SettingsLines& oldLines,
                                    const QList<std::pair<QString, QString>>& entries) {
-    QList<QByteArrayView> trimmedOld;
-    trimmedOld.reserve(oldLines.size());
-    for (const QByteArray& line : oldLines) trimmedOld.append(TrimSettingsBytes(line));
-
-    SettingsLines newLines = oldLines;
+    QList<Entry> encoded;
+    QList<QByteArray> keys;
     for (const auto& [key, value] : entries) {
-        const Entry entry = EncodeEntry(key, value);
-        bool matched = false;
-        for (qsizetype i = 0; i < trimmedOld.size(); ++i) {
-            if (trimmedOld[i].startsWith(entry.key)) {
-                newLines[i] = entry.line;
-                matched = true;
-            }
-        }
-        if (!matched) newLines.append(entry.line);
+        encoded.append(EncodeEntry(key, value));
+        keys.append(encoded.last().key);
     }
+    // A line that several keys match takes the last of their entries, as if
+    // each entry in turn replaced every line it matches.
+    const KeyLookup lookup(keys);
+    QList<bool> matched(encoded.size(), false);
+    SettingsLines newLines = oldLines;
+    for (qsizetype i = 0; i < oldLines.size(); ++i) {
+        qsizetype last = -1;
+        lookup.matches(oldLines[i], [&](qsizetype entry) {
+            matched[entry] = true;
+            last = std::max(last, entry);
+        });
+        if (last >= 0) newLines[i] = encoded[last].line;
+    }
+    for (qsizetype i = 0; i < encoded.size(); ++i)
+        if (!matched[i]) newLines.append(encoded[i].line);
     return newLines;
 }
 
@@ -184,8 +226,32 @@ SettingsValueLookup ValueAmong(const QList<std::pair<QString, QString>>& entries
 namespace {
 
 void ApplySettingsLines(SettingsForm* form, const SettingsLines& lines) {
-    ApplySettingsValues(form,
-                        [&lines](const QString& key) { return FindSettingsValue(lines, key); });
+    if (form == nullptr) return;
+    // Each key's first line, found in one pass.
+    QList<QByteArray> keys;
+    QHash<QString, qsizetype> keyIndex;
+    for (const SettingsControl& control : form->settingsControls()) {
+        const QString key = SettingsKey(control);
+        std::optional<QByteArray> bytes = EncodeGbk(key);
+        if (!bytes || keyIndex.contains(key)) continue;
+        keyIndex.insert(key, keys.size());
+        keys.append(*std::move(bytes));
+    }
+    QList<qsizetype> firstLine(keys.size(), -1);
+    qsizetype unmatched = keys.size();
+    const KeyLookup lookup(keys);
+    for (qsizetype i = 0; i < lines.size() && unmatched > 0; ++i) {
+        lookup.matches(lines[i], [&](qsizetype key) {
+            if (firstLine[key] >= 0) return;
+            firstLine[key] = i;
+            --unmatched;
+        });
+    }
+    ApplySettingsValues(form, [&](const QString& key) -> std::optional<QString> {
+        const qsizetype index = keyIndex.value(key, -1);
+        if (index < 0 || firstLine[index] < 0) return std::nullopt;
+        return SettingsValueText(lines[firstLine[index]]);
+    });
 }
 
 }  // namespace

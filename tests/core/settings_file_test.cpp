@@ -481,5 +481,48 @@ TEST(SettingsDefaultPathTest, SitsBesideTheExecutable) {
     EXPECT_EQ(DefaultSettingsPath("config.txt"), exeDir + "/config.txt");
 }
 
+// A load and a save find each key's lines in one pass over the file; they
+// agree with a key-by-key search of every line on files whose keys begin
+// one another, repeat, hide behind blanks or stand on lines of junk.
+TEST(SettingsOnePassTest, AgreesWithAKeyByKeySearch) {
+    const QList<QByteArray> pieces = {"PGX", "PGXEnd", "DJ", "Type", "FY", "P", "pgx", "X"};
+    const QList<QByteArray> tails = {"=1", "=22", " = 3 ", "", "=", "End=4", "=\t5", "junk"};
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int round = 0; round < 200; ++round) {
+        SettingsLines lines;
+        const std::uint32_t count = next(12);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            QByteArray line = QByteArray(qsizetype(next(3)), ' ');
+            line += pieces[next(std::uint32_t(pieces.size()))];
+            line += tails[next(std::uint32_t(tails.size()))];
+            lines.append(line);
+        }
+        FakeForm loaded = SampleForm();
+        ApplySettingsBytes(&loaded, SettingsFileBytes(lines));
+        FakeForm expected = SampleForm();
+        ApplySettingsValues(&expected,
+                            [&lines](const QString& key) { return FindSettingsValue(lines, key); });
+        EXPECT_EQ(FormSettingsEntries(loaded), FormSettingsEntries(expected)) << round;
+
+        // The save, against each entry replacing every line it matches in turn.
+        const QList<std::pair<QString, QString>> entries = FormSettingsEntries(loaded);
+        SettingsLines replaced = lines;
+        for (const auto& [key, value] : entries) {
+            bool matched = false;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (!SettingsLineMatchesKey(lines[i], key.toLatin1())) continue;
+                replaced[i] = key.toLatin1() + '=' + value.toLatin1();
+                matched = true;
+            }
+            if (!matched) replaced.append(key.toLatin1() + '=' + value.toLatin1());
+        }
+        EXPECT_EQ(MergeSettingsEntries(lines, entries), replaced) << round;
+    }
+}
+
 }  // namespace
 }  // namespace lanyue
