@@ -1,6 +1,9 @@
 #include "cli/command.h"
 
+#include <cerrno>
+
 #include "cli/line_output.h"
+#include "core/failure_reason.h"
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "core/share_code.h"
@@ -53,9 +56,15 @@ void Print(std::FILE* stream, const QString& line) { Output(stream).line(line); 
 
 void PrintText(std::FILE* stream, const std::string& text) { Output(stream).text(text); }
 
-void PrintBytes(std::FILE* stream, QByteArrayView bytes) {
-    std::fwrite(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
+void PrintBytes(std::FILE* stream, QByteArrayView bytes) { Output(stream).bytes(bytes); }
+
+int FinishOutput(int status) {
+    const bool flushed = std::fflush(stdout) == 0;
+    const int flushError = errno;
+    if (flushed && !std::ferror(stdout)) return status;
+    const int error = Output(stdout).writeError() != 0 ? Output(stdout).writeError() : flushError;
+    Print(stderr, u"lanyue-cli: 无法写出结果："_s + FailureReason(error));
+    return kUsageError;
 }
 
 int Usage(const QString& problem) {

@@ -64,6 +64,11 @@ void PrintText(std::FILE* stream, const std::string& text);
 // Bytes as they stand, whatever the stream is (a settings file's GBK).
 void PrintBytes(std::FILE* stream, QByteArrayView bytes);
 
+// The exit status once standard output has taken every byte: `status`, or
+// kUsageError with the reason on stderr when a write to it failed (a full
+// disk, a closed pipe), so that a script never takes lost lines for a result.
+int FinishOutput(int status);
+
 // "lanyue-cli: PROBLEM" (when given) and the usage on stderr: kUsageError.
 int Usage(const QString& problem);
 

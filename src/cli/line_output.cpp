@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace lanyue::cli {
@@ -50,9 +51,7 @@ void LineOutput::line(const QString& text) {
                                          static_cast<std::size_t>(whole.size()))))
             return;
     }
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stream_);
-    std::fputc('\n', stream_);
+    write(std::string_view(text.toUtf8().append('\n')));
 }
 
 void LineOutput::text(std::string_view utf8) {
@@ -71,6 +70,14 @@ void LineOutput::text(std::string_view utf8) {
     }
 }
 
-void LineOutput::write(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stream_); }
+void LineOutput::bytes(QByteArrayView bytes) {
+    write(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+    std::fflush(stream_);
+}
+
+void LineOutput::write(std::string_view utf8) {
+    if (std::fwrite(utf8.data(), 1, utf8.size(), stream_) != utf8.size() && writeError_ == 0)
+        writeError_ = errno != 0 ? errno : EIO;
+}
 
 }  // namespace lanyue::cli

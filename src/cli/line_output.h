@@ -6,6 +6,7 @@
 // UTF-16, whatever its code page.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <cstdio>
 #include <functional>
@@ -28,17 +29,22 @@ public:
     explicit LineOutput(std::FILE* stream, ConsoleWriter console = {});
 
     bool toConsole() const { return static_cast<bool>(console_); }
+    // The C runtime's error number of the first write the stream refused; 0 for none.
+    int writeError() const { return writeError_; }
 
     // One line and its line feed.
     void line(const QString& text);
     // UTF-8 text of whole lines ("...\n...\n"), written line by line.
     void text(std::string_view utf8);
+    // Bytes as they are (a settings file's GBK), never through a console.
+    void bytes(QByteArrayView bytes);
 
 private:
     void write(std::string_view utf8);
 
     std::FILE* stream_;
     ConsoleWriter console_;
+    int writeError_ = 0;
 };
 
 #ifdef _WIN32

@@ -60,20 +60,20 @@ int main(int argc, char** argv) {
     QStringList args = Arguments(argc, argv);
     if (args.contains(u"--help"_s)) {
         PrintText(stdout, UsageText());
-        return kCompleted;
+        return FinishOutput(kCompleted);
     }
     if (args.contains(u"--version"_s)) {
         Print(stdout, QStringLiteral("lanyue-cli " LANYUE_VERSION));
-        return kCompleted;
+        return FinishOutput(kCompleted);
     }
     if (args.isEmpty()) return Usage(QString());
     const QString name = args.takeFirst();
     const Command* command = CommandNamed(name);
     if (command == nullptr) return Usage(u"unknown command %1"_s.arg(name));
     try {
-        return command->run(args);
+        return FinishOutput(command->run(args));
     } catch (const lanyue::Error& error) {
         Print(stderr, lanyue::ErrorBoxText(error.message()));
-        return kStopped;
+        return FinishOutput(kStopped);
     }
 }

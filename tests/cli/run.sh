@@ -396,6 +396,20 @@ check history-later-version 2 "" "Cannot open file $(native "$tmp/config.history
 check history-no-verb 2 "" "*" -- history --folder "$tmp"
 rm -r "$tmp"
 
+# A full output is a failure, never a result: the lines are lost.
+if ! $windows; then
+  for args in "calc" "share" "--help" "import LYM1GDEBRECG" "table $dir/level99.txt"; do
+    # shellcheck disable=SC2086
+    "${runner[@]}" "$cli" $args >/dev/full 2>"$err"
+    got=$?
+    if [ "$got" = 2 ] && grep -qx 'lanyue-cli: 无法写出结果：磁盘已满' "$err"; then
+      echo "ok   full-output $args"
+    else
+      echo "FAIL full-output $args: exit $got"; cat "$err"; failures=$((failures + 1))
+    fi
+  done
+fi
+
 check exp-designed 0 "1220(1.22%)" "" -- exp 38
 check exp-phoenix 0 "7559(7.56%)" "" -- exp 9 420
 check exp-negative-is-positional 0 "2080(2.08%)" "" -- exp -5

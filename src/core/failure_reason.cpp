@@ -1,0 +1,48 @@
+#include "core/failure_reason.h"
+
+#include <QFileInfo>
+#include <cerrno>
+
+#include "core/file_io.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lanyue {
+
+QString FailureReason(int errorNumber) {
+    switch (errorNumber) {
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            return u"磁盘已满"_s;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return u"权限不足"_s;
+        case EFBIG:
+            return u"文件太大"_s;
+        case ENOENT:
+            return u"不存在"_s;
+        case EISDIR:
+            return u"不是普通文件"_s;
+        case EPIPE:
+            return u"接收的一方已关闭"_s;
+        case EIO:
+            return u"读写出错"_s;
+        default:
+            return u"系统拒绝了操作"_s;
+    }
+}
+
+QString ReadProblem(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) return u"不是普通文件"_s;
+    if (!info.exists()) return u"不存在"_s;
+    if (!info.isFile()) return u"不是普通文件"_s;
+    if (!info.isReadable()) return u"权限不足"_s;
+    if (info.size() > kMaxTextFileBytes) return u"文件太大"_s;
+    return u"无法读取"_s;
+}
+
+}  // namespace lanyue

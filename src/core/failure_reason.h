@@ -1,0 +1,19 @@
+// Why a file or a stream could not be used, in the player's words: the
+// reasons that 方案, 对手, 历史 and lanyue-cli give after what failed
+// («无法读取：权限不足»), instead of the system's English.
+#pragma once
+
+#include <QString>
+
+namespace lanyue {
+
+// The reason for a C runtime error number (errno): "磁盘已满", "权限不足",
+// "文件太大", "不存在" …; a general one for any other.
+QString FailureReason(int errorNumber);
+
+// Why the file at `path` cannot be read as a settings file, looking at what
+// stands there now: "不存在", "不是普通文件", "权限不足", "文件太大"; a
+// general one when nothing there explains it.
+QString ReadProblem(const QString& path);
+
+}  // namespace lanyue
