@@ -322,6 +322,12 @@ check import-level-99 0 "*" "" -- import "兄弟们看看我的99级配置 $dj99
 cmp -s "$out" "$tmp/saved99.txt" || { echo "FAIL import-level-99: not the saved file"; failures=$((failures + 1)); }
 printf '%s' "口令：ＬＹＭ１８６ＲＷＲ１Ｓ５Ｒ０ＦＱ。" | "${runner[@]}" "$cli" import - >"$out" 2>"$err"
 cmp -s "$out" "$tmp/saved99.txt" && [ ! -s "$err" ] || { echo "FAIL import-standard-input"; failures=$((failures + 1)); }
+# An endless standard input ends at what a file may hold.
+if ! $windows; then
+  head -c 70000000 /dev/zero | "${runner[@]}" "$cli" import - >"$out" 2>"$err"
+  [ $? = 2 ] && [ ! -s "$out" ] && [ "$(cat "$err")" = "lanyue-cli: 标准输入超过 64 MiB，没有读完" ] &&
+    echo "ok   import-endless-input" || { echo "FAIL import-endless-input"; failures=$((failures + 1)); }
+fi
 # Texts a settings file holds come back byte for byte, in both windows.
 check import-texts 0 "*" "" -- import "$("${runner[@]}" "$cli" share --set LL=力量 --set TP=-5 --set JG=007 --set YS= --set DJ=' +5' --set SXD=人王套装甲)"
 [ "$(sed -n '1,4p;27p;29p' "$out" | iconv -f GBK -t UTF-8 | tr '\r\n' '|.')" = "LL=力量|.TP=-5|.JG=007|.YS=|.DJ= +5|.SXD=人王套装甲|." ] || { echo "FAIL import-texts: $(sed -n '1,4p;27p;29p' "$out" | iconv -f GBK -t UTF-8)"; failures=$((failures + 1)); }
