@@ -46,7 +46,8 @@ const std::string& UsageText() {
             "CODE as import finds it.\n"
             "\n"
             "Exit status: 0 done, 1 a check or an error ended the computation,\n"
-            "2 an unreadable file or code, or bad arguments.\n";
+            "2 an unreadable file or code, bad arguments, or an output that\n"
+            "refused a write (\"lanyue-cli: 无法写出结果：reason\" on stderr).\n";
         return usage;
     }();
     return text;

@@ -7,7 +7,10 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstring>
 
+#include "core/failure_reason.h"
+#include "core/file_io.h"
 #include "core/settings_file.h"
 #include "core/settings_location.h"
 
@@ -19,14 +22,24 @@ namespace {
 
 constexpr QStringView kSuffix = u".txt";
 
-// What Windows keeps for its devices, with or without an extension.
+// What Windows keeps for its devices, with or without an extension: CON,
+// PRN, AUX, NUL, CONIN$, CONOUT$, and COM and LPT followed by a digit 0 to 9
+// or a superscript ¹ ² ³.
 bool IsReservedOnWindows(QStringView name) {
     const qsizetype dot = name.indexOf(u'.');
     const QString base = (dot < 0 ? name : name.first(dot)).trimmed().toString().toUpper();
-    static const QStringList reserved = {u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s};
+    static const QStringList reserved = {u"CON"_s, u"PRN"_s,    u"AUX"_s,
+                                         u"NUL"_s, u"CONIN$"_s, u"CONOUT$"_s};
     if (reserved.contains(base)) return true;
     return base.size() == 4 && (base.startsWith(u"COM"_s) || base.startsWith(u"LPT"_s)) &&
-           base[3] >= u'1' && base[3] <= u'9';
+           ((base[3] >= u'0' && base[3] <= u'9') || QStringView(u"¹²³").contains(base[3]));
+}
+
+// A character that shows nothing: a blank, a control or a format character
+// such as the zero-width space.
+bool ShowsNothing(QChar c) {
+    return c.isSpace() || c.category() == QChar::Other_Format ||
+           c.category() == QChar::Other_Control || !c.isPrint();
 }
 
 }  // namespace
@@ -37,13 +50,22 @@ QString OpponentsFolder() {
     return SettingsFolder() + u'/' + QString::fromUtf16(kOpponentsFolderName);
 }
 
+std::optional<QString> NotAFileProblem(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction()) return u"不是普通文件"_s;
+    if (info.exists() && !info.isFile()) return u"不是普通文件"_s;
+    return std::nullopt;
+}
+
 QList<KeptFile> ListKeptFiles(const QString& folder) {
     QList<KeptFile> files;
     const QDir dir(folder);
-    for (const QFileInfo& info :
-         dir.entryInfoList({u"*.txt"_s}, QDir::Files | QDir::Readable | QDir::Hidden)) {
-        if (!info.isFile() || !info.fileName().endsWith(kSuffix)) continue;
-        files.append({info.fileName().chopped(kSuffix.size()), info.filePath()});
+    // Links too, dangling ones included, to say what they are.
+    for (const QFileInfo& info : dir.entryInfoList(
+             {u"*.txt"_s}, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!info.fileName().endsWith(kSuffix)) continue;
+        files.append({info.fileName().chopped(kSuffix.size()), info.filePath(),
+                      NotAFileProblem(info.filePath())});
     }
     QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
     collator.setNumericMode(true);
@@ -58,13 +80,20 @@ std::optional<QString> KeptNameProblem(QStringView name) {
     if (name.trimmed().isEmpty()) return u"名字不能是空的"_s;
     if (name.trimmed() != name) return u"名字的前后不能有空格"_s;
     for (const QChar c : name) {
-        if (c.unicode() < 0x20 || QStringView(u"\\/:*?\"<>|").contains(c))
+        if (QStringView(u"\\/:*?\"<>|").contains(c))
             return u"名字里不能有 \\ / : * ? \" < > | 这些字符"_s;
+        // A tab or a line break would also split lanyue-cli table's columns.
+        if (c.category() == QChar::Other_Control) return u"名字里不能有制表符、换行等控制字符"_s;
     }
+    if (std::all_of(name.begin(), name.end(), ShowsNothing)) return u"名字里没有看得见的字"_s;
     if (name.endsWith(u'.')) return u"名字不能以“.”结尾"_s;
     if (IsReservedOnWindows(name)) return u"“%1”是 Windows 留给设备的名字"_s.arg(name);
-    // A file name holds at most 255 bytes on Linux, ".txt" included.
-    if (name.toUtf8().size() + kSuffix.size() > 255) return u"名字太长"_s;
+    // A file name holds at most 255 bytes on Linux, ".txt" and the save's
+    // temporary name beside it included.
+    const qsizetype temporary = qsizetype(std::strlen(file_io::kTemporaryInfix)) +
+                                file_io::kTemporaryRandom +
+                                qsizetype(std::strlen(file_io::kTemporarySuffix));
+    if (name.toUtf8().size() + kSuffix.size() + temporary > 255) return u"名字太长"_s;
     return std::nullopt;
 }
 
@@ -78,6 +107,21 @@ MemoryForm LoadBuild(const QString& path) {
     return form;
 }
 
+BuildReading ReadBuildOnto(const QString& path, const MemoryForm& onto) {
+    if (std::optional<QString> problem = NotAFileProblem(path)) return {std::nullopt, *problem};
+    SettingsLines lines;
+    try {
+        lines = ReadSettingsFile(path);
+    } catch (const Error&) {
+        return {std::nullopt, u"无法读取："_s + ReadProblem(path)};
+    }
+    if (!HoldsAnySettingsKey(lines, onto.settingsControls()))
+        return {std::nullopt, u"不是设置文件"_s};
+    MemoryForm sheet = onto;
+    ApplySettingsBytes(&sheet, SettingsFileBytes(lines));
+    return {std::move(sheet), {}};
+}
+
 Opponent ReadOpponent(const KeptFile& file) {
     const SettingsLines lines = ReadSettingsFile(file.path);
     Opponent opponent{file.name, {}};
@@ -86,6 +130,21 @@ Opponent ReadOpponent(const KeptFile& file) {
             opponent.values.append({field->keyText(), *std::move(value)});
     }
     return opponent;
+}
+
+QList<Opponent> ReadOpponents(const QString& folder, QStringList* problems) {
+    QList<Opponent> opponents;
+    for (const KeptFile& file : ListKeptFiles(folder)) {
+        if (file.problem) continue;
+        try {
+            Opponent opponent = ReadOpponent(file);
+            if (!opponent.values.isEmpty()) opponents.append(std::move(opponent));
+        } catch (const Error&) {
+            if (problems)
+                *problems << u"无法读取对手「%1」：%2"_s.arg(file.name, ReadProblem(file.path));
+        }
+    }
+    return opponents;
 }
 
 void ApplyOpponent(SettingsForm* form, const Opponent& opponent) {

@@ -44,11 +44,20 @@ inline constexpr std::array<const Field*, 7> kOpponentFields = {
 struct KeptFile {
     QString name;  // the file's name without ".txt"
     QString path;
+    // Why it is no build or opponent though it is named like one: «不是普通文件»
+    // for a link, a junction, a folder or a device, which are never opened.
+    std::optional<QString> problem = std::nullopt;
 };
 
-// The regular files named *.txt in a folder (none when it is missing), by
-// name as a player sorts them: "方案2" before "方案10".
+// What is named *.txt directly in a folder (none when it is missing), by
+// name as a player sorts them: "方案2" before "方案10". Anything but a
+// regular file is listed with its problem.
 QList<KeptFile> ListKeptFiles(const QString& folder);
+
+// «不是普通文件» unless a regular file (not a link) or nothing stands at
+// `path`: a file of the folders is read and written only as itself, never
+// through a link to somewhere else.
+std::optional<QString> NotAFileProblem(const QString& path);
 
 // Why a player's name cannot name a file in these folders on every system
 // the program runs on, in the player's words; nullopt when it can.
@@ -61,6 +70,16 @@ QString KeptFilePath(const QString& folder, const QString& name);
 // loads it. Raises "Cannot open file %s".
 MemoryForm LoadBuild(const QString& path);
 
+// A build as 载入 puts it on `onto` (the current sheet): a file holding some
+// keys changes only those, as a load does. Without a sheet, why the file
+// cannot be one: «无法读取：权限不足» (any reason of ReadProblem), «不是普通文件»,
+// or «不是设置文件» for a file that holds no main-window key.
+struct BuildReading {
+    std::optional<MemoryForm> sheet;
+    QString problem;
+};
+BuildReading ReadBuildOnto(const QString& path, const MemoryForm& onto);
+
 struct Opponent {
     QString name;
     // The seven keys the file holds, with their values as a load reads
@@ -69,6 +88,11 @@ struct Opponent {
 };
 // Raises "Cannot open file %s".
 Opponent ReadOpponent(const KeptFile& file);
+
+// The opponents of a folder that can be read and hold at least one of the
+// seven keys; `problems` gets «无法读取对手「名」：原因» for each regular file
+// that cannot be read.
+QList<Opponent> ReadOpponents(const QString& folder, QStringList* problems = nullptr);
 
 // Sets the opponent's values on a form as a load sets them; the fields it
 // lacks stay as they are.

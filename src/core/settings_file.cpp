@@ -260,6 +260,17 @@ void ApplySettingsBytes(SettingsForm* form, const QByteArray& bytes) {
     ApplySettingsLines(form, SplitTextLines(bytes));
 }
 
+bool HoldsAnySettingsKey(const SettingsLines& lines, const QList<SettingsControl>& controls) {
+    QList<QByteArray> keys;
+    for (const SettingsControl& control : controls)
+        if (std::optional<QByteArray> bytes = EncodeGbk(SettingsKey(control))) keys.append(*bytes);
+    const KeyLookup lookup(keys);
+    bool found = false;
+    for (qsizetype i = 0; i < lines.size() && !found; ++i)
+        lookup.matches(lines[i], [&found](qsizetype) { found = true; });
+    return found;
+}
+
 void LoadFormSettings(SettingsForm* form, const QString& path) {
     if (form == nullptr) return;
     ApplySettingsLines(form, ReadSettingsFile(path));

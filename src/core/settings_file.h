@@ -120,6 +120,9 @@ void ApplySettingsBytes(SettingsForm* form, const QByteArray& bytes);
 // Does nothing for a null form; raises "Cannot open file %s" before any
 // control changes.
 void LoadFormSettings(SettingsForm* form, const QString& path);
+
+// Whether a load of these lines sets any of the controls.
+bool HoldsAnySettingsKey(const SettingsLines& lines, const QList<SettingsControl>& controls);
 // Does nothing for a null form; "Cannot open file %s" when an existing file
 // cannot be read, "Cannot create file %s" when it cannot be written; the old
 // file stays as it was on every failure. The bytes written.

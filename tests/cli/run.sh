@@ -380,8 +380,15 @@ $tmp/bad.txt + $tmp/boss.txt: 力量值输入有误!" -- table --opponent "$tmp/
 check table-code 0 "方案	$figures
 LYM186RWR1S5R0FQ	16	31	10	23	80	310	57	45	645	280	60	136" "" -- table --code LYM186RWR1S5R0FQ
 check table-no-file 2 "" "*" -- table --opponent "$tmp/弱.txt"
-check table-unreadable-build 2 "" "Cannot open file $(native "$tmp/none.txt")." -- table "$tmp/none.txt"
-check table-unreadable-opponent 2 "" "Cannot open file $(native "$tmp/none.txt")." -- table --opponent "$tmp/none.txt" "$dir/level99.txt"
+# Each build that can be read has its line; each that cannot is named with why.
+mkdir "$tmp/folder.txt"
+printf 'hello\r\n' >"$tmp/notes.txt"
+check table-unreadable-builds 2 "方案	$figures
+level99	16	31	10	23	80	310	57	45	645	280	60	136" "$tmp/none.txt: 无法读取：不存在
+$tmp/folder.txt: 不是普通文件
+$tmp/notes.txt: 不是设置文件" -- table "$tmp/none.txt" "$tmp/folder.txt" "$dir/level99.txt" "$tmp/notes.txt"
+check table-unreadable-opponent 2 "方案	$figures
+level99	16	31	10	23	80	310	57	45	645	280	60	136" "$tmp/none.txt: 无法读取：不存在" -- table --opponent "$tmp/none.txt" "$dir/level99.txt"
 check table-no-set 2 "" "*" -- table --set DJ=1 "$dir/level99.txt"
 rm -r "$tmp"
 

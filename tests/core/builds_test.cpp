@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
+#include "core/memory_form.h"
 #include "core/settings_file.h"
 #include "test_support.h"
 
@@ -38,10 +39,84 @@ TEST(KeptFiles, AreTheFoldersTextFilesByNameAsAPlayerSortsThem) {
     for (const QString& name :
          {u"方案10.txt"_s, u"方案2.txt"_s, u"火攻流.txt"_s, u"notes.md"_s, u"a.txt.bak"_s})
         Write(dir.filePath(name), "DJ=99\r\n");
-    ASSERT_TRUE(QDir(dir.path()).mkdir(u"folder.txt"_s));
-    EXPECT_EQ(Names(ListKeptFiles(dir.path())),
-              (QStringList{u"方案2"_s, u"方案10"_s, u"火攻流"_s}));
+    QList<KeptFile> files = ListKeptFiles(dir.path());
+    EXPECT_EQ(Names(files), (QStringList{u"方案2"_s, u"方案10"_s, u"火攻流"_s}));
     EXPECT_TRUE(ListKeptFiles(dir.filePath(u"missing"_s)).isEmpty());
+}
+
+// Anything but a regular file is listed as what it is and never read: a
+// link to a file outside, to a folder, to nowhere, and a folder.
+TEST(KeptFiles, ThatAreNoRegularFilesAreListedAsSuch) {
+    QTemporaryDir dir, outside;
+    Write(dir.filePath(u"火攻流.txt"_s), "DJ=99\r\n");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"x.txt"_s));
+    QStringList expected{u"x"_s, u"火攻流"_s};
+#ifndef Q_OS_WIN  // where QFile::link makes a shortcut, not a link
+    Write(outside.filePath(u"passwd"_s), "DJ=1\r\n");
+    ASSERT_TRUE(QFile::link(outside.filePath(u"passwd"_s), dir.filePath(u"passwd.txt"_s)));
+    ASSERT_TRUE(QFile::link(outside.path(), dir.filePath(u"folder link.txt"_s)));
+    ASSERT_TRUE(QFile::link(outside.filePath(u"none"_s), dir.filePath(u"dangling.txt"_s)));
+    expected << u"dangling"_s << u"folder link"_s << u"passwd"_s;
+#endif
+    const QList<KeptFile> files = ListKeptFiles(dir.path());
+    QStringList names = Names(files);
+    names.sort();  // the order is another test's
+    expected.sort();
+    ASSERT_EQ(names, expected);
+    for (const KeptFile& file : files) {
+        EXPECT_EQ(file.problem,
+                  file.name == u"火攻流"_s ? std::nullopt : std::optional(u"不是普通文件"_s))
+            << file.name.toStdString();
+        const BuildReading reading = ReadBuildOnto(file.path, MemoryForm(kMainFields));
+        EXPECT_EQ(reading.sheet.has_value(), !file.problem) << file.name.toStdString();
+        if (file.problem) {
+            EXPECT_EQ(reading.problem, *file.problem);
+        }
+    }
+    EXPECT_EQ(NotAFileProblem(dir.filePath(u"new.txt"_s)), std::nullopt);
+}
+
+// A build is what 载入 puts on the current sheet: a file's keys change only
+// their controls; a file that is no settings file says so, with no sheet.
+TEST(Builds, AreReadOntoTheCurrentSheet) {
+    QTemporaryDir dir;
+    MemoryForm current(kMainFields);
+    current.setValue(main_field::DJ, u"99"_s);
+    const QString path = dir.filePath(u"b.txt"_s);
+    Write(path, "LL=300\r\n");
+    const BuildReading onlyStrength = ReadBuildOnto(path, current);
+    ASSERT_TRUE(onlyStrength.sheet);
+    EXPECT_EQ(onlyStrength.sheet->editText(u"edLL"_s), u"300"_s);
+    EXPECT_EQ(onlyStrength.sheet->editText(u"edDJ"_s), u"99"_s);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& row : {Case{"Empty", ""}, Case{"Binary", QByteArray("\x00\x01\xFF\xFE", 4)},
+                            Case{"Utf16", QByteArray("\xFF\xFEL\0L\0=\0"
+                                                     "3\0",
+                                                     10)},
+                            Case{"ForeignLines", "hello\r\nworld=1\r\n"}}) {
+        Write(path, row.bytes);
+        const BuildReading reading = ReadBuildOnto(path, current);
+        EXPECT_FALSE(reading.sheet) << row.name;
+        EXPECT_EQ(reading.problem, u"不是设置文件"_s) << row.name;
+    }
+    EXPECT_EQ(ReadBuildOnto(dir.filePath(u"none.txt"_s), current).problem, u"无法读取：不存在"_s);
+}
+
+// An opponent file that holds none of the seven keys is no opponent.
+TEST(Opponents, AreFilesHoldingOneOfTheSevenKeys) {
+    QTemporaryDir dir;
+    Write(dir.filePath(u"boss.txt"_s), "Hit=3\r\n");
+    Write(dir.filePath(u"notes.txt"_s), "DJ=99\r\nLL=5\r\n");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"x.txt"_s));
+    QStringList problems;
+    const QList<Opponent> opponents = ReadOpponents(dir.path(), &problems);
+    ASSERT_EQ(opponents.size(), 1);
+    EXPECT_EQ(opponents.first().name, u"boss"_s);
+    EXPECT_TRUE(problems.isEmpty());
 }
 
 struct NameCase {
@@ -66,6 +141,25 @@ const NameCase kNames[] = {
     {"DotDot", u"..", false},
     {"Device", u"con", false},
     {"DeviceWithExtension", u"LPT1.old", false},
+    {"DeviceZero", u"COM0", false},
+    {"DevicePrinterZero", u"lpt0", false},
+    {"DeviceSuperscript", u"COM¹", false},
+    {"ConsoleIn", u"CONIN$", false},
+    {"ConsoleOut", u"conout$.txt", false},
+    {"ZeroWidthSpaceAlone", u"\u200B", false},
+    {"ZeroWidthSpaceInside", u"火\u200B攻", true},
+    {"LineFeed", u"a\nb", false},
+    {"Delete", u"a\u007Fb", false},
+    {"LongestWithTheSavesTemporary",
+     u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+     true},
+    {"OneByteTooLongForTheTemporary",
+     u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+     false},
     {"TooLong",
      u"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六"
      u"七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四",

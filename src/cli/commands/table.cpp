@@ -5,6 +5,7 @@
 #include "cli/commands/commands.h"
 #include "core/analysis_text.h"
 #include "core/builds.h"
+#include "core/failure_reason.h"
 #include "core/numeric.h"
 
 using namespace Qt::StringLiterals;
@@ -30,7 +31,10 @@ public:
                   "      build's name (the file's, without folder and .txt), the opponent's,\n"
                   "      and the twelve figures, tab-separated under a header line; builds\n"
                   "      outer, opponents inner, in argument order. x for each figure of a\n"
-                  "      sheet that does not complete, with \"FILE: message\" on stderr.\n") {}
+                  "      sheet that does not complete, with \"FILE: message\" on stderr. A\n"
+                  "      file that cannot be read, or a build file that holds no main-window\n"
+                  "      key, has no line: \"FILE: 无法读取：reason\" (or \"不是设置文件\",\n"
+                  "      \"不是普通文件\" for a link or a folder) on stderr, and exit 2.\n") {}
 
     int run(QStringList args) const override {
         QList<std::pair<QString, QString>> options;
@@ -40,21 +44,43 @@ public:
         if (!parsed.overrides.isEmpty()) return Usage(u"unknown option --set"_s);
         if (parsed.sources.isEmpty()) return Usage(u"table needs FILE"_s);
 
+        // Every build and opponent that can be read gets its lines; each
+        // that cannot is named with why, and the status says so.
+        bool allRead = true;
         std::vector<MemoryForm> builds;
+        QList<FormSource> buildSources;
         for (const FormSource& source : parsed.sources) {
-            builds.emplace_back(kMainFields);
-            if (auto status = LoadFormSource(builds.back(), kMainFields, source)) return *status;
+            if (source.isCode) {
+                MemoryForm form(kMainFields);
+                if (LoadFormSource(form, kMainFields, source)) {
+                    allRead = false;
+                    continue;
+                }
+                builds.push_back(std::move(form));
+            } else {
+                BuildReading reading = ReadBuildOnto(source.text, MemoryForm(kMainFields));
+                if (!reading.sheet) {
+                    Print(stderr, source.text + u": "_s + reading.problem);
+                    allRead = false;
+                    continue;
+                }
+                builds.push_back(*std::move(reading.sheet));
+            }
+            buildSources.append(source);
         }
         QList<Opponent> opponents;
         QStringList opponentFiles;
-        try {
-            for (const auto& [option, path] : options) {
-                opponents.append(ReadOpponent({SheetName({path, false}), path}));
+        for (const auto& [option, path] : options) {
+            const KeptFile file{SheetName({path, false}), path, NotAFileProblem(path)};
+            try {
+                if (file.problem) throw Error(*file.problem);
+                opponents.append(ReadOpponent(file));
                 opponentFiles << path;
+            } catch (const Error&) {
+                Print(stderr,
+                      path + u": "_s + file.problem.value_or(u"无法读取："_s + ReadProblem(path)));
+                allRead = false;
             }
-        } catch (const Error& error) {
-            Print(stderr, ErrorBoxText(error.message()));
-            return kUsageError;
         }
 
         const QChar tab = QLatin1Char('\t');
@@ -67,7 +93,7 @@ public:
         const qsizetype perBuild = std::max<qsizetype>(1, opponents.size());
         bool allCompleted = true;
         for (std::size_t cell = 0; cell < cells.size(); ++cell) {
-            const FormSource& build = parsed.sources[qsizetype(cell) / perBuild];
+            const FormSource& build = buildSources[qsizetype(cell) / perBuild];
             const qsizetype opponent = opponents.isEmpty() ? -1 : qsizetype(cell) % perBuild;
             const SheetEvaluation& evaluation = cells[cell];
             QString line = SheetName(build);
@@ -82,6 +108,7 @@ public:
                 Print(stderr, where + u": "_s + StopText(evaluation));
             }
         }
+        if (!allRead) return kUsageError;
         return allCompleted ? kCompleted : kStopped;
     }
 };

@@ -294,14 +294,8 @@ void MainWindow::addOpponentCommands() {
 }
 
 void MainWindow::reloadOpponents() {
-    opponents_.clear();
-    for (const lanyue::KeptFile& file : lanyue::ListKeptFiles(lanyue::OpponentsFolder())) {
-        try {
-            opponents_.append(lanyue::ReadOpponent(file));
-        } catch (const lanyue::Error&) {
-            // An unreadable file is no opponent; 分析's 方案 tab names it.
-        }
-    }
+    // An unreadable file is no opponent; 分析's 方案 tab names it.
+    opponents_ = lanyue::ReadOpponents(lanyue::OpponentsFolder());
     opponentsMenu_->clear();
     for (int i = 0; i < opponents_.size(); ++i) {
         QString text = opponents_[i].name;
