@@ -3,11 +3,13 @@
 // separated by "|". Nothing may crash; a code that reads is exactly the code that its
 // sheet makes, so reading is exact and every sheet has one code; a sheet's
 // code reads back to what a settings file holds for it, and a sheet whose
-// code cannot be made is one that a save refuses too.
+// code cannot be made is one that a save refuses, or one with an input that
+// the load of its saved file would cut.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/gbk.h"
 #include "core/memory_form.h"
 #include "core/numeric.h"
 #include "core/settings_file.h"
@@ -67,14 +69,21 @@ void MakeFromValues(QByteArrayView bytes) {
     } catch (const Error&) {
         saveRefuses = true;
     }
+    bool loadCuts = false;
+    for (const Field* field : fields) {
+        if (field->parse == ParseRule::Text || field->kind == SettingsKind::CheckBox) continue;
+        const std::optional<QByteArray> bytes =
+            EncodeGbk(ControlSettingsValue(sent, {field->controlName(), field->kind}));
+        loadCuts = loadCuts || (bytes && bytes->size() > kSettingsValueBytes);
+    }
     QString code;
     try {
         code = MakeShareCode(window, sent);
     } catch (const Error&) {
-        Check(saveRefuses);
+        Check(saveRefuses || loadCuts);
         return;
     }
-    Check(!saveRefuses);
+    Check(!saveRefuses && !loadCuts);
     const ShareCodeReading reading = ReadShareCode(code, window);
     Check(reading.ok() && reading.span.start == 0 && reading.span.length == code.size());
     Check(SavedBytes(FormOf(window, reading)) == SavedBytes(sent));

@@ -15,9 +15,6 @@ namespace lanyue {
 
 namespace {
 
-// The value text of a line is cut after this many GBK bytes.
-constexpr qsizetype kValueBytes = 10;
-
 struct Entry {
     QByteArray key;
     QByteArray line;  // «key=value»
@@ -68,7 +65,7 @@ QString SettingsValueText(QByteArrayView line) {
     QByteArrayView value = TrimSettingsBytes(line);
     const qsizetype equals = value.indexOf('=');
     if (equals >= 0) value = value.sliced(equals + 1);
-    return DecodeGbk(TrimSettingsBytes(CutGbk(value, kValueBytes)));
+    return DecodeGbk(TrimSettingsBytes(CutGbk(value, kSettingsValueBytes)));
 }
 
 std::optional<QString> FindSettingsValue(const SettingsLines& lines, const QString& key) {

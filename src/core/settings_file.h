@@ -32,6 +32,9 @@ QByteArrayView TrimSettingsBytes(QByteArrayView bytes);
 // A trimmed line matches a key when it begins with the key, byte for byte.
 bool SettingsLineMatchesKey(QByteArrayView line, QByteArrayView key);
 
+// A load takes at most this many GBK bytes of a value.
+inline constexpr qsizetype kSettingsValueBytes = 10;
+
 // The value text of a line: at most 10 bytes after the first "=" of the
 // trimmed line (from its start when it holds no "="), a partial two-byte
 // character at the cut dropped, then trimmed and decoded.

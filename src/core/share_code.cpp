@@ -325,11 +325,24 @@ QString MakeShareCode(ShareWindow window, const FormValues& values, const QStrin
         writer.number(index - next, kGapOrder);
         next = index + 1;
         if (fields[index]->kind == SettingsKind::CheckBox) continue;
+        const Field& field = *fields[index];
+        QString refusal;
         try {
-            PutValue(writer, fields[index]->keyText(), value);
-        } catch (Error& error) {
-            error.setField(*fields[index]);  // so that a window can name it
-            throw;
+            PutValue(writer, field.keyText(), value);
+            // An input cut by the load would compute otherwise; a text the
+            // program writes (the experience) is never read back by a
+            // calculation, and the armour set travels as its set list line.
+            if (field.parse != ParseRule::Text && !IsArmourSet(field) &&
+                EncodeSettingsValue(field.keyText(), value).size() > kSettingsValueBytes)
+                refusal = u"%1的值超过 %2 个字节，设置文件存不下"_s.arg(field.captionText())
+                              .arg(kSettingsValueBytes);
+        } catch (const Error&) {
+            refusal = u"%1中有无法保存的字符"_s.arg(field.captionText());
+        }
+        if (!refusal.isEmpty()) {
+            Error error(refusal);
+            error.setField(field);  // so that a window can name it
+            throw error;
         }
     }
     QByteArray code = QByteArray(kMark) + WindowLetter(window) + kVersion + writer.digits();

@@ -33,8 +33,12 @@ ShareWindow ShareWindowOf(FieldTable table);
 
 // The code of a window's values, in upper case. `armourSets` is the sender's
 // set list (the items of cmbTZFY), from which a chosen set travels as its
-// line; a green window has none. Raises the save's error naming the key when
-// a value has no GBK form or holds a line break.
+// line; a green window has none. A code carries the sheet that the settings
+// file it imports to loads, so a value that file cannot hold (no GBK form, a
+// line break) or an input that its load would cut (more bytes than a load
+// takes) has no code: raises an error naming the field, in the player's
+// words («力量的值超过 10 个字节，设置文件存不下»). A text the program writes
+// (the experience) travels whole: no calculation reads it back.
 QString MakeShareCode(ShareWindow window, const FormValues& values,
                       const QStringList& armourSets = {});
 

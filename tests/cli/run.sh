@@ -308,7 +308,9 @@ check share-green-designed 0 "LYG1G8WVHKFP" "" -- share --green
 check share-file 0 "$dj99" "" -- share "$dir/level99.txt"
 check share-set-after-file 0 "LYM1GDEBRECG" "" -- share --set DJ=1 "$dir/level99.txt"
 check share-code 0 "$dj99" "" -- share --code "口令：${dj99,,}"
-check share-no-gbk-form 2 "" "Cannot save the value of DFYF: it holds a character that GBK cannot store." -- share --set DFYF=😀
+check share-no-gbk-form 2 "" "无法生成配置口令：对方元防中有无法保存的字符" -- share --set DFYF=😀
+# A code is the sheet of the file it imports to: an input its load would cut has none.
+check share-value-cut-by-a-load 2 "" "无法生成配置口令：力量的值超过 10 个字节，设置文件存不下" -- share --set LL=12345678901
 check share-unknown-key 2 "" "*" -- share --set NOPE=1
 check share-green-key-in-main 2 "" "*" -- share --set Type=1
 tmp=$(mktemp -d)

@@ -75,14 +75,14 @@ const SheetCase kSheets[] = {
     {"MainLevel99", ShareWindow::Main, kLevel99},
     {"MainChineseTexts",
      ShareWindow::Main,
-     {{u"LL"_s, u"力量"_s}, {u"SXD"_s, u"人王套装甲"_s}, {u"DFYF"_s, u"十级人王套装"_s}}},
+     {{u"LL"_s, u"力量"_s}, {u"SXD"_s, u"人王套装甲"_s}, {u"DFYF"_s, u"十级人王"_s}}},
     {"MainNegatives",
      ShareWindow::Main,
      {{u"TP"_s, u"-5"_s},
       {u"SMB"_s, u"-200"_s},
-      {u"FTK"_s, u"-2147483648"_s},
-      {u"FKJ"_s, u"-9223372036854775808"_s},
-      {u"FXZ"_s, u"9223372036854775807"_s}}},
+      {u"FTK"_s, u"-214748364"_s},
+      {u"FKJ"_s, u"-999999999"_s},
+      {u"FXZ"_s, u"9999999999"_s}}},
     {"MainNotCanonicalNumbers",
      ShareWindow::Main,
      {{u"LL"_s, u"007"_s},
@@ -90,9 +90,9 @@ const SheetCase kSheets[] = {
       {u"JG"_s, u" 5 "_s},
       {u"YS"_s, u"-0"_s},
       {u"DJ"_s, u"$FF"_s},
-      {u"CW"_s, u"9223372036854775808"_s},
+      {u"CW"_s, u"$FFFFFFFF"_s},
       {u"SMB"_s, u"5.5e10"_s},
-      {u"FTK"_s, u"12345678901"_s}}},
+      {u"FTK"_s, u"0000000001"_s}}},
     {"MainEmptyValues", ShareWindow::Main, {{u"TP"_s, QString()}, {u"SMB"_s, QString()}}},
     {"MainValuesLikeOthersDesigned",
      ShareWindow::Main,
@@ -372,10 +372,58 @@ TEST(ShareCodeLengthTest, FitsAChatLine) {
     EXPECT_LE(MakeShareCode(ShareWindow::Main, Sheet(ShareWindow::Main, kLevel99)).size(), 100);
 }
 
-TEST(ShareCodeMakeTest, RefusesAValueThatGbkCannotHold) {
-    const MemoryForm form = Sheet(ShareWindow::Main, {{u"DFYF"_s, u"😀"_s}});
-    EXPECT_EQ(test::ErrorOf([&form] { MakeShareCode(ShareWindow::Main, form); }),
-              u"Cannot save the value of DFYF: it holds a character that GBK cannot store"_s);
+// A code is the sheet of the settings file it imports to: a value that file
+// cannot hold, or that its load would cut, has no code, and the refusal
+// names the field.
+TEST(ShareCodeMakeTest, RefusesAValueTheSettingsFileCannotHold) {
+    struct Case {
+        const char* name;
+        ShareWindow window;
+        Values values;
+        QString refusal;
+    };
+    for (const Case& row : {
+             Case{"NoGbkForm",
+                  ShareWindow::Main,
+                  {{u"DFYF"_s, u"😀"_s}},
+                  u"对方元防中有无法保存的字符"_s},
+             Case{"LineBreak",
+                  ShareWindow::Main,
+                  {{u"SXD"_s, u"a\nb"_s}},
+                  u"属性点中有无法保存的字符"_s},
+             Case{"ElevenDigits",
+                  ShareWindow::Main,
+                  {{u"LL"_s, u"12345678901"_s}},
+                  u"力量的值超过 10 个字节，设置文件存不下"_s},
+             Case{"SixHanCharacters",
+                  ShareWindow::Main,
+                  {{u"DFYF"_s, u"十级人王套装"_s}},
+                  u"对方元防的值超过 10 个字节，设置文件存不下"_s},
+             Case{"GreenElevenDigits",
+                  ShareWindow::Green,
+                  {{u"LevelEnd"_s, u"12345678901"_s}},
+                  u"到达等级的值超过 10 个字节，设置文件存不下"_s},
+         }) {
+        const MemoryForm form = Sheet(row.window, row.values);
+        Error refused(QString{});
+        try {
+            MakeShareCode(row.window, form);
+            ADD_FAILURE() << row.name << ": a code was made";
+            continue;
+        } catch (const Error& error) {
+            refused = error;
+        }
+        EXPECT_EQ(refused.message(), row.refusal) << row.name;
+        ASSERT_NE(refused.field(), nullptr) << row.name;
+        EXPECT_EQ(refused.field()->keyText(), row.values.first().first) << row.name;
+    }
+    // A text the program writes (the experience of 计算经验) is never read
+    // back by a calculation: it travels whole.
+    EXPECT_NO_THROW(MakeShareCode(ShareWindow::Green,
+                                  Sheet(ShareWindow::Green, {{u"LWJY"_s, u"7559(7.56%)"_s}})));
+    // Ten bytes are what a load takes: they travel.
+    EXPECT_NO_THROW(
+        MakeShareCode(ShareWindow::Main, Sheet(ShareWindow::Main, {{u"LL"_s, u"1234567890"_s}})));
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ public:
         : Command("share", "[--green] [--set KEY=VALUE]... [FILE | --code CODE]",
                   "      The 配置口令 of the sheet that calc builds (with --green: the sheet\n"
                   "      of green), on one line: letters and digits that carry every value\n"
-                  "      exactly. Like calc it has no armour set list, so no set travels.\n") {}
+                  "      exactly. Like calc it has no armour set list, so no set travels.\n"
+                  "      A value that the settings file it imports to cannot hold (no GBK\n"
+                  "      form, more than 10 bytes) has no code: exit 2, the reason on stderr.\n") {}
 
     int run(QStringList args) const override {
         const ShareWindow window =
@@ -25,7 +27,7 @@ public:
         try {
             Print(stdout, MakeShareCode(window, form));
         } catch (const Error& error) {
-            Print(stderr, ErrorBoxText(error.message()));
+            Print(stderr, u"无法生成配置口令："_s + error.message());
             return kUsageError;
         }
         return kCompleted;

@@ -26,11 +26,7 @@ QString FromClipboard() {
 }
 
 // A value that a settings file cannot hold has no code either.
-QString NoCodeText(const Error& error) {
-    if (const Field* field = error.field())
-        return u"无法生成配置口令：%1中有无法保存的字符"_s.arg(field->captionText());
-    return u"无法生成配置口令："_s + ErrorBoxText(error.message());
-}
+QString NoCodeText(const Error& error) { return u"无法生成配置口令："_s + error.message(); }
 
 }  // namespace
 
