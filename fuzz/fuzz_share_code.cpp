@@ -38,6 +38,17 @@ QByteArray SavedBytes(const MemoryForm& form) {
     return SettingsFileBytes(MergeSettingsEntries({}, FormSettingsEntries(form)));
 }
 
+// Whether the load of the sheet's saved file would cut an input.
+bool LoadCuts(ShareWindow window, const MemoryForm& sheet) {
+    for (const Field* field : ShareFields(window)) {
+        if (field->parse == ParseRule::Text || field->kind == SettingsKind::CheckBox) continue;
+        const std::optional<QByteArray> encoded =
+            EncodeGbk(ControlSettingsValue(sheet, {field->controlName(), field->kind}));
+        if (encoded && encoded->size() > kSettingsValueBytes) return true;
+    }
+    return false;
+}
+
 void ReadAsText(const QString& text) {
     for (ShareWindow window : {ShareWindow::Main, ShareWindow::Green}) {
         ShareCodeReading reading = ReadShareCode(text, window);
@@ -52,7 +63,13 @@ void ReadAsText(const QString& text) {
         const QString found = text.sliced(reading.span.start, reading.span.length)
                                   .normalized(QString::NormalizationForm_KC)
                                   .toUpper();
-        Check(MakeShareCode(window, FormOf(window, reading), sets) == found);
+        const MemoryForm sheet = FormOf(window, reading);
+        try {
+            Check(MakeShareCode(window, sheet, sets) == found);
+        } catch (const Error&) {
+            // The first version made codes of inputs a load cuts; no code is made of them now.
+            Check(LoadCuts(window, sheet));
+        }
     }
 }
 
@@ -69,13 +86,7 @@ void MakeFromValues(QByteArrayView bytes) {
     } catch (const Error&) {
         saveRefuses = true;
     }
-    bool loadCuts = false;
-    for (const Field* field : fields) {
-        if (field->parse == ParseRule::Text || field->kind == SettingsKind::CheckBox) continue;
-        const std::optional<QByteArray> bytes =
-            EncodeGbk(ControlSettingsValue(sent, {field->controlName(), field->kind}));
-        loadCuts = loadCuts || (bytes && bytes->size() > kSettingsValueBytes);
-    }
+    const bool loadCuts = LoadCuts(window, sent);
     QString code;
     try {
         code = MakeShareCode(window, sent);
