@@ -175,6 +175,62 @@ void SaveOpponent(const FormValues& form, const QString& path) {
     WriteSettingsFile(path, MergeSettingsEntries(oldLines, entries));
 }
 
+namespace {
+
+// The folder exists, so that a file can be written into it.
+void MakeFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isSymLink() || info.isJunction() || (info.exists() && !info.isDir()))
+        throw Error(u"不是普通文件夹"_s);
+    if (!QDir().mkpath(folder)) throw Error(WriteProblem(folder));
+}
+
+// A file may be written at `path` only as a regular file or a new one.
+void CheckWritable(const QString& path) {
+    if (std::optional<QString> problem = NotAFileProblem(path)) throw Error(*problem);
+}
+
+}  // namespace
+
+void SaveKeptBuild(SettingsForm& sheet, const QString& folder, const QString& name) {
+    MakeFolder(folder);
+    const QString path = KeptFilePath(folder, name);
+    CheckWritable(path);
+    try {
+        SaveFormSettings(&sheet, path);
+    } catch (const Error& error) {
+        // The value a file cannot hold names itself; any other failure is the file's.
+        if (error.message().startsWith(u"Cannot save the value"_s)) throw;
+        throw Error(QFileInfo::exists(path) && !QFileInfo(path).isReadable() ? u"权限不足"_s
+                                                                             : WriteProblem(path));
+    }
+}
+
+void SaveKeptOpponent(const FormValues& sheet, const QString& folder, const QString& name) {
+    MakeFolder(folder);
+    const QString path = KeptFilePath(folder, name);
+    CheckWritable(path);
+    if (QFileInfo::exists(path)) throw Error(u"已有同名的文件"_s);
+    try {
+        SaveOpponent(sheet, path);
+    } catch (const Error& error) {
+        if (error.message().startsWith(u"Cannot save the value"_s)) throw;
+        throw Error(WriteProblem(path));
+    }
+}
+
+KeptFile RenameKeptFile(const KeptFile& file, const QString& name) {
+    CheckWritable(file.path);
+    if (!QFileInfo::exists(file.path)) throw Error(u"不存在"_s);
+    const QString folder = QFileInfo(file.path).path();
+    const QString target = KeptFilePath(folder, name);
+    // Exists() follows links: a dangling link is taken too.
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        throw Error(u"已有同名的文件"_s);
+    if (!QFile::rename(file.path, target)) throw Error(WriteProblem(target));
+    return {name, target};
+}
+
 std::vector<SheetEvaluation> EvaluateMatrix(const std::vector<MemoryForm>& builds,
                                             const QList<Opponent>& opponents,
                                             std::stop_token stop) {
@@ -224,11 +280,16 @@ TrashFile& Trash() {
 void SetTrashForTests(TrashFile trash) { Trash() = std::move(trash); }
 
 std::optional<QString> DeleteKeptFile(const QString& path) {
-    if (!QFileInfo(path).isFile()) return std::nullopt;
+    if (NotAFileProblem(path) || !QFileInfo(path).isFile()) return std::nullopt;
     if (std::optional<QString> trashed = Trash() ? Trash()(path) : MoveToDesktopTrash(path))
         return trashed;
     const QFileInfo info(path);
     QDir deleted(info.dir().filePath(QString::fromUtf16(kDeletedFolderName)));
+    // A link named 已删除 would take the file out of the folder.
+    const QFileInfo deletedInfo(deleted.path());
+    if (deletedInfo.isSymLink() || deletedInfo.isJunction() ||
+        (deletedInfo.exists() && !deletedInfo.isDir()))
+        return std::nullopt;
     if (!deleted.mkpath(u"."_s)) return std::nullopt;
     QString target = deleted.filePath(info.fileName());
     for (int n = 2; QFileInfo::exists(target); ++n)

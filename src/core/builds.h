@@ -113,9 +113,23 @@ std::vector<SheetEvaluation> EvaluateMatrix(const std::vector<MemoryForm>& build
                                             const QList<Opponent>& opponents,
                                             std::stop_token stop = {});
 
+// The commands on the folders' files. Each acts only on a regular file
+// directly in its folder, never through a link, and raises an Error whose
+// message is why it failed in the player's words («已有同名的文件»,
+// «不是普通文件», «权限不足», «磁盘已满» …), the file left as it was.
+
+// Saves the sheet as the build `name` (the folder made when missing): the
+// settings file 保存配置 writes, an old file's other lines kept.
+void SaveKeptBuild(SettingsForm& sheet, const QString& folder, const QString& name);
+// Saves the seven opponent values as the opponent `name`, a new file.
+void SaveKeptOpponent(const FormValues& sheet, const QString& folder, const QString& name);
+// Gives the file a new name in its folder; a name taken is refused.
+KeptFile RenameKeptFile(const KeptFile& file, const QString& name);
+
 // Moves a file to the desktop's trash, or where there is none into the
-// folder 已删除 beside it (under a free name); the place it went, or nullopt
-// when neither worked.
+// folder 已删除 beside it (under a free name), which must be a real folder;
+// the place it went, or nullopt when neither worked (or the path is no
+// regular file).
 std::optional<QString> DeleteKeptFile(const QString& path);
 
 // Replaces the desktop's trash that DeleteKeptFile tries first: the place

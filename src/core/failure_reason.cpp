@@ -1,6 +1,7 @@
 #include "core/failure_reason.h"
 
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <cerrno>
 
 #include "core/file_io.h"
@@ -43,6 +44,17 @@ QString ReadProblem(const QString& path) {
     if (!info.isReadable()) return u"权限不足"_s;
     if (info.size() > kMaxTextFileBytes) return u"文件太大"_s;
     return u"无法读取"_s;
+}
+
+QString WriteProblem(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile())) return u"不是普通文件"_s;
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir()) return u"不存在"_s;
+    if (!folder.isWritable() || (info.exists() && !info.isWritable())) return u"权限不足"_s;
+    const QStorageInfo disk(folder.absoluteFilePath());
+    if (disk.isValid() && disk.isReady() && disk.bytesAvailable() == 0) return u"磁盘已满"_s;
+    return u"无法写入"_s;
 }
 
 }  // namespace lanyue

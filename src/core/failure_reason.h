@@ -16,4 +16,9 @@ QString FailureReason(int errorNumber);
 // general one when nothing there explains it.
 QString ReadProblem(const QString& path);
 
+// Why a file cannot be written at `path` (a new one, or the one there now),
+// looking at its folder and the disk: "不存在" (no folder), "权限不足",
+// "磁盘已满", "不是普通文件"; a general one when nothing explains it.
+QString WriteProblem(const QString& path);
+
 }  // namespace lanyue

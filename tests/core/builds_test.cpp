@@ -291,5 +291,61 @@ TEST(KeptFiles, DeletedGoToTheTrashOrBeside) {
         qputenv("XDG_DATA_HOME", dataHome);
 }
 
+// The folders' commands act on their own files only: never through a link
+// (to a file outside, to nowhere), never into a 已删除 that is no folder,
+// never over a name taken; each refusal says why and leaves every file.
+TEST(KeptFiles, CommandsActOnlyOnTheFoldersOwnFiles) {
+    QTemporaryDir dir, outside;
+    const QString builds = dir.filePath(u"方案"_s);
+    MemoryForm sheet(kMainFields);
+    sheet.setValue(main_field::DJ, u"99"_s);
+    SaveKeptBuild(sheet, builds, u"甲"_s);  // the folder made as it saves
+    EXPECT_EQ(ReadBuildOnto(KeptFilePath(builds, u"甲"_s), MemoryForm(kMainFields))
+                  .sheet->editText(u"edDJ"_s),
+              u"99"_s);
+    const KeptFile renamed = RenameKeptFile({u"甲"_s, KeptFilePath(builds, u"甲"_s)}, u"乙"_s);
+    EXPECT_EQ(renamed.path, KeptFilePath(builds, u"乙"_s));
+    EXPECT_TRUE(QFileInfo(renamed.path).isFile());
+    SaveKeptBuild(sheet, builds, u"丙"_s);
+    EXPECT_EQ(test::ErrorOf([&] { RenameKeptFile(renamed, u"丙"_s); }), u"已有同名的文件"_s);
+    const QString opponents = dir.filePath(u"对手"_s);
+    SaveKeptOpponent(sheet, opponents, u"boss"_s);
+    EXPECT_EQ(test::ErrorOf([&] { SaveKeptOpponent(sheet, opponents, u"boss"_s); }),
+              u"已有同名的文件"_s);
+#ifndef Q_OS_WIN  // where QFile::link makes a shortcut, not a link
+    const QString target = outside.filePath(u"target"_s);
+    Write(target, "LL=1\r\n");
+    ASSERT_TRUE(QFile::link(target, KeptFilePath(builds, u"link"_s)));
+    ASSERT_TRUE(QFile::link(outside.filePath(u"nowhere"_s), KeptFilePath(builds, u"dangling"_s)));
+    ASSERT_TRUE(QFile::link(target, KeptFilePath(opponents, u"link"_s)));
+    for (const QString& name : {u"link"_s, u"dangling"_s})
+        EXPECT_EQ(test::ErrorOf([&] { SaveKeptBuild(sheet, builds, name); }), u"不是普通文件"_s);
+    EXPECT_EQ(test::ErrorOf([&] { SaveKeptOpponent(sheet, opponents, u"link"_s); }),
+              u"不是普通文件"_s);
+    EXPECT_EQ(test::ErrorOf([&] {
+                  RenameKeptFile({u"link"_s, KeptFilePath(builds, u"link"_s)}, u"丁"_s);
+              }),
+              u"不是普通文件"_s);
+    EXPECT_EQ(test::ErrorOf([&] { RenameKeptFile(renamed, u"dangling"_s); }), u"已有同名的文件"_s);
+    EXPECT_FALSE(DeleteKeptFile(KeptFilePath(builds, u"link"_s)));
+    EXPECT_EQ(Read(target), "LL=1\r\n");
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(u"nowhere"_s)));
+
+    // A 已删除 that leads out of the folder takes nothing.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    Write(dir.filePath(u"file"_s), "");
+    qputenv("XDG_DATA_HOME", dir.filePath(u"file/data"_s).toUtf8());  // no trash
+    ASSERT_TRUE(QFile::link(outside.path(), QDir(builds).filePath(u"已删除"_s)));
+    EXPECT_FALSE(DeleteKeptFile(renamed.path));
+    EXPECT_TRUE(QFileInfo(renamed.path).isFile());
+    EXPECT_TRUE(QDir(outside.path()).entryList(QDir::Files).contains(u"target"_s));
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files).size(), 1);
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+#endif
+}
+
 }  // namespace
 }  // namespace lanyue
