@@ -288,7 +288,7 @@ void MainWindow::addOpponentCommands() {
     for (const lanyue::Field* field : lanyue::kOpponentFields)
         connect(findChild<QLineEdit*>(field->controlName()), &QLineEdit::textChanged, this,
                 &MainWindow::showHeldOpponent);
-    auto* watch = new FolderWatch({lanyue::OpponentsFolder()}, this);
+    auto* watch = new FolderWatch({lanyue::OpponentsFolder()}, this, {u"*.txt"_s});
     connect(watch, &FolderWatch::changed, this, &MainWindow::reloadOpponents);
     reloadOpponents();
 }
