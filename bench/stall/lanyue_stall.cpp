@@ -309,6 +309,10 @@ int StraceCheck(Bench& bench) {
             strace.waitForStarted();
         });
     strace.waitForFinished();
+    if (strace.error() == QProcess::FailedToStart) {
+        Print(u"strace did not start (is it installed?)"_s);
+        return 1;
+    }
     if (const auto failure = Failure(result, 0)) {
         Print(u"the typing did not run: "_s + *failure);
         return 1;
