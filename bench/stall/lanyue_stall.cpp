@@ -197,7 +197,8 @@ int RunAll(Bench& bench, const PhaseOptions& defaults) {
     Print({});
     Print(Padded(u"tab"_s, 6) + Padded(u"median ms"_s, 11, true) + Padded(u"worst ms"_s, 10, true) +
           Padded(u">16 ms"_s, 8, true) + Padded(u">50 ms"_s, 8, true) +
-          Padded(u"busy/key ms"_s, 13, true) + Padded(u"shown in ms"_s, 13, true));
+          Padded(u"busy/key ms"_s, 13, true) + Padded(u"shown in ms"_s, 13, true) +
+          Padded(u"worst's CPU ms"_s, 16, true));
     for (std::size_t i = 0; i < typing.size(); ++i) {
         const QJsonObject& r = typing[i];
         QString row = Padded(kTabs[int(i)], 6);
@@ -211,7 +212,8 @@ int RunAll(Bench& bench, const PhaseOptions& defaults) {
                    Padded(QString::number(r[u"over16"_s].toInt()), 8, true) +
                    Padded(QString::number(r[u"over50"_s].toInt()), 8, true) +
                    Padded(Number(r[u"medianBusyMs"_s].toDouble()), 13, true) +
-                   Padded(Number(r[u"shownMs"_s].toDouble(), 0), 13, true);
+                   Padded(Number(r[u"shownMs"_s].toDouble(), 0), 13, true) +
+                   Padded(Number(r[u"worstCpuMs"_s].toDouble()), 16, true);
             if (!r[u"answered"_s].toBool()) row += u"  (a job still busy at the end)"_s;
             if (!r[u"keysArrived"_s].toBool()) row += u"  (the keys did not all reach 力量)"_s;
         }
@@ -221,7 +223,8 @@ int RunAll(Bench& bench, const PhaseOptions& defaults) {
         u"(median and worst: of each key's longest stall, the key's own and those after it "
         "until the next key; >16/>50: stalls from the first key until 1 s after the last and "
         "every job answered; busy/key: the median of each key's stalls added up; shown in: "
-        "from the tab brought to the front until it settled)"_s);
+        "from the tab brought to the front until it settled; worst's CPU: the thread's own "
+        "processor time in the worst stall, the rest of it went to other processes)"_s);
     Print({});
 
     Print(u"历史's first show (from the tab made current until its table holds every row)"_s);
