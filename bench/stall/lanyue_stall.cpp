@@ -43,7 +43,6 @@ using lanyue::bench::PhaseOptions;
 
 const QStringList kTabs{u"加点"_s, u"明细"_s, u"对比"_s, u"曲线"_s, u"方案"_s, u"历史"_s};
 constexpr int kMainEntries = 1000;
-const QList<int> kHistorySizes{100, 1000, 10000};
 
 PhaseOptions ParsePhase(int argc, char** argv) {
     PhaseOptions options;
@@ -160,7 +159,7 @@ std::optional<QString> Failure(const QJsonObject& result, int capMs) {
     return std::nullopt;
 }
 
-int RunAll(Bench& bench, const PhaseOptions& defaults) {
+int RunAll(Bench& bench, const PhaseOptions& defaults, const QList<int>& historySizes) {
     const int cap = defaults.capMs;
     const QString main = bench.folder(kMainEntries);
 
@@ -171,7 +170,7 @@ int RunAll(Bench& bench, const PhaseOptions& defaults) {
     }
 
     std::vector<std::pair<int, QJsonObject>> shows;
-    for (const int entries : kHistorySizes) {
+    for (const int entries : historySizes) {
         if (!shows.empty() && shows.back().second.contains(u"timedOut"_s)) {
             shows.push_back({entries, {{u"skipped"_s, true}}});
             continue;
@@ -212,7 +211,8 @@ int RunAll(Bench& bench, const PhaseOptions& defaults) {
                    Padded(QString::number(r[u"over16"_s].toInt()), 8, true) +
                    Padded(QString::number(r[u"over50"_s].toInt()), 8, true) +
                    Padded(Number(r[u"medianBusyMs"_s].toDouble()), 13, true) +
-                   Padded(Number(r[u"shownMs"_s].toDouble(), 0), 13, true) +
+                   Padded(r[u"inFront"_s].toBool() ? u"—"_s : Number(r[u"shownMs"_s].toDouble(), 0),
+                          13, true) +
                    Padded(Number(r[u"worstCpuMs"_s].toDouble()), 16, true);
             if (!r[u"answered"_s].toBool()) row += u"  (a job still busy at the end)"_s;
             if (!r[u"keysArrived"_s].toBool()) row += u"  (the keys did not all reach 力量)"_s;
@@ -223,7 +223,8 @@ int RunAll(Bench& bench, const PhaseOptions& defaults) {
         u"(median and worst: of each key's longest stall, the key's own and those after it "
         "until the next key; >16/>50: stalls from the first key until 1 s after the last and "
         "every job answered; busy/key: the median of each key's stalls added up; shown in: "
-        "from the tab brought to the front until it settled; worst's CPU: the thread's own "
+        "from the tab brought to the front until it settled, — for the tab 分析 opens with; "
+        "worst's CPU: the thread's own "
         "processor time in the worst stall, the rest of it went to other processes)"_s);
     Print({});
 
@@ -410,9 +411,14 @@ int main(int argc, char** argv) {
     const QCommandLineOption presses(u"presses"_s, u"Presses of 计算."_s, u"n"_s, u"10"_s);
     const QCommandLineOption keep(u"keep"_s, u"Write the folders here and keep them."_s,
                                   u"folder"_s);
+    const QCommandLineOption sizes(
+        u"history-sizes"_s,
+        u"The histories whose first show is measured, smallest first; a size is skipped once a "
+        "smaller one did not show within the cap."_s,
+        u"n,n,..."_s, u"100,1000,10000"_s);
     const QCommandLineOption straceCheck(
         u"strace-check"_s, u"Set the stalls strace sees beside the benchmark's (加点 only)."_s);
-    parser.addOptions({cap, keys, interval, presses, keep, straceCheck});
+    parser.addOptions({cap, keys, interval, presses, keep, sizes, straceCheck});
     parser.process(app);
 
     PhaseOptions defaults;
@@ -420,6 +426,10 @@ int main(int argc, char** argv) {
     defaults.keys = std::max(1, parser.value(keys).toInt());
     defaults.keyIntervalMs = parser.value(interval).toInt();
     defaults.presses = std::max(1, parser.value(presses).toInt());
+
+    QList<int> historySizes;
+    for (const QString& size : parser.value(sizes).split(u','))
+        if (const int n = size.trimmed().toInt(); n > 0) historySizes << n;
 
     QTemporaryDir temporary;
     QString root = parser.value(keep);
@@ -435,7 +445,8 @@ int main(int argc, char** argv) {
     }
     try {
         Bench bench(root, defaults);
-        return parser.isSet(straceCheck) ? StraceCheck(bench) : RunAll(bench, defaults);
+        return parser.isSet(straceCheck) ? StraceCheck(bench)
+                                         : RunAll(bench, defaults, historySizes);
     } catch (const std::exception& error) {
         Say(QString::fromUtf8(error.what()));
         return 2;

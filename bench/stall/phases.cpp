@@ -293,6 +293,7 @@ private:
         report_.set(u"tab"_s, options_.tab);
         QTabWidget* tabs = openAnalysis();
         const int index = TabIndex(tabs, options_.tab);
+        report_.set(u"inFront"_s, tabs->currentIndex() == index);
         const std::int64_t front = NowNs();
         watchdog_.arm(u"settle"_s, options_.capMs, [this, front] {
             report_.set(u"longestMs"_s, LongestSinceMs(record_, front));
