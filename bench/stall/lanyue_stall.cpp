@@ -21,16 +21,17 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "core/history.h"
 #include "core/numeric.h"
 #include "phases.h"
 #include "sheet_folder.h"
@@ -42,7 +43,8 @@ namespace {
 using lanyue::bench::PhaseOptions;
 
 const QStringList kTabs{u"加点"_s, u"明细"_s, u"对比"_s, u"曲线"_s, u"方案"_s, u"历史"_s};
-constexpr int kMainEntries = 1000;
+// The history at its bound.
+constexpr int kMainEntries = lanyue::kHistoryLimit;
 
 PhaseOptions ParsePhase(int argc, char** argv) {
     PhaseOptions options;
