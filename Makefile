@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 FUZZERS := fuzz_int_parse fuzz_float_parse fuzz_settings_file fuzz_calculation fuzz_curve_range \
 	fuzz_display_settings fuzz_share_code
 
-.PHONY: run test check setup format build build-asan build-fuzz fuzz bench package clean \
+.PHONY: run test check setup format build build-asan build-fuzz fuzz bench bench-stall package clean \
 	setup-windows windows windows-test
 
 setup:
@@ -62,6 +62,12 @@ package: build
 
 bench: build
 	./build/bench/lanyue_bench
+
+# How long the windows' thread does not listen while typing with each tab of
+# 分析 in front, 历史's first show and a press of 计算 (bench/stall/); a few
+# minutes while a tab takes its full minute to show.
+bench-stall: build
+	./build/bench/stall/lanyue_stall
 
 # Rewrites every C++ source to follow .clang-format.
 format:
