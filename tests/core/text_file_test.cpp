@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include "core/file_io.h"
 #include "core/numeric.h"
 #include "test_support.h"
 #include "text_file_fixture.h"
@@ -46,13 +49,23 @@ TEST_F(TextFileTest, MissingFolderIsNotCreated) {
     EXPECT_EQ(Entries(), QStringList{});
 }
 
-TEST_F(TextFileTest, RemovesOnlyLeftoversOfTheSameFile) {
-    const QStringList kept = {"config.txt.lanyue-save-abc.tmp", "config.txt.lanyue-save-abcdef",
-                              "config.txt.lanyue-save-abcdefg.tmp", "config.txt.orig",
-                              "other.txt.lanyue-save-abcdef.tmp"};
+// Leftovers of the same file go once they are a minute old; a younger one
+// may be another window's save under way, and stays.
+TEST_F(TextFileTest, RemovesOnlyOldLeftoversOfTheSameFile) {
+    const QStringList kept = {
+        "config.txt.lanyue-save-abc.tmp",     "config.txt.lanyue-save-abcdef",
+        "config.txt.lanyue-save-abcdefg.tmp", "config.txt.orig",
+        "other.txt.lanyue-save-abcdef.tmp",   "config.txt.lanyue-save-Young1.tmp"};
     for (const QString& name : kept) Write(dir_.filePath(name), "x");
     Write(dir_.filePath("config.txt.lanyue-save-a1B2c3.tmp"), kNew.left(9));
     Write(dir_.filePath("config.txt.lanyue-save-XXXXXX.tmp"), "");
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * kLeftoverAgeSeconds);
+    for (const QString& name : QDir(dir_.path()).entryList(QDir::Files)) {
+        if (name.contains(QStringLiteral("Young"))) continue;
+        QFile file(dir_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
     ReplaceTextFile(path_, kNew);
     QStringList expected = kept + QStringList{"config.txt"};
     expected.sort();
