@@ -397,7 +397,7 @@ check history-not-a-folder 2 "" "不是文件夹：$(native "$tmp/config.history
 # Version 2: each entry with its check; a damaged one (here cut short by a
 # kill) is passed over and said once, on stderr.
 mkdir "$tmp/v2"
-printf 'LYH2\n7b2bd31845db63bf\t2026-12-18T10:40:05+08:00\t%%E8%%AE%%A1%%E7%%AE%%97\t16 31 10 23 80 310 57 45 645 280 60 136\tREo9OTkNCg==\n7b2bd31845db63bf\t2026-12-18T10:4' >"$tmp/v2/config.history"
+printf 'LYH2\n568f064ee83d40c1\t2026-12-18T10:40:05+08:00\t%%E8%%AE%%A1%%E7%%AE%%97\t16 31 10 23 80 310 57 45 645 280 60 136\tREo9OTkNCg==\n568f064ee83d40c1\t2026-12-18T10:4' >"$tmp/v2/config.history"
 check history-damaged 0 "1	2026-12-18T10:40:05+08:00	计算	16	31	10	23	80	310	57	45	645	280	60	136" "历史中有 1 条记录已损坏，已略过" -- history --folder "$tmp/v2" list
 check history-damaged-show 0 "DJ=99"$'\r' "历史中有 1 条记录已损坏，已略过" -- history --folder "$tmp/v2" show 1
 printf 'LYH3\nnew\n' >"$tmp/config.history"

@@ -67,7 +67,7 @@ protected:
 };
 
 // The documented example, byte for byte: the check is the first 16 hex
-// digits of the SHA-256 of the line after it.
+// digits of the BLAKE2b-256 of the line after it.
 TEST_F(HistoryTest, WritesItsDocumentedFormat) {
     AppendHistory(path_,
                   {QDateTime(QDate(2026, 12, 18), QTime(10, 40, 5), Qt::OffsetFromUTC, 8 * 3600),
@@ -75,7 +75,7 @@ TEST_F(HistoryTest, WritesItsDocumentedFormat) {
                    {u"16"_s, u"x"_s, u"a b\t%"_s},
                    "DJ=99\r\n"});
     EXPECT_EQ(Read(path_),
-              "LYH2\nb718cdde577d5ec9\t2026-12-18T10:40:05+08:00\t%E8%AE%A1%E7%AE%97\t16 x "
+              "LYH2\ncfb9ce11100fd7c0\t2026-12-18T10:40:05+08:00\t%E8%AE%A1%E7%AE%97\t16 x "
               "a%20b%09%25\tREo9OTkNCg==\n");
     EXPECT_EQ(Names(), QStringList{u"config.history"_s}) << "the lock goes with the write";
 }
