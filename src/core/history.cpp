@@ -141,26 +141,23 @@ void ReadVersion1(QByteArrayView body, HistoryRead* read) {
     }
 }
 
-// Version 2: each line an entry. One without its line feed was cut short.
+// Version 2: each line an entry that passes its check. The last line may
+// lack its line feed: a write cut short, listed only when it is whole but
+// for that line feed.
 template <typename Take>
 void ForEachLine(QByteArrayView body, Take take) {
     for (qsizetype at = 0; at < body.size();) {
         const qsizetype end = body.indexOf('\n', at);
         const QByteArrayView line = body.sliced(at, (end < 0 ? body.size() : end) - at);
-        if (end >= 0 && line.isEmpty()) {
-            ++at;
-            continue;
-        }
-        take(line, end >= 0);
+        if (!line.isEmpty()) take(line);
         if (end < 0) break;
         at = end + 1;
     }
 }
 
 void ReadVersion2(QByteArrayView body, HistoryRead* read) {
-    ForEachLine(body, [read](QByteArrayView line, bool whole) {
-        std::optional<HistoryEntry> entry = whole ? ParseLine(line) : std::nullopt;
-        if (entry)
+    ForEachLine(body, [read](QByteArrayView line) {
+        if (std::optional<HistoryEntry> entry = ParseLine(line))
             read->entries.append(*std::move(entry));
         else
             ++read->damaged;
@@ -168,11 +165,11 @@ void ReadVersion2(QByteArrayView body, HistoryRead* read) {
 }
 
 // What a compaction keeps of version 2: the lines that pass their check
-// (which this program wrote whole), with their line feeds.
+// (which this program wrote whole), each with its line feed.
 QList<QByteArray> CheckedLines(QByteArrayView body) {
     QList<QByteArray> lines;
-    ForEachLine(body, [&lines](QByteArrayView line, bool whole) {
-        if (whole && PassesItsCheck(line)) lines.append(line.toByteArray() + '\n');
+    ForEachLine(body, [&lines](QByteArrayView line) {
+        if (PassesItsCheck(line)) lines.append(line.toByteArray() + '\n');
     });
     return lines;
 }
@@ -199,10 +196,12 @@ QByteArray KeptFile(const QList<QByteArray>& lines, int limit) {
     return file;
 }
 
-// Where the file's last line feed ends, and the line before it.
+// Where the file's last line feed ends, the line before it, and what follows
+// it (nothing, unless a write was cut short).
 struct Tail {
     qint64 end = 0;
     QByteArray last;
+    QByteArray after;
 };
 
 Tail ReadTail(const AppendFile& file) {
@@ -212,8 +211,9 @@ Tail ReadTail(const AppendFile& file) {
         const qsizetype last = bytes.lastIndexOf('\n');
         const qsizetype before = last > 0 ? bytes.lastIndexOf('\n', last - 1) : -1;
         if (before < 0 && from > 0) continue;
-        if (last < 0) return {};
-        return {from + last + 1, bytes.sliced(before + 1, last - before - 1)};
+        if (last < 0) return {0, {}, bytes};
+        return {from + last + 1, bytes.sliced(before + 1, last - before - 1),
+                bytes.sliced(last + 1)};
     }
 }
 
@@ -258,20 +258,26 @@ QString MoveAside(const QString& path) {
 HistoryAppend AppendVersion2(const QString& path, AppendFile& file, const QByteArray& line,
                              const HistoryEntry& entry, int limit) {
     const Tail tail = ReadTail(file);
-    if (const std::optional<HistoryEntry> newest = ParseLine(tail.last))
+    // A last line cut short is cut away before the new one, unless it lacks
+    // only its line feed: then it is listed, and the new line gets its own.
+    const bool wholeAfter = !tail.after.isEmpty() && PassesItsCheck(tail.after);
+    if (const std::optional<HistoryEntry> newest = ParseLine(wholeAfter ? tail.after : tail.last))
         if (newest->file == entry.file) return {};
     // The header's line feed and one for each line after it, the new one too.
-    const qint64 lines = LineFeeds(path, file, tail.end);
-    if (lines > CompactionAt(limit) || tail.end + line.size() > kHistoryByteCap) {
+    const qint64 lines = LineFeeds(path, file, tail.end) + (wholeAfter ? 1 : 0);
+    if (lines > CompactionAt(limit) || file.size() + line.size() + 1 > kHistoryByteCap) {
         QList<QByteArray> kept = CheckedLines(Body(file));
         kept.append(line);
         file.close();
         ReplaceTextFile(path, KeptFile(kept, limit));
         return {true, {}};
     }
-    // Bytes after the last line feed are a write cut short, never listed.
-    if (tail.end < file.size()) file.truncate(tail.end);
-    file.append(line);
+    if (wholeAfter) {
+        file.append(QByteArray('\n' + line));
+    } else {
+        if (!tail.after.isEmpty()) file.truncate(tail.end);
+        file.append(line);
+    }
     LineFeeds(path, file, file.size());
     return {true, {}};
 }

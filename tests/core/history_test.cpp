@@ -174,14 +174,15 @@ TEST_F(HistoryTest, TheNewestSheetAgainAddsNothing) {
 
 // A kill part way through a write leaves the entry's line cut at some byte:
 // the entries before it are listed, the cut line counted as damaged, and the
-// next entry goes on a line of its own.
+// next entry goes on a line of its own. Cut just before its line feed, the
+// entry is whole and listed.
 TEST_F(HistoryTest, AnEntryCutAtAnyByteIsPassedOver) {
     AppendHistory(path_, Entry(1));
     AppendHistory(path_, Entry(2));
     const qint64 whole = QFileInfo(path_).size();
     AppendHistory(path_, Entry(3));
     const QByteArray full = Read(path_);
-    for (qint64 cut = whole; cut < full.size(); ++cut) {
+    for (qint64 cut = whole; cut < full.size() - 1; ++cut) {
         Write(path_, full.first(cut));
         const HistoryRead read = ReadHistory(path_);
         ASSERT_EQ(read.entries, Entries({1, 2})) << "cut at " << cut;
@@ -191,6 +192,14 @@ TEST_F(HistoryTest, AnEntryCutAtAnyByteIsPassedOver) {
         ASSERT_EQ(after.entries, Entries({1, 2, 4})) << "cut at " << cut;
         ASSERT_EQ(after.damaged, 0) << "cut at " << cut;
     }
+    Write(path_, full.first(full.size() - 1));
+    EXPECT_EQ(ReadHistory(path_).entries, Entries({1, 2, 3}));
+    EXPECT_FALSE(AppendHistory(path_, Entry(3)).added) << "the newest, though cut";
+    EXPECT_TRUE(AppendHistory(path_, Entry(4)).added);
+    EXPECT_TRUE(Read(path_).startsWith(full)) << "the line feed it lacked, then the new line";
+    const HistoryRead after = ReadHistory(path_);
+    EXPECT_EQ(after.entries, Entries({1, 2, 3, 4}));
+    EXPECT_EQ(after.damaged, 0);
 }
 
 // A bit changed anywhere in an entry: that entry is passed over and said.

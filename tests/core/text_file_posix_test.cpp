@@ -200,17 +200,14 @@ TEST_F(PosixTextFileTest, HistoryKilledAtAnyMomentKeepsEveryListedEntry) {
 }
 
 // Two windows of one folder (two processes), each writing 200 entries at
-// once: the lock beside the file makes them take turns, and none is lost.
-TEST_F(PosixTextFileTest, TwoWritersOfOneHistoryLoseNoEntry) {
-    const QString history = dir_.filePath(u"config.history"_s);
-    constexpr int kEach = 200;
+// once, with `limit` entries kept.
+HistoryRead TwoWriters(const QString& history, int each, int limit) {
     pid_t writers[2] = {};
     for (int writer = 0; writer < 2; ++writer) {
         writers[writer] = ::fork();
-        ASSERT_GE(writers[writer], 0);
         if (writers[writer] == 0) {
             try {
-                for (int n = 1; n <= kEach; ++n) AppendHistory(history, Numbered(n, writer));
+                for (int n = 1; n <= each; ++n) AppendHistory(history, Numbered(n, writer), limit);
             } catch (const Error& error) {
                 std::fprintf(stderr, "%s\n", error.message().toUtf8().constData());
                 std::_Exit(1);
@@ -220,12 +217,18 @@ TEST_F(PosixTextFileTest, TwoWritersOfOneHistoryLoseNoEntry) {
     }
     for (const pid_t writer : writers) {
         int status = 0;
-        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_EQ(::waitpid(writer, &status, 0), writer);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
-    const HistoryRead read = ReadHistory(history);
+    return ReadHistory(history);
+}
+
+// The lock beside the file makes them take turns, and none is lost.
+TEST_F(PosixTextFileTest, TwoWritersOfOneHistoryLoseNoEntry) {
+    const QString history = dir_.filePath(u"config.history"_s);
+    const HistoryRead read = TwoWriters(history, 200, kHistoryLimit);
     EXPECT_EQ(read.damaged, 0);
-    ASSERT_EQ(read.entries.size(), 2 * kEach);
+    ASSERT_EQ(read.entries.size(), 400);
     int next[2] = {1, 1};
     for (const HistoryEntry& entry : read.entries) {
         const int writer = entry.values.value(1).toInt();
@@ -236,6 +239,28 @@ TEST_F(PosixTextFileTest, TwoWritersOfOneHistoryLoseNoEntry) {
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{u"config.history"_s})
         << "the lock goes with the last write";
+}
+
+// Compactions among the appends (40 kept): a compaction that read the file
+// before another writer's append would drop that entry while keeping older
+// ones. Each writer's entries that stay are its newest, without a gap.
+TEST_F(PosixTextFileTest, TwoWritersCompactingLoseNoNewerEntry) {
+    const QString history = dir_.filePath(u"config.history"_s);
+    const HistoryRead read = TwoWriters(history, 200, 40);
+    EXPECT_EQ(read.damaged, 0);
+    EXPECT_GE(read.entries.size(), 40);
+    EXPECT_LE(read.entries.size(), 44);
+    QList<int> numbers[2];
+    for (const HistoryEntry& entry : read.entries) {
+        const int writer = entry.values.value(1).toInt();
+        ASSERT_TRUE(writer == 0 || writer == 1);
+        ASSERT_EQ(entry, Numbered(entry.values.value(0).toInt(), writer));
+        numbers[writer].append(entry.values.value(0).toInt());
+    }
+    for (const QList<int>& kept : numbers) {
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            ASSERT_EQ(kept[i], 200 - kept.size() + 1 + i) << "a gap before the newest";
+    }
 }
 
 // A writer that died holding the lock does not hold up the next; one that
