@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 
 namespace lanyue {
 
@@ -78,6 +79,30 @@ private:
     qintptr handle_ = -1;
     qint64 size_ = 0;
     QByteArray identity_;
+};
+
+// A lock that the writers of one file take in turn, in any process, held on
+// a file beside it (`path`) that goes with the lock: flock on POSIX,
+// LockFileEx on Windows. The system lets go of it when its process ends,
+// however it ends, so no lock outlives its writer. (QLockFile's lock is a
+// file's contents: a writer killed while it writes them, or a full disk on
+// Windows, leaves a lock that holds everyone off until it is 30 s old.)
+class WriterLock {
+public:
+    explicit WriterLock(const QString& path);
+    ~WriterLock();
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+    enum class Result { Locked, Busy, Failed };
+    // Waits up to `timeoutMs` for a lock another writer holds: Busy after
+    // that; Failed when the lock file cannot be made (a read-only folder).
+    Result lock(int timeoutMs);
+
+private:
+    struct Held;
+    QString path_;
+    std::unique_ptr<Held> held_;
 };
 
 // What the two halves share; nothing else needs it.

@@ -1,12 +1,15 @@
 // The file operations on POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -97,6 +100,47 @@ bool SyncData(int fd) {
 }  // namespace
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+struct WriterLock::Held {
+    explicit Held(int fd) : file(fd) {}
+    Descriptor file;
+};
+
+WriterLock::WriterLock(const QString& path) : path_(path) {}
+
+// The name goes while the lock is held, so that a writer that opened the
+// file meanwhile finds, once it holds the lock, that it locked no file of
+// that name, and tries again.
+WriterLock::~WriterLock() {
+    if (held_) ::unlink(QFile::encodeName(path_).constData());
+}
+
+WriterLock::Result WriterLock::lock(int timeoutMs) {
+    const QByteArray native = QFile::encodeName(path_);
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        auto held = std::make_unique<Held>(
+            ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+        const int fd = held->file.get();
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            return Result::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            struct stat locked {};
+            struct stat named {};
+            if (::fstat(fd, &locked) == 0 && ::stat(native.constData(), &named) == 0 &&
+                locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+                held_ = std::move(held);
+                return Result::Locked;
+            }
+            continue;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) return Result::Failed;
+        if (deadline.hasExpired()) return Result::Busy;
+        QThread::msleep(1);
+    }
+}
 
 AppendFile::AppendFile(const QString& path) : path_(path) {
     const QByteArray native = QFile::encodeName(path);

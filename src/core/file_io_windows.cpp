@@ -2,10 +2,12 @@
 #include <windows.h>
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QThread>
 #include <algorithm>
 #include <string>
 
@@ -101,6 +103,48 @@ HANDLE HandleOf(qintptr handle) { return reinterpret_cast<HANDLE>(handle); }
 
 // Windows has no file size signal.
 void IgnoreFileSizeSignal() {}
+
+struct WriterLock::Held {
+    explicit Held(HANDLE handle) : file(handle) {}
+    Handle file;
+};
+
+WriterLock::WriterLock(const QString& path) : path_(path) {}
+
+// The close lets go of the lock and deletes the file, unless another writer
+// has it open.
+WriterLock::~WriterLock() = default;
+
+WriterLock::Result WriterLock::lock(int timeoutMs) {
+    const std::wstring native = NativePath(path_);
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        // A file that another writer's close is deleting cannot be opened
+        // until it is gone: that writer is as good as done.
+        const HANDLE file =
+            ::CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            // A folder that refuses the file says no the same way, where no
+            // file stands.
+            if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+                (::GetFileAttributesW(native.c_str()) == INVALID_FILE_ATTRIBUTES &&
+                 ::GetLastError() == ERROR_FILE_NOT_FOUND))
+                return Result::Failed;
+        } else {
+            held_ = std::make_unique<Held>(file);
+            OVERLAPPED whole{};
+            if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                             MAXDWORD, &whole))
+                return Result::Locked;
+            held_.reset();
+        }
+        if (deadline.hasExpired()) return Result::Busy;
+        QThread::msleep(2);
+    }
+}
 
 AppendFile::AppendFile(const QString& path) : path_(path) {
     const std::wstring native = NativePath(path);

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QMutex>
 #include <algorithm>
 #include <optional>
@@ -44,7 +43,7 @@ constexpr qint64 kHeadBytes = 32;
 constexpr qsizetype kCheckDigits = 16;
 
 // How long a writer waits for another one (a compaction takes milliseconds);
-// the lock of a process that died goes at once, QLockFile sees it is gone.
+// the lock of a process that died goes at once (core/file_io.h).
 constexpr int kLockWaitMs = 5000;
 
 // The file holds up to a tenth more than the limit between compactions.
@@ -341,11 +340,14 @@ HistoryAppend AppendHistory(const QString& path, const HistoryEntry& entry, int 
     const QByteArray line = EntryLine(entry) + '\n';
     if (kHeader.size() + line.size() > kHistoryKeptBytes)
         throw Error(u"这张表的设置文件太大，历史记不下"_s);
-    QLockFile lock(path + u".lock"_s);
-    if (!lock.tryLock(kLockWaitMs)) {
-        throw Error(lock.error() == QLockFile::LockFailedError
-                        ? u"历史文件 %1 正由另一个澜岳写入"_s.arg(Native(path))
-                        : CannotCreateFileMessage(path));
+    WriterLock lock(path + u".lock"_s);
+    switch (lock.lock(kLockWaitMs)) {
+        case WriterLock::Result::Locked:
+            break;
+        case WriterLock::Result::Busy:
+            throw Error(u"历史文件 %1 正由另一个澜岳写入"_s.arg(Native(path)));
+        case WriterLock::Result::Failed:
+            throw Error(CannotCreateFileMessage(path));
     }
     AppendFile file(path);
     if (!file.isOpen()) {

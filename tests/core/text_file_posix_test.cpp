@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
@@ -263,21 +262,24 @@ TEST_F(PosixTextFileTest, TwoWritersCompactingLoseNoNewerEntry) {
     }
 }
 
-// A writer that died holding the lock does not hold up the next; one that
-// lives and keeps it makes the next give up with a message, never hang.
+// A writer that died holding the lock (its lock file left behind) does not
+// hold up the next; one that lives and keeps it makes the next give up with
+// a message, never hang.
 TEST_F(PosixTextFileTest, HistoryLockOfADeadWriterIsTakenOver) {
     const QString history = dir_.filePath(u"config.history"_s);
+    const QString lockFile = history + u".lock"_s;
     const pid_t dead = ::fork();
     ASSERT_GE(dead, 0);
     if (dead == 0) {
-        QLockFile lock(history + u".lock"_s);
-        std::_Exit(lock.tryLock(0) ? 0 : 1);  // without its unlock
+        WriterLock lock(lockFile);
+        std::_Exit(lock.lock(0) == WriterLock::Result::Locked ? 0 : 1);  // without its unlock
     }
     int status = 0;
     ASSERT_EQ(::waitpid(dead, &status, 0), dead);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(QFile::exists(history + u".lock"_s));
+    ASSERT_TRUE(QFile::exists(lockFile));
     EXPECT_TRUE(AppendHistory(history, Numbered(1)).added);
+    EXPECT_FALSE(QFile::exists(lockFile));
 
     int pipeEnds[2] = {};
     ASSERT_EQ(::pipe(pipeEnds), 0);
@@ -285,19 +287,14 @@ TEST_F(PosixTextFileTest, HistoryLockOfADeadWriterIsTakenOver) {
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         ::close(pipeEnds[1]);
-        QLockFile lock(history + u".lock"_s);
-        if (!lock.lock()) std::_Exit(1);
+        WriterLock lock(lockFile);
+        if (lock.lock(60 * 1000) != WriterLock::Result::Locked) std::_Exit(1);
         char byte = 0;
         [[maybe_unused]] const ssize_t ignored = ::read(pipeEnds[0], &byte, 1);  // until released
         std::_Exit(0);
     }
     ::close(pipeEnds[0]);
-    ASSERT_TRUE(WaitFor([&] {
-        QLockFile probe(history + u".lock"_s);
-        if (!probe.tryLock(0)) return true;
-        probe.unlock();
-        return false;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return WriterLock(lockFile).lock(0) == WriterLock::Result::Busy; }));
     EXPECT_EQ(ErrorOf([&] { AppendHistory(history, Numbered(2)); }),
               u"历史文件 %1 正由另一个澜岳写入"_s.arg(history));
     ::close(pipeEnds[1]);

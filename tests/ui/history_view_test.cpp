@@ -165,5 +165,30 @@ TEST_F(HistoryWindowTest, TheTabListsFiltersAndPutsAnEntryBack) {
     EXPECT_TRUE(dialogs_->errors.isEmpty());
 }
 
+// A file that is no history is moved aside at the next 计算, which the
+// status says; an entry cut short after it is passed over by the tab, which
+// says so once.
+TEST_F(HistoryWindowTest, ADamagedHistoryIsSaid) {
+    WriteFile(MainHistory(), "garbage\n");
+    Find<QPushButton>(main_.get(), "btnCal")->click();
+    const QStringList aside =
+        QDir(BesideExecutable(QString())).entryList({u"config.history.bad-*"_s}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    for (const QString& name : aside) QFile::remove(BesideExecutable(name));
+    EXPECT_TRUE(Status().contains(u"历史文件已损坏，已移到 %1，新的历史已开始"_s.arg(aside[0])))
+        << Status().toStdString();
+    ASSERT_EQ(ReadHistory(MainHistory()).entries.size(), 1);
+
+    WriteFile(MainHistory(), Read(MainHistory()) + "0123456789abcdef\t2026-12-18T10:4");
+    Find<QPushButton>(main_.get(), "btnAnalysis")->click();
+    auto* analysis = main_->findChild<AnalysisWindow*>();
+    auto* view = Find<HistoryView>(analysis, "tabHistory");
+    Find<QTabWidget>(analysis, "tabAnalysis")->setCurrentWidget(view);
+    ASSERT_TRUE(test::WaitUntilIdle(analysis));
+    EXPECT_EQ(Find<QTableWidget>(view, "tblHistory")->rowCount(), 1);
+    EXPECT_EQ(Find<QLabel>(view, "lblHistoryStatus")->text(), DamagedEntriesText(1));
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
 }  // namespace
 }  // namespace lanyue::ui
