@@ -72,6 +72,25 @@ TEST_F(TextFileTest, RemovesOnlyOldLeftoversOfTheSameFile) {
     EXPECT_EQ(Entries(), expected);
 }
 
+// The writers' lock: one holder at a time (a second open of the file, even
+// in the same process, waits for it), its file gone with it; a folder that
+// cannot hold the file fails at once.
+TEST_F(TextFileTest, AWriterLockHasOneHolderAndGoesWithIt) {
+    const QString lockFile = dir_.filePath("config.history.lock");
+    {
+        WriterLock first(lockFile);
+        ASSERT_EQ(first.lock(0), WriterLock::Result::Locked);
+        WriterLock second(lockFile);
+        EXPECT_EQ(second.lock(50), WriterLock::Result::Busy);
+        EXPECT_TRUE(QFile::exists(lockFile));
+    }
+    EXPECT_EQ(Entries(), QStringList{});
+    WriterLock again(lockFile);
+    EXPECT_EQ(again.lock(0), WriterLock::Result::Locked);
+    WriterLock nowhere(dir_.filePath("missing/config.history.lock"));
+    EXPECT_EQ(nowhere.lock(5000), WriterLock::Result::Failed);
+}
+
 // What is not a regular file of sane size is refused at once.
 TEST_F(TextFileTest, ReadsOnlyRegularFilesOfSaneSize) {
     const QString huge = dir_.filePath("huge.txt");
