@@ -321,6 +321,23 @@ void HistoryWrite(benchmark::State& state) {
 }
 BENCHMARK(HistoryWrite)->Arg(1)->Arg(1000)->Iterations(100)->Unit(benchmark::kMillisecond);
 
+// The same at 1,000 after another window's compaction: the file under the
+// name is another one, its line feeds counted afresh.
+void HistoryWriteToAnotherFile(benchmark::State& state) {
+    HistoryFixture history(1000);
+    const QString copy = history.dir.filePath(u"copy.history"_s);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(history.path, copy);
+        QFile::remove(history.path);
+        QFile::rename(copy, history.path);
+        state.ResumeTiming();
+        history.append();
+    }
+}
+BENCHMARK(HistoryWriteToAnotherFile)->Iterations(100)->Unit(benchmark::kMillisecond);
+
 // The write that finds 1,100 entries: the file replaced by its newest 1,000.
 void HistoryCompaction(benchmark::State& state) {
     HistoryFixture history(1100);
