@@ -8,7 +8,8 @@
 // go to a temporary file beside it, reach the disk, take the old file's
 // permissions, and only then take its name. An append (the history) adds
 // bytes at the end of a file and waits for them to reach the disk, or cuts
-// the file back to what it held and fails.
+// the file back to what it held and fails; its writers, in any process, take
+// turns by a lock beside it.
 //
 // The operations have two platform halves, POSIX (file_io_posix.cpp) and
 // Windows (file_io_windows.cpp); what they share is in file_io.cpp.
