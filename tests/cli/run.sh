@@ -416,6 +416,17 @@ if [ ${#runner[@]} -eq 0 ]; then
   cli=$cli_before
 fi
 check history-no-verb 2 "" "*" -- history --folder "$tmp"
+# A file-size limit fails a write to a file; it never kills lanyue-cli
+# (SIGXFSZ, 128 + 25, is ignored).
+if [ ${#runner[@]} -eq 0 ]; then
+  (ulimit -f 0; "$cli" calc --set DJ=99 >"$tmp/limited" 2>/dev/null)
+  status=$?
+  if [ "$status" -ge 128 ]; then
+    echo "FAIL file-size-limit: killed by signal $((status - 128))"; failures=$((failures + 1))
+  else
+    echo "ok   file-size-limit"
+  fi
+fi
 rm -r "$tmp"
 
 check exp-designed 0 "1220(1.22%)" "" -- exp 38
