@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/character_calc.h"
+#include "core/file_io.h"
 #include "core/memory_form.h"
 #include "core/settings_file.h"
 #include "test_support.h"
@@ -235,6 +236,32 @@ TEST_F(HistoryTest, ReadsAndConvertsVersionOne) {
     EXPECT_EQ(read.entries, Entries({1, 3, 4}));
     EXPECT_EQ(read.damaged, 0);
     EXPECT_EQ(Read(path_).count('\n'), 4);
+}
+
+// A version 1 file that grew past what a read takes in (entries that keep
+// large files) is unreadable until the next write, which keeps its newest
+// entries within the byte cap.
+TEST_F(HistoryTest, AVersionOneFileTooLargeToReadIsHealedByTheNextWrite) {
+    const auto large = [](int n) {
+        HistoryEntry entry = Entry(n);
+        entry.file = QByteArray(14 * 1024 * 1024, char('a' + n));
+        return entry;
+    };
+    {
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("LYH1\n");
+        for (int n = 1; n <= 5; ++n) {
+            const HistoryEntry entry = large(n);
+            file.write(entry.time.toString(Qt::ISODate).toLatin1() + "\t%E8%AE%A1%E7%AE%97\t" +
+                       QByteArray::number(n) + '\t' + entry.file.toBase64() + '\n');
+        }
+    }
+    ASSERT_GT(QFileInfo(path_).size(), kMaxTextFileBytes);
+    EXPECT_EQ(ErrorOf([&] { ReadHistory(path_); }), u"Cannot open file "_s + Native(path_));
+    AppendHistory(path_, Entry(6));
+    EXPECT_LE(QFileInfo(path_).size(), kHistoryByteCap);
+    EXPECT_EQ(ReadHistory(path_).entries, (QList<HistoryEntry>{large(5), Entry(6)}));
 }
 
 // A file that is no history is refused by a read, and moved aside (never
