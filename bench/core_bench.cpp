@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <utility>
@@ -289,21 +290,69 @@ void Matrix8x8FromFiles(benchmark::State& state) {
 }
 BENCHMARK(Matrix8x8FromFiles)->Unit(benchmark::kMillisecond);
 
-// One 计算's entry into a history of 1,000 (each the main window's 45-line
-// settings file), the oldest dropped: the whole file read, rewritten and on
-// the disk.
-void HistoryWriteAt1000Entries(benchmark::State& state) {
+// A history of `count` entries of one 计算 each (the main window's 45-line
+// settings file), each sheet a little different so that none is the one
+// before it again.
+struct HistoryFixture {
+    explicit HistoryFixture(int count) {
+        const QByteArray file = lanyue::SheetFileBytes(Level99Form());
+        entry = lanyue::SheetHistoryEntry(lanyue::ShareWindow::Main, u"计算"_s, file);
+        for (int i = 0; i < count; ++i) append();
+    }
+    void append() {
+        lanyue::HistoryEntry next = entry;
+        next.file += "N=" + QByteArray::number(++written) + "\r\n";
+        lanyue::AppendHistory(path, next);
+    }
+
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"config.history"_s);
-    lanyue::MemoryForm form = Level99Form();
-    const QByteArray file = lanyue::SheetFileBytes(form);
-    const lanyue::HistoryEntry entry =
-        lanyue::SheetHistoryEntry(lanyue::ShareWindow::Main, u"计算"_s, file);
-    for (int i = 0; i < lanyue::kHistoryLimit; ++i) lanyue::AppendHistory(path, entry);
-    for (auto _ : state) lanyue::AppendHistory(path, entry);
-    state.counters["file_bytes"] = double(QFileInfo(path).size());
+    QString path = dir.filePath(u"config.history"_s);
+    lanyue::HistoryEntry entry;
+    int written = 0;
+};
+
+// One 计算's entry into a history of 1 and of 1,000: one line appended and
+// on the disk, whatever the file holds. A hundred writes each, so that the
+// one of 1,000 stays short of its compaction.
+void HistoryWrite(benchmark::State& state) {
+    HistoryFixture history(int(state.range(0)));
+    for (auto _ : state) history.append();
+    state.counters["file_bytes"] = double(QFileInfo(history.path).size());
 }
-BENCHMARK(HistoryWriteAt1000Entries)->Unit(benchmark::kMillisecond);
+BENCHMARK(HistoryWrite)->Arg(1)->Arg(1000)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// The same at 1,000 after another window's compaction: the file under the
+// name is another one, its line feeds counted afresh.
+void HistoryWriteToAnotherFile(benchmark::State& state) {
+    HistoryFixture history(1000);
+    const QString copy = history.dir.filePath(u"copy.history"_s);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(history.path, copy);
+        QFile::remove(history.path);
+        QFile::rename(copy, history.path);
+        state.ResumeTiming();
+        history.append();
+    }
+}
+BENCHMARK(HistoryWriteToAnotherFile)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// The write that finds 1,100 entries: the file replaced by its newest 1,000.
+void HistoryCompaction(benchmark::State& state) {
+    HistoryFixture history(1100);
+    const QString full = history.dir.filePath(u"full.history"_s);
+    QFile::copy(history.path, full);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(history.path);
+        QFile::copy(full, history.path);
+        state.ResumeTiming();
+        history.append();
+    }
+    state.counters["file_bytes"] = double(QFileInfo(history.path).size());
+}
+BENCHMARK(HistoryCompaction)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // The entry itself: the sheet's figures from the bytes written.
 void HistoryEntryOfASheet(benchmark::State& state) {

@@ -8,6 +8,7 @@
 // Exit status: 0 the computation reached its end, 1 a check or an error ended
 // it, 2 an unreadable file or bad arguments.
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +21,9 @@
 #endif
 
 #include "cli/command.h"
+#include "core/file_io.h"
 #include "core/numeric.h"
+#include "core/settings_location.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,8 +59,13 @@ void SetUpOutput() {
 
 int main(int argc, char** argv) {
     using namespace lanyue::cli;
+    lanyue::IgnoreFileSizeSignal();
     SetUpOutput();
     QStringList args = Arguments(argc, argv);
+    // The application object gives the executable's folder and the user's
+    // folder, where the calculator keeps config.txt and its history.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromUtf16(lanyue::kCalculatorName));
     if (args.contains(u"--help"_s)) {
         PrintText(stdout, UsageText());
         return FinishOutput(kCompleted);

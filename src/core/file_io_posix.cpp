@@ -1,15 +1,20 @@
 // The file operations on POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>  // mkostemps
+#include <ctime>
 
 #include "core/file_io.h"
 #include "core/numeric.h"
@@ -62,12 +67,19 @@ bool WriteAll(int fd, QByteArrayView bytes) {
 }
 
 // A save killed between creating its temporary file and renaming it leaves
-// the file behind; the next save of the same file clears them away.
+// the file behind; a later save of the same file clears them away, once they
+// are old enough that no living save is still writing them.
 void RemoveLeftoverTemporaries(const QByteArray& folder, const QByteArray& name) {
     DIR* dir = ::opendir(folder.constData());
     if (dir == nullptr) return;
+    const std::time_t before = std::time(nullptr) - kLeftoverAgeSeconds;
     while (const dirent* entry = ::readdir(dir)) {
-        if (IsTemporaryOf(entry->d_name, name)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        struct stat status {};
+        if (IsTemporaryOf(entry->d_name, name) &&
+            ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            status.st_mtime < before) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
     }
     ::closedir(dir);
 }
@@ -78,7 +90,123 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+bool SyncData(int fd) {
+    while (::fdatasync(fd) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+struct WriterLock::Held {
+    explicit Held(int fd) : file(fd) {}
+    Descriptor file;
+};
+
+WriterLock::WriterLock(const QString& path) : path_(path) {}
+
+// The name goes while the lock is held, so that a writer that opened the
+// file meanwhile finds, once it holds the lock, that it locked no file of
+// that name, and tries again.
+WriterLock::~WriterLock() {
+    if (held_) ::unlink(QFile::encodeName(path_).constData());
+}
+
+WriterLock::Result WriterLock::lock(int timeoutMs) {
+    const QByteArray native = QFile::encodeName(path_);
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        auto held = std::make_unique<Held>(
+            ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+        const int fd = held->file.get();
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            return Result::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            struct stat locked {};
+            struct stat named {};
+            if (::fstat(fd, &locked) == 0 && ::stat(native.constData(), &named) == 0 &&
+                locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+                held_ = std::move(held);
+                return Result::Locked;
+            }
+            continue;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) return Result::Failed;
+        if (deadline.hasExpired()) return Result::Busy;
+        QThread::msleep(1);
+    }
+}
+
+AppendFile::AppendFile(const QString& path) : path_(path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = native.isEmpty() ? -1
+                                    : ::open(native.constData(),
+                                             O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return;
+        throw Error(CannotCreateFileMessage(path));
+    }
+    handle_ = fd;
+    // As for a save: a file without any write permission is read-only on
+    // purpose, even to root.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0) {
+        close();
+        throw Error(CannotCreateFileMessage(path));
+    }
+    size_ = status.st_size;
+    identity_ = QByteArray::number(quint64(status.st_dev)) + ':' +
+                QByteArray::number(quint64(status.st_ino));
+}
+
+AppendFile::~AppendFile() { close(); }
+
+bool AppendFile::isOpen() const { return handle_ >= 0; }
+
+void AppendFile::close() {
+    if (handle_ >= 0) ::close(int(handle_));
+    handle_ = -1;
+}
+
+QByteArray AppendFile::read(qint64 offset, qint64 length) const {
+    QByteArray bytes(qsizetype(std::max<qint64>(0, std::min(length, size_ - offset))),
+                     Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(int(handle_), bytes.data() + got, std::size_t(bytes.size() - got),
+                                  off_t(offset + got));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw Error(CannotOpenFileMessage(path_));
+        }
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+void AppendFile::append(QByteArrayView bytes) {
+    const int fd = int(handle_);
+    if (!WriteAll(fd, bytes) || !SyncData(fd)) {
+        // What part of the bytes went in goes again; the cut is what the
+        // file held before, which every reader already knew.
+        if (::ftruncate(fd, off_t(size_)) == 0) SyncData(fd);
+        throw Error(CannotCreateFileMessage(path_));
+    }
+    size_ += bytes.size();
+}
+
+void AppendFile::truncate(qint64 size) {
+    if (::ftruncate(int(handle_), off_t(size)) != 0 || !SyncData(int(handle_)))
+        throw Error(CannotCreateFileMessage(path_));
+    size_ = size;
+}
 
 QByteArray ReadTextFile(const QString& path) {
     const QByteArray native = QFile::encodeName(path);

@@ -1,10 +1,13 @@
 // The file operations on Windows.
 #include <windows.h>
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QThread>
 #include <algorithm>
 #include <string>
 
@@ -64,13 +67,16 @@ bool WriteAll(HANDLE file, QByteArrayView bytes) {
 }
 
 // A save killed between creating its temporary file and renaming it leaves
-// the file behind; the next save of the same file clears them away.
+// the file behind; a later save of the same file clears them away, once they
+// are old enough that no living save is still writing them.
 void RemoveLeftoverTemporaries(const QString& folder, const QString& name) {
     const QByteArray utf8Name = name.toUtf8();
     const QDir dir(folder);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kLeftoverAgeSeconds);
     for (const QString& entry :
          dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
         if (!IsTemporaryOf(entry.toUtf8(), utf8Name)) continue;
+        if (QFileInfo(dir.filePath(entry)).lastModified().toUTC() >= before) continue;
         // As on POSIX, where the file's own mode does not stop the unlink,
         // a read-only attribute does not keep a leftover.
         const std::wstring leftover = NativePath(dir.filePath(entry));
@@ -91,7 +97,148 @@ QString RandomSuffix() {
     return suffix;
 }
 
+HANDLE HandleOf(qintptr handle) { return reinterpret_cast<HANDLE>(handle); }
+
 }  // namespace
+
+// Windows has no file size signal.
+void IgnoreFileSizeSignal() {}
+
+struct WriterLock::Held {
+    explicit Held(HANDLE handle) : file(handle) {}
+    Handle file;
+};
+
+WriterLock::WriterLock(const QString& path) : path_(path) {}
+
+// The close lets go of the lock and deletes the file, unless another writer
+// has it open.
+WriterLock::~WriterLock() = default;
+
+WriterLock::Result WriterLock::lock(int timeoutMs) {
+    const std::wstring native = NativePath(path_);
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        // A file that another writer's close is deleting cannot be opened
+        // until it is gone: that writer is as good as done.
+        const HANDLE file =
+            ::CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            // A folder that refuses the file says no the same way, where no
+            // file stands.
+            if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+                (::GetFileAttributesW(native.c_str()) == INVALID_FILE_ATTRIBUTES &&
+                 ::GetLastError() == ERROR_FILE_NOT_FOUND))
+                return Result::Failed;
+        } else {
+            held_ = std::make_unique<Held>(file);
+            OVERLAPPED whole{};
+            if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                             MAXDWORD, &whole))
+                return Result::Locked;
+            held_.reset();
+        }
+        if (deadline.hasExpired()) return Result::Busy;
+        QThread::msleep(2);
+    }
+}
+
+AppendFile::AppendFile(const QString& path) : path_(path) {
+    const std::wstring native = NativePath(path);
+    const DWORD attributes =
+        path.isEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (!path.isEmpty() && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND))
+            return;
+        throw Error(CannotCreateFileMessage(path));
+    }
+    // A read-only file stays as it is, as for a save.
+    if ((attributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        throw Error(CannotCreateFileMessage(path));
+    }
+    const HANDLE file = ::CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw Error(CannotCreateFileMessage(path));
+    handle_ = reinterpret_cast<qintptr>(file);
+    BY_HANDLE_FILE_INFORMATION information{};
+    LARGE_INTEGER size{};
+    if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size) ||
+        !::GetFileInformationByHandle(file, &information)) {
+        close();
+        throw Error(CannotCreateFileMessage(path));
+    }
+    size_ = size.QuadPart;
+    identity_ =
+        QByteArray::number(quint64(information.dwVolumeSerialNumber)) + ':' +
+        QByteArray::number((quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow);
+}
+
+AppendFile::~AppendFile() { close(); }
+
+bool AppendFile::isOpen() const { return handle_ != -1; }
+
+void AppendFile::close() {
+    if (handle_ != -1) ::CloseHandle(HandleOf(handle_));
+    handle_ = -1;
+}
+
+QByteArray AppendFile::read(qint64 offset, qint64 length) const {
+    QByteArray bytes(qsizetype(std::max<qint64>(0, std::min(length, size_ - offset))),
+                     Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        OVERLAPPED at{};
+        const quint64 position = quint64(offset + got);
+        at.Offset = DWORD(position & 0xFFFFFFFFu);
+        at.OffsetHigh = DWORD(position >> 32);
+        DWORD read = 0;
+        const auto want = static_cast<DWORD>(std::min<qsizetype>(bytes.size() - got, 1 << 30));
+        if (!::ReadFile(HandleOf(handle_), bytes.data() + got, want, &read, &at)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF) break;
+            throw Error(CannotOpenFileMessage(path_));
+        }
+        if (read == 0) break;
+        got += read;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+namespace {
+
+bool CutTo(HANDLE file, qint64 size) {
+    LARGE_INTEGER at{};
+    at.QuadPart = size;
+    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file) &&
+           ::FlushFileBuffers(file);
+}
+
+}  // namespace
+
+void AppendFile::append(QByteArrayView bytes) {
+    const HANDLE file = HandleOf(handle_);
+    LARGE_INTEGER end{};
+    end.QuadPart = size_;
+    if (!::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !WriteAll(file, bytes) ||
+        !::FlushFileBuffers(file)) {
+        // What part of the bytes went in goes again; the cut is what the
+        // file held before, which every reader already knew.
+        CutTo(file, size_);
+        throw Error(CannotCreateFileMessage(path_));
+    }
+    size_ += bytes.size();
+}
+
+void AppendFile::truncate(qint64 size) {
+    if (!CutTo(HandleOf(handle_), size)) throw Error(CannotCreateFileMessage(path_));
+    size_ = size;
+}
 
 // Only a file on a disk: a directory does not open without backup
 // semantics, and pipes, consoles and devices such as NUL are not disk files.

@@ -1,7 +1,12 @@
 #include "core/history.h"
 
 #include <QByteArrayView>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <optional>
 
@@ -19,22 +24,55 @@ namespace lanyue {
 
 namespace {
 
-// The first line: the format and its version.
-constexpr QByteArrayView kHeader = "LYH1";
+// The first line: the format and its version. Version 1 (no checks, each
+// write a whole-file replace) is still read; its first write turns it into
+// version 2.
+constexpr QByteArrayView kHeader = "LYH2\n";
+constexpr QByteArrayView kVersion1 = "LYH1";
+constexpr QByteArrayView kVersion2 = "LYH2";
+constexpr int kVersion = 2;
+// Enough of the file's start to know what it is.
+constexpr qint64 kHeadBytes = 32;
+
+// An entry line's check: the first 16 hex digits (64 bits) of the BLAKE2b
+// (256) of the bytes after it. A line cut short or changed on the disk
+// passes with a chance of one in 2^64; a CRC-16 (qChecksum) would let one
+// in 65,536 through, too many for a history cut at any byte. BLAKE2b is
+// the fastest of Qt's hashes of that strength here: a compaction checks
+// 1,100 lines in 1.5 ms, where SHA-256 takes 4 ms.
+constexpr qsizetype kCheckDigits = 16;
+
+// How long a writer waits for another one (a compaction takes milliseconds);
+// the lock of a process that died goes at once (core/file_io.h).
+constexpr int kLockWaitMs = 5000;
+
+// The file holds up to a tenth more than the limit between compactions.
+int CompactionAt(int limit) { return limit + std::max(1, limit / 10); }
+
+QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString LaterVersionMessage(const QString& path) {
+    return u"历史文件 %1 由较新版本的澜岳写成"_s.arg(Native(path));
+}
+
+QString NotHistoryMessage(const QString& path) {
+    return u"历史文件 %1 已损坏（不是澜岳的历史），下一次记录时会移到一旁"_s.arg(Native(path));
+}
 
 QByteArray Encoded(const QString& text) { return text.toUtf8().toPercentEncoding(); }
 QString Decoded(QByteArrayView bytes) {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes.toByteArray()));
 }
 
-QByteArray EntryLine(const HistoryEntry& entry) {
+// An entry's four fields, as version 1 wrote a whole line.
+QByteArray EntryFields(const HistoryEntry& entry) {
     QByteArrayList values;
     for (const QString& value : entry.values) values << Encoded(value);
     return entry.time.toString(Qt::ISODate).toLatin1() + '\t' + Encoded(entry.what) + '\t' +
            values.join(' ') + '\t' + entry.file.toBase64();
 }
 
-std::optional<HistoryEntry> ParseEntry(QByteArrayView line) {
+std::optional<HistoryEntry> ParseFields(QByteArrayView line) {
     const QList<QByteArray> fields = line.toByteArray().split('\t');
     if (fields.size() != 4) return std::nullopt;
     HistoryEntry entry;
@@ -50,21 +88,210 @@ std::optional<HistoryEntry> ParseEntry(QByteArrayView line) {
     return entry;
 }
 
-// What counts toward the limit: a line of four fields. Checked without
-// decoding it, since a write looks at every line of the file.
-bool LooksLikeEntry(QByteArrayView line) { return line.count('\t') == 3; }
+QByteArray Check(QByteArrayView fields) {
+    return QCryptographicHash::hash(fields, QCryptographicHash::Blake2b_256)
+        .toHex()
+        .first(kCheckDigits);
+}
 
-// The file's lines after its header; none for a missing file.
-QList<QByteArray> HistoryLines(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return {};
-    const QByteArray bytes = ReadTextFile(path);
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    if (lines.isEmpty()) return {};  // an empty file: a history not yet begun
-    if (lines.first() != kHeader) throw Error(CannotOpenFileMessage(path));
-    lines.removeFirst();
+// A version 2 line, without its line feed.
+QByteArray EntryLine(const HistoryEntry& entry) {
+    const QByteArray fields = EntryFields(entry);
+    return Check(fields) + '\t' + fields;
+}
+
+bool PassesItsCheck(QByteArrayView line) {
+    return line.size() > kCheckDigits && line[kCheckDigits] == '\t' &&
+           line.first(kCheckDigits) == Check(line.sliced(kCheckDigits + 1));
+}
+
+std::optional<HistoryEntry> ParseLine(QByteArrayView line) {
+    if (!PassesItsCheck(line)) return std::nullopt;
+    return ParseFields(line.sliced(kCheckDigits + 1));
+}
+
+enum class Kind { Empty, Version1, Version2, Later, NotHistory };
+
+// What a file is, from its first kHeadBytes (or the whole of a shorter one).
+// A start of the header and no more is a first write cut short: a history
+// not yet begun.
+Kind KindOf(QByteArrayView head) {
+    const qsizetype end = head.indexOf('\n');
+    if (end < 0 && kHeader.startsWith(head)) return Kind::Empty;
+    const QByteArrayView first = end < 0 ? head : head.first(end);
+    if (first == kVersion1) return Kind::Version1;
+    if (first == kVersion2) return Kind::Version2;
+    const QByteArrayView number = first.startsWith("LYH") ? first.sliced(3) : QByteArrayView();
+    const bool digits =
+        !number.isEmpty() && number[0] != '0' &&
+        std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits && (number.size() > 4 || number.toInt() > kVersion)) return Kind::Later;
+    return Kind::NotHistory;
+}
+
+// Version 1: lines of four fields; others (a hand's edit) are passed over.
+void ReadVersion1(QByteArrayView body, HistoryRead* read) {
+    for (const QByteArray& line : body.toByteArray().split('\n')) {
+        if (line.count('\t') != 3) continue;
+        if (std::optional<HistoryEntry> entry = ParseFields(line))
+            read->entries.append(*std::move(entry));
+        else
+            ++read->damaged;
+    }
+}
+
+// Version 2: each line an entry that passes its check. The last line may
+// lack its line feed: a write cut short, listed only when it is whole but
+// for that line feed.
+template <typename Take>
+void ForEachLine(QByteArrayView body, Take take) {
+    for (qsizetype at = 0; at < body.size();) {
+        const qsizetype end = body.indexOf('\n', at);
+        const QByteArrayView line = body.sliced(at, (end < 0 ? body.size() : end) - at);
+        if (!line.isEmpty()) take(line);
+        if (end < 0) break;
+        at = end + 1;
+    }
+}
+
+void ReadVersion2(QByteArrayView body, HistoryRead* read) {
+    ForEachLine(body, [read](QByteArrayView line) {
+        if (std::optional<HistoryEntry> entry = ParseLine(line))
+            read->entries.append(*std::move(entry));
+        else
+            ++read->damaged;
+    });
+}
+
+// What a compaction keeps of version 2: the lines that pass their check
+// (which this program wrote whole), each with its line feed.
+QList<QByteArray> CheckedLines(QByteArrayView body) {
+    QList<QByteArray> lines;
+    ForEachLine(body, [&lines](QByteArrayView line) {
+        if (PassesItsCheck(line)) lines.append(line.toByteArray() + '\n');
+    });
     return lines;
+}
+
+// The lines after the header, of at most what a read takes in: of a larger
+// file (a hand's doing, or version 1 grown past it), the newest lines.
+QByteArray Body(const AppendFile& file) {
+    const qint64 from = std::max<qint64>(0, file.size() - kMaxTextFileBytes);
+    const QByteArray bytes = file.read(from, file.size() - from);
+    return bytes.sliced(bytes.indexOf('\n') + 1);
+}
+
+// The newest of `lines` (each with its line feed) up to `limit` and
+// kHistoryKeptBytes, as a whole file.
+QByteArray KeptFile(const QList<QByteArray>& lines, int limit) {
+    qsizetype first = lines.size();
+    qint64 bytes = kHeader.size();
+    while (first > 0 && lines.size() - first < limit &&
+           bytes + lines[first - 1].size() <= kHistoryKeptBytes)
+        bytes += lines[--first].size();
+    QByteArray file = kHeader.toByteArray();
+    file.reserve(bytes);
+    for (qsizetype i = first; i < lines.size(); ++i) file += lines[i];
+    return file;
+}
+
+// Where the file's last line feed ends, the line before it, and what follows
+// it (nothing, unless a write was cut short).
+struct Tail {
+    qint64 end = 0;
+    QByteArray last;
+    QByteArray after;
+};
+
+Tail ReadTail(const AppendFile& file) {
+    for (qint64 chunk = 4096;; chunk *= 2) {
+        const qint64 from = std::max<qint64>(0, file.size() - chunk);
+        const QByteArray bytes = file.read(from, file.size() - from);
+        const qsizetype last = bytes.lastIndexOf('\n');
+        const qsizetype before = last > 0 ? bytes.lastIndexOf('\n', last - 1) : -1;
+        if (before < 0 && from > 0) continue;
+        if (last < 0) return {0, {}, bytes};
+        return {from + last + 1, bytes.sliced(before + 1, last - before - 1),
+                bytes.sliced(last + 1)};
+    }
+}
+
+// The line feeds in the file up to `end`, counted once and then only in
+// what the same file gained since, so that an append reads just its own
+// line. Another file under the name (a compaction) is counted afresh; a
+// count gone wrong (a hand's edit) only moves the next compaction.
+qint64 LineFeeds(const QString& path, const AppendFile& file, qint64 end) {
+    struct Counted {
+        QByteArray identity;
+        qint64 size = 0;
+        qint64 lineFeeds = 0;
+    };
+    static QMutex mutex;
+    static QHash<QString, Counted> counts;
+    const QMutexLocker locker(&mutex);
+    Counted& counted = counts[path];
+    if (counted.identity != file.identity() || counted.size > end)
+        counted = {file.identity(), 0, 0};
+    while (counted.size < end) {
+        const QByteArray bytes =
+            file.read(counted.size, std::min<qint64>(end - counted.size, 1 << 20));
+        if (bytes.isEmpty()) break;
+        counted.lineFeeds += bytes.count('\n');
+        counted.size += bytes.size();
+    }
+    return counted.lineFeeds;
+}
+
+// A file that is no history keeps its bytes under a name of its own beside it.
+QString MoveAside(const QString& path) {
+    const QString stem =
+        path + u".bad-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+    for (int n = 1; n <= 100; ++n) {
+        const QString aside = n == 1 ? stem : stem + u'-' + QString::number(n);
+        const QFileInfo taken(aside);
+        if (!taken.exists() && !taken.isSymLink() && QFile::rename(path, aside)) return aside;
+    }
+    throw Error(CannotCreateFileMessage(path));
+}
+
+HistoryAppend AppendVersion2(const QString& path, AppendFile& file, const QByteArray& line,
+                             const HistoryEntry& entry, int limit) {
+    const Tail tail = ReadTail(file);
+    // A last line cut short is cut away before the new one, unless it lacks
+    // only its line feed: then it is listed, and the new line gets its own.
+    const bool wholeAfter = !tail.after.isEmpty() && PassesItsCheck(tail.after);
+    if (const std::optional<HistoryEntry> newest = ParseLine(wholeAfter ? tail.after : tail.last))
+        if (newest->file == entry.file) return {};
+    // The header's line feed and one for each line after it, the new one too.
+    const qint64 lines = LineFeeds(path, file, tail.end) + (wholeAfter ? 1 : 0);
+    if (lines > CompactionAt(limit) || file.size() + line.size() + 1 > kHistoryByteCap) {
+        QList<QByteArray> kept = CheckedLines(Body(file));
+        kept.append(line);
+        file.close();
+        ReplaceTextFile(path, KeptFile(kept, limit));
+        return {true, {}};
+    }
+    if (wholeAfter) {
+        file.append(QByteArray('\n' + line));
+    } else {
+        if (!tail.after.isEmpty()) file.truncate(tail.end);
+        file.append(line);
+    }
+    LineFeeds(path, file, file.size());
+    return {true, {}};
+}
+
+HistoryAppend ConvertVersion1(const QString& path, AppendFile& file, const QByteArray& line,
+                              const HistoryEntry& entry, int limit) {
+    HistoryRead read;
+    ReadVersion1(Body(file), &read);
+    file.close();
+    if (!read.entries.isEmpty() && read.entries.last().file == entry.file) return {};
+    QList<QByteArray> lines;
+    for (const HistoryEntry& old : read.entries) lines.append(EntryLine(old) + '\n');
+    lines.append(line);
+    ReplaceTextFile(path, KeptFile(lines, limit));
+    return {true, {}};
 }
 
 }  // namespace
@@ -77,29 +304,76 @@ QString HistoryPath(ShareWindow window, const QString& folder) {
     return folder + u'/' + HistoryFileName(window);
 }
 
-QList<HistoryEntry> ReadHistory(const QString& path) {
-    QList<HistoryEntry> entries;
-    for (const QByteArray& line : HistoryLines(path))
-        if (std::optional<HistoryEntry> entry = ParseEntry(line)) entries.append(*std::move(entry));
-    return entries;
+QString DamagedEntriesText(int damaged) {
+    return u"历史中有 %1 条记录已损坏，已略过"_s.arg(damaged);
 }
 
-void AppendHistory(const QString& path, const HistoryEntry& entry, int limit) {
-    QList<QByteArray> lines = HistoryLines(path);
-    lines.append(EntryLine(entry));
-    // The oldest entries go, with whatever unreadable lines stand among them.
-    qsizetype entries = std::count_if(lines.begin(), lines.end(), LooksLikeEntry);
-    qsizetype drop = 0;
-    while (entries > limit && drop < lines.size()) {
-        if (LooksLikeEntry(lines[drop])) --entries;
-        ++drop;
+QString UnreadableHistoryText(const QString& message) {
+    return u"无法读取历史："_s + ErrorBoxText(message);
+}
+
+HistoryRead ReadHistory(const QString& path) {
+    HistoryRead read;
+    if (!QFileInfo::exists(path)) return read;
+    const QByteArray bytes = ReadTextFile(path);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(bytes.indexOf('\n') + 1);
+    switch (KindOf(bytes)) {
+        case Kind::Empty:
+            return read;
+        case Kind::Later:
+            throw Error(LaterVersionMessage(path));
+        case Kind::NotHistory:
+            throw Error(NotHistoryMessage(path));
+        case Kind::Version1:
+            ReadVersion1(body, &read);
+            break;
+        case Kind::Version2:
+            ReadVersion2(body, &read);
+            break;
     }
-    if (drop > 0)  // and what stands between them and the first entry kept
-        while (drop < lines.size() && !LooksLikeEntry(lines[drop])) ++drop;
-    lines.remove(0, drop);
-    QByteArray bytes = kHeader.toByteArray() + '\n';
-    for (const QByteArray& line : lines) bytes += line + '\n';
-    ReplaceTextFile(path, bytes);
+    if (read.entries.size() > kHistoryLimit)
+        read.entries.remove(0, read.entries.size() - kHistoryLimit);
+    return read;
+}
+
+HistoryAppend AppendHistory(const QString& path, const HistoryEntry& entry, int limit) {
+    const QByteArray line = EntryLine(entry) + '\n';
+    if (kHeader.size() + line.size() > kHistoryKeptBytes)
+        throw Error(u"这张表的设置文件太大，历史记不下"_s);
+    WriterLock lock(path + u".lock"_s);
+    switch (lock.lock(kLockWaitMs)) {
+        case WriterLock::Result::Locked:
+            break;
+        case WriterLock::Result::Busy:
+            throw Error(u"历史文件 %1 正由另一个澜岳写入"_s.arg(Native(path)));
+        case WriterLock::Result::Failed:
+            throw Error(CannotCreateFileMessage(path));
+    }
+    AppendFile file(path);
+    if (!file.isOpen()) {
+        ReplaceTextFile(path, kHeader.toByteArray() + line);
+        return {true, {}};
+    }
+    switch (KindOf(file.read(0, kHeadBytes))) {
+        case Kind::Later:
+            throw Error(LaterVersionMessage(path));
+        case Kind::NotHistory: {
+            file.close();
+            const QString aside = MoveAside(path);
+            ReplaceTextFile(path, kHeader.toByteArray() + line);
+            return {true, u"历史文件已损坏，已移到 %1，新的历史已开始"_s.arg(
+                              QFileInfo(aside).fileName())};
+        }
+        case Kind::Empty:
+            file.close();
+            ReplaceTextFile(path, kHeader.toByteArray() + line);
+            return {true, {}};
+        case Kind::Version1:
+            return ConvertVersion1(path, file, line, entry, limit);
+        case Kind::Version2:
+            break;
+    }
+    return AppendVersion2(path, file, line, entry, limit);
 }
 
 HistoryEntry SheetHistoryEntry(ShareWindow window, const QString& what, const QByteArray& file,

@@ -4,10 +4,12 @@
 // what wrote it and its figures (the main window's twelve, the green
 // window's projected values), the newest kHistoryLimit of them.
 //
-// Each write replaces the whole file in one step (core/file_io.h), so a kill
-// or a full disk at any moment leaves either the old history or the new one,
-// never a damaged one, and an entry once listed is never lost to a failed
-// write. The format is in docs/files.md.
+// An entry goes in as one line appended to the file, with a check of its own
+// bytes, so that a line torn by a kill or damaged on the disk is known and
+// passed over, and an entry once listed is never lost to a failed write. Now
+// and then a compaction drops the oldest by replacing the whole file in one
+// step (core/file_io.h). Writers of one file, in any process, take turns by a
+// lock beside it; readers take none. The format is in docs/files.md.
 #pragma once
 
 #include <QByteArray>
@@ -21,6 +23,11 @@
 namespace lanyue {
 
 inline constexpr int kHistoryLimit = 1000;
+// The file stays within this many bytes, well under what a read takes in
+// (kMaxTextFileBytes); a compaction keeps the newest entries that fit in
+// kHistoryKeptBytes, so that one does not follow at each write.
+inline constexpr qint64 kHistoryByteCap = 32 * 1024 * 1024;
+inline constexpr qint64 kHistoryKeptBytes = 24 * 1024 * 1024;
 
 // "config.history" or "GreenConfig.history".
 QString HistoryFileName(ShareWindow window);
@@ -37,16 +44,37 @@ struct HistoryEntry {
     friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };
 
-// The entries of a history file, oldest first; a missing file holds none.
-// Lines that are not entries (a hand's edit) are passed over. Raises
-// "Cannot open file %s" for a file that cannot be read, or that a later
-// version of the program wrote.
-QList<HistoryEntry> ReadHistory(const QString& path);
+struct HistoryRead {
+    QList<HistoryEntry> entries;  // oldest first, the newest kHistoryLimit
+    int damaged = 0;              // lines meant as entries that failed their check or parse
+};
 
-// Adds the entry after the others, dropping the oldest beyond `limit`, and
-// replaces the file in one step. Raises "Cannot open file %s" as ReadHistory
-// does (the file then stays as it is), or "Cannot create file %s".
-void AppendHistory(const QString& path, const HistoryEntry& entry, int limit = kHistoryLimit);
+// The entries of a history file; a missing file holds none. Raises "Cannot
+// open file %s" for a file that cannot be read, and a message of its own
+// for a file that is no history or that a later version wrote.
+HistoryRead ReadHistory(const QString& path);
+
+// «历史中有 N 条记录已损坏，已略过»
+QString DamagedEntriesText(int damaged);
+// What a window or lanyue-cli says when ReadHistory raised `message`.
+QString UnreadableHistoryText(const QString& message);
+
+struct HistoryAppend {
+    bool added = false;  // false: the newest entry holds the same settings file already
+    QString notice;      // what the player should hear of besides (a file moved aside)
+};
+
+// Adds the entry after the others; past `limit` and a tenth, or past
+// kHistoryByteCap, the oldest go so that the newest `limit` stay. An entry
+// whose settings file is byte for byte the newest entry's adds nothing. A
+// file that is no history is moved aside (to «<name>.bad-<time>») and a new
+// history begun, said in the notice. Raises "Cannot create file %s" when the
+// entry does not reach the disk (the file then holds what it held), "Cannot
+// open file %s" when the file cannot be read for a compaction, and a message
+// of its own for a later version's file (never written over) or a lock that
+// another writer keeps.
+HistoryAppend AppendHistory(const QString& path, const HistoryEntry& entry,
+                            int limit = kHistoryLimit);
 
 // The entry of a sheet of `window` whose settings file is `file`: its values
 // are those of the sheet that file loads onto the designed values.

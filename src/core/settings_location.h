@@ -21,8 +21,14 @@ QString ChooseSettingsFolder(
     const std::function<bool(const QString&)>& isWritable = IsWritableFolder);
 
 // The running program's choice between its own folder and
-// QStandardPaths::AppDataLocation; asked afresh each time.
+// QStandardPaths::AppDataLocation; asked afresh each time. Both come from the
+// application object, which lanyue-cli makes too.
 QString SettingsFolder();
+
+// The calculator's application name, its executable's, which names its
+// folder among the user's (AppDataLocation). lanyue-cli takes it on, so that
+// both programs find one folder.
+inline constexpr char16_t kCalculatorName[] = u"lanyue";
 
 // Replaces the folder test that SettingsFolder() applies to the executable's
 // folder; an empty function puts IsWritableFolder back. Window tests play an

@@ -405,10 +405,43 @@ check history-green 0 "1	2026-12-18T10:42:00+08:00	计算" "" -- history --folde
 check history-green-show 0 "PGXEnd=45"$'\r' "" -- history --green --folder "$tmp" show 1
 check history-no-entry 2 "" "lanyue-cli: no entry 3 in the history (2 entries)" -- history --folder "$tmp" show 3
 check history-no-number 2 "" "lanyue-cli: no entry x in the history (2 entries)" -- history --folder "$tmp" show x
-check history-empty 0 "" "" -- history --folder "$tmp/none" list
-printf 'LYH2\nnew\n' >"$tmp/config.history"
-check history-later-version 2 "" "Cannot open file $(native "$tmp/config.history")." -- history --folder "$tmp" list
+mkdir "$tmp/empty"
+check history-empty 0 "" "" -- history --folder "$tmp/empty" list
+check history-missing-folder 2 "" "没有这个文件夹：$(native "$tmp/none")" -- history --folder "$tmp/none" list
+check history-not-a-folder 2 "" "不是文件夹：$(native "$tmp/config.history")" -- history --folder "$tmp/config.history" list
+# Version 2: each entry with its check; a damaged one (here cut short by a
+# kill) is passed over and said once, on stderr.
+mkdir "$tmp/v2"
+printf 'LYH2\n568f064ee83d40c1\t2026-12-18T10:40:05+08:00\t%%E8%%AE%%A1%%E7%%AE%%97\t16 31 10 23 80 310 57 45 645 280 60 136\tREo9OTkNCg==\n568f064ee83d40c1\t2026-12-18T10:4' >"$tmp/v2/config.history"
+check history-damaged 0 "1	2026-12-18T10:40:05+08:00	计算	16	31	10	23	80	310	57	45	645	280	60	136" "历史中有 1 条记录已损坏，已略过" -- history --folder "$tmp/v2" list
+check history-damaged-show 0 "DJ=99"$'\r' "历史中有 1 条记录已损坏，已略过" -- history --folder "$tmp/v2" show 1
+printf 'LYH3\nnew\n' >"$tmp/config.history"
+check history-later-version 2 "" "无法读取历史：历史文件 $(native "$tmp/config.history") 由较新版本的澜岳写成." -- history --folder "$tmp" list
+printf 'garbage\n' >"$tmp/config.history"
+check history-no-history 2 "" "无法读取历史：历史文件 $(native "$tmp/config.history") 已损坏（不是澜岳的历史），下一次记录时会移到一旁." -- history --folder "$tmp" list
+# Without --folder: the folder of config.txt as the calculator beside
+# lanyue-cli finds it, here a portable copy's own folder.
+if [ ${#runner[@]} -eq 0 ]; then
+  mkdir "$tmp/portable"
+  cp "$cli" "$tmp/portable/lanyue-cli"
+  cp "$tmp/v2/config.history" "$tmp/portable/config.history"
+  cli_before=$cli
+  cli=$tmp/portable/lanyue-cli
+  check history-beside-the-program 0 "1	2026-12-18T10:40:05+08:00	计算	16	31	10	23	80	310	57	45	645	280	60	136" "历史中有 1 条记录已损坏，已略过" -- history list
+  cli=$cli_before
+fi
 check history-no-verb 2 "" "*" -- history --folder "$tmp"
+# A file-size limit fails a write to a file; it never kills lanyue-cli
+# (SIGXFSZ, 128 + 25, is ignored).
+if [ ${#runner[@]} -eq 0 ]; then
+  (ulimit -f 0; "$cli" calc --set DJ=99 >"$tmp/limited" 2>/dev/null)
+  status=$?
+  if [ "$status" -ge 128 ]; then
+    echo "FAIL file-size-limit: killed by signal $((status - 128))"; failures=$((failures + 1))
+  else
+    echo "ok   file-size-limit"
+  fi
+fi
 rm -r "$tmp"
 
 # A full output is a failure, never a result: the lines are lost.

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 #include <string>
 
+#include "core/file_io.h"
 #include "core/history.h"
 #include "core/numeric.h"
 #include "core/text_file.h"
@@ -52,6 +55,12 @@ TEST_F(WindowsTextFileTest, ReadOnlyAttributeRefusesTheSave) {
 TEST_F(WindowsTextFileTest, ReadOnlyLeftoverIsSwept) {
     const QString leftover = dir_.filePath("config.txt.lanyue-save-a1B2c3.tmp");
     Write(leftover, kNew.left(9));
+    {
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-2 * kLeftoverAgeSeconds),
+                                     QFileDevice::FileModificationTime));
+    }
     SetReadOnly(leftover);
     ReplaceTextFile(path_, kNew);
     EXPECT_EQ(Bytes(path_), kNew);
@@ -143,9 +152,11 @@ TEST_F(WindowsTextFileTest, FullDiskLeavesOldFileAsItWas) {
     // 历史 on the same disk: the entry does not go in, and the one listed stays.
     const QString history = folder.filePath(QStringLiteral("config.history"));
     const QByteArray oldHistory = Bytes(history);
-    const QList<HistoryEntry> listed = ReadHistory(history);
+    const QList<HistoryEntry> listed = ReadHistory(history).entries;
     ASSERT_EQ(listed.size(), 1);
-    EXPECT_EQ(ErrorOf([&] { AppendHistory(history, listed.first()); }), CannotCreate(history));
+    HistoryEntry another = listed.first();
+    another.file += "LL=1\r\n";
+    EXPECT_EQ(ErrorOf([&] { AppendHistory(history, another); }), CannotCreate(history));
     EXPECT_EQ(Bytes(history), oldHistory);
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System), before);
 }

@@ -60,7 +60,7 @@ protected:
     static QString GreenHistory() { return BesideExecutable(u"GreenConfig.history"_s); }
     static QStringList Whats(const QString& path) {
         QStringList whats;
-        for (const HistoryEntry& entry : ReadHistory(path)) whats << entry.what;
+        for (const HistoryEntry& entry : ReadHistory(path).entries) whats << entry.what;
         return whats;
     }
     QLineEdit* Edit(const char* name) const { return Find<QLineEdit>(main_.get(), name); }
@@ -70,7 +70,7 @@ protected:
 TEST_F(HistoryWindowTest, EachWriteAndEachReplacedSheetGoesIn) {
     EXPECT_FALSE(QFile::exists(MainHistory())) << "the start's own load records nothing";
     Find<QPushButton>(main_.get(), "btnCal")->click();
-    const QList<HistoryEntry> first = ReadHistory(MainHistory());
+    const QList<HistoryEntry> first = ReadHistory(MainHistory()).entries;
     ASSERT_EQ(first.size(), 1);
     EXPECT_EQ(first[0].what, u"计算"_s);
     EXPECT_EQ(first[0].file, Read(ConfigPath())) << "the bytes config.txt got";
@@ -78,7 +78,7 @@ TEST_F(HistoryWindowTest, EachWriteAndEachReplacedSheetGoesIn) {
 
     dialogs_->nextSavePath = WorkFile(u"99J.txt"_s);
     Find<QPushButton>(main_.get(), "btnSaveConfig")->click();
-    EXPECT_EQ(ReadHistory(MainHistory()).last().file, Read(WorkFile(u"99J.txt"_s)));
+    EXPECT_EQ(ReadHistory(MainHistory()).entries.last().file, Read(WorkFile(u"99J.txt"_s)));
 
     // A load records the sheet it replaces, then its 计算 the sheet loaded.
     WriteFile(WorkFile(u"other.txt"_s), "DJ=95\r\n");
@@ -87,7 +87,7 @@ TEST_F(HistoryWindowTest, EachWriteAndEachReplacedSheetGoesIn) {
     Find<QPushButton>(main_.get(), "btnLoadConfig")->click();
     EXPECT_EQ(Whats(MainHistory()),
               (QStringList{u"计算"_s, u"保存配置"_s, u"装载配置前"_s, u"计算"_s}));
-    const QList<HistoryEntry> entries = ReadHistory(MainHistory());
+    const QList<HistoryEntry> entries = ReadHistory(MainHistory()).entries;
     EXPECT_TRUE(entries[2].file.contains("LL=55\r\n")) << "the sheet as it was before the load";
     EXPECT_TRUE(entries[3].file.contains("DJ=95\r\n"));
 
@@ -95,7 +95,7 @@ TEST_F(HistoryWindowTest, EachWriteAndEachReplacedSheetGoesIn) {
     GreenWindow& green = OpenGreen();
     green.findChild<QPushButton*>(u"btnCal"_s)->click();
     EXPECT_EQ(Whats(GreenHistory()), QStringList{u"计算"_s});
-    EXPECT_EQ(ReadHistory(GreenHistory()).last().values.size(), 11);
+    EXPECT_EQ(ReadHistory(GreenHistory()).entries.last().values.size(), 11);
     EXPECT_TRUE(dialogs_->errors.isEmpty()) << dialogs_->errors.join(u'\n').toStdString();
 }
 
@@ -162,6 +162,31 @@ TEST_F(HistoryWindowTest, TheTabListsFiltersAndPutsAnEntryBack) {
     EXPECT_EQ(Whats(MainHistory()).last(), u"恢复前"_s);
     Trigger(main_.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(Edit("edLL")->text(), u"30"_s);
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
+// A file that is no history is moved aside at the next 计算, which the
+// status says; an entry cut short after it is passed over by the tab, which
+// says so once.
+TEST_F(HistoryWindowTest, ADamagedHistoryIsSaid) {
+    WriteFile(MainHistory(), "garbage\n");
+    Find<QPushButton>(main_.get(), "btnCal")->click();
+    const QStringList aside =
+        QDir(BesideExecutable(QString())).entryList({u"config.history.bad-*"_s}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    for (const QString& name : aside) QFile::remove(BesideExecutable(name));
+    EXPECT_TRUE(Status().contains(u"历史文件已损坏，已移到 %1，新的历史已开始"_s.arg(aside[0])))
+        << Status().toStdString();
+    ASSERT_EQ(ReadHistory(MainHistory()).entries.size(), 1);
+
+    WriteFile(MainHistory(), Read(MainHistory()) + "0123456789abcdef\t2026-12-18T10:4");
+    Find<QPushButton>(main_.get(), "btnAnalysis")->click();
+    auto* analysis = main_->findChild<AnalysisWindow*>();
+    auto* view = Find<HistoryView>(analysis, "tabHistory");
+    Find<QTabWidget>(analysis, "tabAnalysis")->setCurrentWidget(view);
+    ASSERT_TRUE(test::WaitUntilIdle(analysis));
+    EXPECT_EQ(Find<QTableWidget>(view, "tblHistory")->rowCount(), 1);
+    EXPECT_EQ(Find<QLabel>(view, "lblHistoryStatus")->text(), DamagedEntriesText(1));
     EXPECT_TRUE(dialogs_->errors.isEmpty());
 }
 

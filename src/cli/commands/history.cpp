@@ -3,6 +3,7 @@
 #include "core/history.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "cli/commands/commands.h"
 #include "core/numeric.h"
@@ -19,12 +20,15 @@ public:
     History()
         : Command("history", "[--folder DIR] [--green] list | show N",
                   "      The 历史 of the main window (with --green: of the green window) kept\n"
-                  "      in DIR (default: the folder of config.txt). list: one line per\n"
-                  "      entry, newest first, tab-separated: its number from 1, its time\n"
-                  "      (ISO 8601, local), what wrote it, and for the main window the\n"
-                  "      twelve figures (x for each where the sheet stops). show N: entry\n"
-                  "      N's settings file byte for byte as it was written (GBK, CR LF);\n"
-                  "      exit 2 for a number that is not there.\n") {}
+                  "      in DIR (default: the folder of config.txt, found as the calculator\n"
+                  "      beside lanyue-cli finds it). list: one line per entry, newest\n"
+                  "      first, tab-separated: its number from 1, its time (ISO 8601,\n"
+                  "      local), what wrote it, and for the main window the twelve figures\n"
+                  "      (x for each where the sheet stops). show N: entry N's settings\n"
+                  "      file byte for byte as it was written (GBK, CR LF). Damaged entries\n"
+                  "      are passed over and counted on stderr. Exit 2 for a number that\n"
+                  "      is not there, a DIR that is not a folder, or a history that\n"
+                  "      cannot be read.\n") {}
 
     int run(QStringList args) const override {
         QList<std::pair<QString, QString>> options;
@@ -38,11 +42,20 @@ public:
         const bool show = args.size() == 2 && args[0] == u"show";
         if (!list && !show) return Usage(u"history needs list or show N"_s);
 
+        const QFileInfo folderInfo(folder);
+        if (!folderInfo.isDir()) {
+            Print(stderr, (folderInfo.exists() ? u"不是文件夹：%1"_s : u"没有这个文件夹：%1"_s)
+                              .arg(QDir::toNativeSeparators(folder)));
+            return kUsageError;
+        }
+
         QList<HistoryEntry> entries;
         try {
-            entries = ReadHistory(HistoryPath(window, QDir::cleanPath(folder)));
+            HistoryRead read = ReadHistory(HistoryPath(window, QDir::cleanPath(folder)));
+            entries = std::move(read.entries);
+            if (read.damaged > 0) Print(stderr, DamagedEntriesText(read.damaged));
         } catch (const Error& error) {
-            Print(stderr, ErrorBoxText(error.message()));
+            Print(stderr, UnreadableHistoryText(error.message()));
             return kUsageError;
         }
         const QChar tab = QLatin1Char('\t');

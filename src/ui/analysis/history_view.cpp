@@ -71,9 +71,11 @@ HistoryRows ReadRows(const QString& path, std::stop_token stop) {
     HistoryRows rows;
     QList<HistoryEntry> entries;
     try {
-        entries = ReadHistory(path);
+        HistoryRead read = ReadHistory(path);
+        entries = std::move(read.entries);
+        if (read.damaged > 0) rows.problem = DamagedEntriesText(read.damaged);
     } catch (const Error& error) {
-        rows.problem = u"无法读取历史："_s + ErrorBoxText(error.message());
+        rows.problem = UnreadableHistoryText(error.message());
         return rows;
     }
     std::optional<MemoryForm> previous;

@@ -13,8 +13,7 @@ namespace {
 
 QString Record(ShareWindow window, const HistoryEntry& entry) {
     try {
-        AppendHistory(HistoryPath(window, SettingsFolder()), entry);
-        return {};
+        return AppendHistory(HistoryPath(window, SettingsFolder()), entry).notice;
     } catch (const Error& error) {
         return u"历史记录未能写入："_s + ErrorBoxText(error.message());
     }

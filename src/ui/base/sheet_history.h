@@ -17,8 +17,9 @@ class SettingsForm;
 namespace lanyue::ui {
 
 // A sheet the window has written (each 计算, 保存配置): the bytes written.
-// The text for the status line when it could not be recorded; empty when
-// it was.
+// The text for the status line when it could not be recorded, or when the
+// history had something to say (a damaged file moved aside); empty
+// otherwise. A sheet the newest entry holds already is not recorded again.
 QString RecordWrittenSheet(ShareWindow window, const QString& what, const QByteArray& written);
 // The window's sheet before `what` replaces it ("装载配置" records «装载配置前»).
 QString RecordReplacedSheet(ShareWindow window, const QString& what, const SettingsForm& form);
