@@ -429,7 +429,7 @@ private:
         const QString historyPath = HistoryPath(ShareWindow::Main, SettingsFolder());
         // The file's times are to the second.
         const QDateTime began = QDateTime::currentDateTime().addSecs(-1);
-        report_.set(u"entriesBefore"_s, int(ReadHistory(historyPath).size()));
+        report_.set(u"entriesBefore"_s, int(ReadHistory(historyPath).entries.size()));
         auto* edit = Find<QLineEdit>(&main_, u"edLL"_s);
         auto* button = Find<QPushButton>(&main_, u"btnCal"_s);
         edit->setFocus();
@@ -459,7 +459,7 @@ private:
         report_.set(u"minMs"_s, *std::min_element(clicks.begin(), clicks.end()));
         report_.set(u"maxMs"_s, *std::max_element(clicks.begin(), clicks.end()));
         report_.set(u"medianStallMs"_s, Median(aroundClicks));
-        const QList<HistoryEntry> after = ReadHistory(historyPath);
+        const QList<HistoryEntry> after = ReadHistory(historyPath).entries;
         report_.set(u"entriesAfter"_s, int(after.size()));
         report_.set(u"entriesAdded"_s,
                     int(std::count_if(after.begin(), after.end(), [&began](const HistoryEntry& e) {

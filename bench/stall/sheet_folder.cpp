@@ -124,7 +124,8 @@ void WriteSheetFolder(const QString& folder, int historyEntries) {
     }
     const QString history = HistoryPath(ShareWindow::Main, folder);
     WriteHistory(history, entries);
-    if (ReadHistory(history).size() != historyEntries)
+    // A history lists its newest kHistoryLimit entries, whatever the file holds.
+    if (ReadHistory(history).entries.size() != std::min<qsizetype>(historyEntries, kHistoryLimit))
         throw Error(u"the history written to %1 does not read back whole"_s.arg(history));
     if (current.isEmpty()) current = SheetFileBytes(VariedSheet(0));
     WriteBytes(dir.filePath(u"config.txt"_s), current);
