@@ -125,6 +125,24 @@ TEST(TableKitTest, ColumnsHoldTheirWidestTextAndFollowTheFont) {
     EXPECT_GT(view.columnWidth(1), QFontMetrics(bold).horizontalAdvance(u"+0000"_s));
 }
 
+// Before it is first shown (when its window sizes itself by it), a table
+// that fits its contents asks for its headers too: the row names where it
+// shows them, and the column headers.
+TEST(TableKitTest, AFittedTableAsksForItsHeadersBeforeItShows) {
+    TableModel model;
+    TableView view(&model, u"tblSample"_s, u"样例"_s, TableView::Sizing::FitsContents);
+    TableContent content = Sample();
+    content.rowNames = {u"一个很长很长的行名"_s, u"乙"_s};
+    model.setContent(content);
+    const QSize bare = view.sizeHint();
+    EXPECT_GE(bare.height(), view.horizontalHeader()->sizeHint().height() + 2 * view.rowHeight(0));
+    view.showRowHeaders();
+    ASSERT_FALSE(view.isVisible());
+    const int names = view.fontMetrics().horizontalAdvance(u"一个很长很长的行名"_s);
+    EXPECT_GE(view.sizeHint().width(), bare.width() + names);
+    EXPECT_EQ(view.minimumSizeHint(), view.sizeHint());
+}
+
 // A screen reader reads the table with its column headers and row names,
 // through a filter too; Tab leaves the table instead of walking its cells.
 TEST(TableKitTest, AScreenReaderGetsTheTableWithItsHeaders) {

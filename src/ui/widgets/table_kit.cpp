@@ -178,6 +178,11 @@ void TableView::setLeastColumnText(const QString& text) {
     fit();
 }
 
+void TableView::showRowHeaders() {
+    verticalHeader()->show();
+    updateGeometry();
+}
+
 void TableView::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fit();
@@ -251,15 +256,18 @@ void TableView::fit() {
 
 QSize TableView::sizeHint() const {
     if (sizing_ == Sizing::Scrolls) return QTableView::sizeHint();
+    // From the headers' own hints, not their geometry nor their visibility,
+    // which are only set once the view is first shown: the window sizes itself
+    // by this before then.
     const int frame = 2 * frameWidth();
     int width = frame + horizontalHeader()->length();
-    if (verticalHeader()->isVisible()) width += verticalHeader()->width();
+    if (!verticalHeader()->isHidden()) width += verticalHeader()->sizeHint().width();
     if (sizing_ == Sizing::FitsColumns) {
         return QSize(width + verticalScrollBar()->sizeHint().width(),
                      QTableView::sizeHint().height());
     }
     int height = frame + verticalHeader()->length();
-    if (horizontalHeader()->isVisible()) height += horizontalHeader()->sizeHint().height();
+    if (!horizontalHeader()->isHidden()) height += horizontalHeader()->sizeHint().height();
     return QSize(width, height);
 }
 

@@ -7,7 +7,7 @@
 // What a cell stands for besides its text (the better of two figures, a gain,
 // a loss) is a mark, coloured by the theme when the cell is drawn. A screen
 // reader gets the Table interface with the column headers and a name for each
-// row (the row headers stay hidden: they repeat the first column).
+// row (the row headers stay hidden where they repeat the first column).
 #pragma once
 
 #include <QAbstractTableModel>
@@ -104,6 +104,9 @@ public:
     // Each column at least as wide as this text in bold (the width a figure
     // will take, before the first figures arrive).
     void setLeastColumnText(const QString& text);
+    // Shows the rows' names as row headers, for a table whose first column
+    // does not name its rows.
+    void showRowHeaders();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
