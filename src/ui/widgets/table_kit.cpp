@@ -22,17 +22,18 @@ namespace {
 // So many of a column's texts are measured: those that look widest.
 constexpr std::size_t kMeasured = 3;
 
-// A text's width in half-width characters, counting a wide one (Han, a
-// full-width form) as two and a bold one a little wider: enough to find a
-// column's widest texts without shaping every one.
-int EstimatedWidth(const TableCell& cell) {
-    int width = 0;
-    for (const QChar c : cell.text) width += c.unicode() >= 0x2E80 ? 2 : 1;
-    const bool bold = cell.mark == CellMark::Better || cell.mark == CellMark::Gain;
-    return bold ? width + width / 8 + 1 : width;
+// A cell's, by its text and its weight.
+int CellWidth(const TableCell& cell) {
+    return EstimatedWidth(cell.text, cell.mark == CellMark::Better || cell.mark == CellMark::Gain);
 }
 
 }  // namespace
+
+int EstimatedWidth(QStringView text, bool bold) {
+    int width = 0;
+    for (const QChar c : text) width += c.unicode() >= 0x2E80 ? 2 : 1;
+    return bold ? width + width / 8 + 1 : width;
+}
 
 TableCell TextCell(QString text, QString toolTip) {
     TableCell cell;
@@ -208,7 +209,7 @@ int TableView::fittedWidth(int column) const {
     const QList<QList<TableCell>>& rows = model_->content().cells;
     for (int row = 0; row < rows.size(); ++row) {
         if (column >= rows[row].size()) continue;
-        const std::pair<int, int> candidate{EstimatedWidth(rows[row][column]), row};
+        const std::pair<int, int> candidate{CellWidth(rows[row][column]), row};
         if (candidate.first <= widest.back().first) continue;
         widest.back() = candidate;
         std::sort(widest.begin(), widest.end(), std::greater<>());

@@ -39,6 +39,11 @@ struct TableCell {
     friend bool operator==(const TableCell&, const TableCell&) = default;
 };
 
+// A text's width in half-width characters, counting a wide one (Han, a
+// full-width form) as two and a bold one a little wider: enough to find the
+// widest of many texts without shaping every one, then measure only those.
+int EstimatedWidth(QStringView text, bool bold = false);
+
 // A text's cell, and a number's.
 TableCell TextCell(QString text, QString toolTip = {});
 TableCell NumberCell(QString text, CellMark mark = CellMark::None);
