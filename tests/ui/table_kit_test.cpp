@@ -122,7 +122,12 @@ TEST(TableKitTest, ColumnsHoldTheirWidestTextAndFollowTheFont) {
     model.setContent(TableContent{Sample().columns, {}, {}});
     QFont bold = view.font();
     bold.setBold(true);
-    EXPECT_GT(view.columnWidth(1), QFontMetrics(bold).horizontalAdvance(u"+0000"_s));
+    const int least = QFontMetrics(bold).horizontalAdvance(u"+0000"_s);
+    EXPECT_GT(view.columnWidth(1), least);
+    // Filled, a column of short figures is as narrow as they are.
+    TableContent shortFigures{{u"甲"_s}, {{NumberCell(u"+1"_s)}}, {}};
+    model.setContent(shortFigures);
+    EXPECT_LT(view.columnWidth(0), least);
 }
 
 // Before it is first shown (when its window sizes itself by it), a table

@@ -193,7 +193,12 @@ int TableView::fittedWidth(int column) const {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     int width = horizontalHeader()->sectionSizeHint(column);
-    if (!leastColumnText_.isEmpty()) {
+    const QList<QList<TableCell>>& rows = model_->content().cells;
+    const bool filled =
+        std::any_of(rows.begin(), rows.end(), [column](const QList<TableCell>& row) {
+            return column < row.size() && !row[column].text.isEmpty();
+        });
+    if (!filled && !leastColumnText_.isEmpty()) {
         QStyleOptionViewItem least = option;
         least.font.setBold(true);
         least.fontMetrics = QFontMetrics(least.font);
@@ -206,7 +211,6 @@ int TableView::fittedWidth(int column) const {
     // The few texts that look widest, measured as the delegate draws them.
     std::array<std::pair<int, int>, kMeasured> widest{};  // (estimate, row), widest first
     widest.fill({-1, -1});
-    const QList<QList<TableCell>>& rows = model_->content().cells;
     for (int row = 0; row < rows.size(); ++row) {
         if (column >= rows[row].size()) continue;
         const std::pair<int, int> candidate{CellWidth(rows[row][column]), row};

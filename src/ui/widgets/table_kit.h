@@ -106,8 +106,9 @@ public:
     // The column that takes the room left over; a text too long for it is
     // cut with "…" (whole in its tooltip, which its content gives).
     void setElidedColumn(int column);
-    // Each column at least as wide as this text in bold (the width a figure
-    // will take, before the first figures arrive).
+    // A column without a text yet as wide as this one in bold (the width a
+    // figure will take, before the first figures arrive); once filled, as
+    // wide as its texts.
     void setLeastColumnText(const QString& text);
     // Shows the rows' names as row headers, for a table whose first column
     // does not name its rows.
