@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <iostream>
@@ -303,14 +304,14 @@ protected:
     }
     BackgroundJob* PlanJob() const { return Find<BackgroundJob>(window_, "jobPlan"); }
     BackgroundJob* CurveJob() const { return Find<BackgroundJob>(window_, "jobCurves"); }
-    // The tab in front shows its answers: 曲线 its curves and then their
-    // table, 加点 its point values (its plan may still run).
+    // The tab in front shows its answers (曲线 its curves and then their
+    // table), but for 加点's plan, which may still run.
     bool ShownIdle() const {
         auto* tabs = Find<QTabWidget>(window_, "tabAnalysis");
-        if (tabs->currentWidget()->objectName() == u"tabCurve"_s)
-            return !CurveJob()->isBusy() &&
-                   !Find<BackgroundJob>(window_, "jobCurveTable")->isBusy();
-        return !Find<BackgroundJob>(window_, "jobPointValues")->isBusy();
+        const auto jobs = tabs->currentWidget()->findChildren<BackgroundJob*>();
+        return std::none_of(jobs.begin(), jobs.end(), [this](const BackgroundJob* job) {
+            return job != PlanJob() && job->isBusy();
+        });
     }
     void ShowTab(const char* tab) {
         auto* tabs = Find<QTabWidget>(window_, "tabAnalysis");
@@ -344,10 +345,11 @@ protected:
     AnalysisWindow* window_ = nullptr;
 };
 
-// The figure for the report: the longest stall while typing during a slow
-// plan, with 加点 (its tables filled at each refresh) or 曲线 (its chart of
-// 10,001 points redrawn) in front. It fails only on a gross stall; the goal
-// is one frame (16 ms).
+// The figure for the report: the longest stall while typing, with each tab
+// that follows the sheet in front: 加点 during a slow plan (its tables
+// swapped at each refresh), 明细, 对比 (its file read each time) and 曲线
+// (its chart of 10,001 points redrawn, its table of them swapped). It fails only on a gross stall;
+// the goal is one frame (16 ms).
 class AnalysisTyping : public AnalysisOffThreadTest,
                        public ::testing::WithParamInterface<const char*> {};
 
@@ -417,12 +419,12 @@ TEST_P(AnalysisTyping, IntoTheMainWindowNeverWaitsForTheAnalysis) {
     loop.exec();
 
     std::cout << "[ stall    ] " << GetParam()
-              << ": longest event-loop stall while typing during a slow plan: " << meter.longestMs()
-              << " ms";
+              << ": longest event-loop stall while typing: " << meter.longestMs() << " ms";
     if (const auto busiest = meter.busiestMs())
         std::cout << " (at most " << *busiest << " ms of the thread's own processor time)";
-    std::cout << "; " << keys.size() << " keys in " << clock.elapsed() << " ms, the plan "
-              << (PlanJob()->isBusy() ? "still running" : "ended") << std::endl;
+    std::cout << "; " << keys.size() << " keys in " << clock.elapsed() << " ms";
+    if (PlanJob()->isBusy()) std::cout << ", the plan still running";
+    std::cout << std::endl;
     EXPECT_GE(held->stoppedWhileHeld(), int(keys.size()) - 1)
         << "each key but the last stopped a computation that was running";
     EXPECT_EQ(typed.value(2), before + u"123"_s) << "the keys reached the edit";
@@ -430,7 +432,8 @@ TEST_P(AnalysisTyping, IntoTheMainWindowNeverWaitsForTheAnalysis) {
     EXPECT_LT(meter.longestMs(), 500.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabs, AnalysisTyping, ::testing::Values("tabPoints", "tabCurve"),
+INSTANTIATE_TEST_SUITE_P(Tabs, AnalysisTyping,
+                         ::testing::Values("tabPoints", "tabExplain", "tabCompare", "tabCurve"),
                          [](const ::testing::TestParamInfo<const char*>& row) {
                              return std::string(row.param);
                          });

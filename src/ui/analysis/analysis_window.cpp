@@ -51,8 +51,10 @@ void AnalysisWindow::buildControls() {
     pointsView_ = new PointsView(form_);
     tabs->addTab(pointsView_, u"加点"_s);
     explainView_ = new ExplainView(form_);
+    explainView_->setObjectName(u"tabExplain"_s);
     tabs->addTab(explainView_, u"明细"_s);
     compareView_ = new CompareView(form_);
+    compareView_->setObjectName(u"tabCompare"_s);
     tabs->addTab(compareView_, u"对比"_s);
     curveView_ = new CurveView(form_);
     curveView_->setObjectName(u"tabCurve"_s);
