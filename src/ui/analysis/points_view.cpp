@@ -215,15 +215,14 @@ PointsView::PointsView(SettingsForm& form, QWidget* parent) : QWidget(parent), f
     valuesJob_->setObjectName(u"jobPointValues"_s);
     planJob_ = new BackgroundJob(this);
     planJob_->setObjectName(u"jobPlan"_s);
-    connect(valuesJob_, &BackgroundJob::slow, this, [this] {
+    // Late, the status says so, and no stale split stands beside it.
+    const auto late = [this] {
         slow_ = true;
+        if (planJob_->isBusy()) clearPlan();
         showStatus();
-    });
-    connect(planJob_, &BackgroundJob::slow, this, [this] {
-        clearPlan();  // no stale split beside the sign
-        slow_ = true;
-        showStatus();
-    });
+    };
+    connect(valuesJob_, &BackgroundJob::slow, this, late);
+    connect(planJob_, &BackgroundJob::slow, this, late);
     connect(valuesJob_, &BackgroundJob::failed, this, [this](const QString& message) {
         valuesProblems_ = QStringList{message};
         showStatus();
