@@ -107,12 +107,12 @@ CompareView::CompareView(const FormValues& values, QWidget* parent)
     // Each table named for a screen reader after its first column's header.
     inputsModel_ = new TableModel(this);
     inputsModel_->setContent(EmptyInputs());
-    inputsTable_ = new TableView(inputsModel_, u"tblInputs"_s, EmptyInputs().columns.first());
-    inputsTable_->setParent(this);
+    inputsTable_ = new TableView(inputsModel_, u"tblInputs"_s, EmptyInputs().columns.first(),
+                                 TableView::Sizing::Scrolls, this);
     figuresModel_ = new TableModel(this);
     figuresModel_->setContent(EmptyFigures());
-    figuresTable_ = new TableView(figuresModel_, u"tblFigures"_s, EmptyFigures().columns.first());
-    figuresTable_->setParent(this);
+    figuresTable_ = new TableView(figuresModel_, u"tblFigures"_s, EmptyFigures().columns.first(),
+                                  TableView::Sizing::Scrolls, this);
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(u"lblStatus"_s);
     MarkStatusLine(statusLabel_);

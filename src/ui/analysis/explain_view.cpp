@@ -244,6 +244,8 @@ void ExplainView::showSteps(const ExplainAnswer& answer) {
     delete oldSelection;
     delete model_;
     model_ = model;
+    // A new model's columns take the view's rules afresh.
+    tree_->header()->setSectionResizeMode(kResult, QHeaderView::Stretch);
     for (int i = 0; i < model_->rowCount(); ++i) {
         const QModelIndex entry = model_->index(i, kName);
         tree_->setFirstColumnSpanned(i, QModelIndex(), true);
