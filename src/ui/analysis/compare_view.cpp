@@ -32,6 +32,8 @@ namespace {
 
 const QString kConfigFileName = u"config.txt"_s;
 
+QString FileLabel(const QString& path) { return u"对比文件："_s + QDir::toNativeSeparators(path); }
+
 TableContent EmptyInputs() { return {{u"不同的输入"_s, u"对比文件"_s, u"当前"_s}, {}, {}}; }
 TableContent EmptyFigures() {
     return {{u"数值"_s, u"对比文件"_s, u"当前"_s, u"变化(当前−文件)"_s}, {}, {}};
@@ -136,7 +138,7 @@ CompareView::CompareView(const FormValues& values, QWidget* parent)
             [this](const QString& message) { statusLabel_->setText(u"无法对比："_s + message); });
     connect(chooseButton_, &QPushButton::clicked, this, &CompareView::chooseFile);
     connect(configButton_, &QPushButton::clicked, this, &CompareView::compareWithConfig);
-    fileLabel_->setText(u"对比文件："_s + QDir::toNativeSeparators(path_));
+    fileLabel_->setText(FileLabel(path_));
 }
 
 void CompareView::chooseFile() {
@@ -164,13 +166,13 @@ void CompareView::hideEvent(QHideEvent* event) {
 }
 
 void CompareView::refresh() {
-    fileLabel_->setText(u"对比文件："_s + QDir::toNativeSeparators(path_));
     if (!isVisible()) {
         job_->cancel();
         stale_ = true;
         return;
     }
     stale_ = false;
+    fileLabel_->setText(FileLabel(path_));
     // The file is read away from the window's thread: a slow disk never holds it.
     job_->start([current = CopyOfMainValues(values_),
                  path = path_](std::stop_token) { return Compare(current, path); },

@@ -33,6 +33,10 @@ namespace {
 const QString kNone = u"—"_s;
 const QString kComparedSuffix = u"（对比）"_s;
 
+QString FileLabel(const QString& path) {
+    return path.isEmpty() ? u"未选对比文件"_s : u"对比文件："_s + QDir::toNativeSeparators(path);
+}
+
 // The figures a curve shows until the player picks others.
 constexpr Figure kDefaultFigures[] = {Figure::DamageUpper, Figure::Life};
 
@@ -158,6 +162,7 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     fileLabel_->setObjectName(u"lblCurveFile"_s);
     fileLabel_->setTextFormat(Qt::PlainText);
     fileLabel_->setWordWrap(true);
+    fileLabel_->setText(FileLabel(comparedPath_));
 
     chart_ = new ChartWidget;
     chart_->setObjectName(u"chartCurve"_s);
@@ -296,9 +301,6 @@ const CurveSet& CurveView::curves() const {
 }
 
 void CurveView::refresh() {
-    fileLabel_->setText(comparedPath_.isEmpty()
-                            ? u"未选对比文件"_s
-                            : u"对比文件："_s + QDir::toNativeSeparators(comparedPath_));
     if (!isVisible()) {
         job_->cancel();
         tableJob_->cancel();
@@ -306,6 +308,7 @@ void CurveView::refresh() {
         return;
     }
     stale_ = false;
+    fileLabel_->setText(FileLabel(comparedPath_));
     const Field& field = this->field();
     CurveRange range{fromSpin_->value(), toSpin_->value(), 1};
     range.step = CurveStepFor(range.from, range.to);
