@@ -179,5 +179,23 @@ TEST(TableKitTest, AScreenReaderGetsTheTableWithItsHeaders) {
     EXPECT_EQ(place->rowHeaderCells().first()->text(QAccessible::Name), u"当前"_s);
 }
 
+// A caption shown on two lines ("总伤\n上限") is heard as one word.
+TEST(TableKitTest, ATwoLineCaptionIsHeardAsOne) {
+    TableModel model;
+    TableContent twoLines = Sample();
+    twoLines.columns[1] = u"总伤\n上限"_s;
+    model.setContent(twoLines);
+    TableView view(&model, u"tblSample"_s, u"样例"_s);
+    view.show();
+    QAccessibleTableCellInterface* cell = QAccessible::queryAccessibleInterface(&view)
+                                              ->tableInterface()
+                                              ->cellAt(0, 1)
+                                              ->tableCellInterface();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->columnHeaderCells().size(), 1);
+    EXPECT_EQ(cell->columnHeaderCells().first()->text(QAccessible::Name), u"总伤上限"_s);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), u"总伤\n上限"_s);
+}
+
 }  // namespace
 }  // namespace lanyue::ui

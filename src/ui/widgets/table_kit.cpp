@@ -108,6 +108,10 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // A caption on two lines ("总伤\n上限") is heard as one word.
+    if (role == Qt::AccessibleTextRole && orientation == Qt::Horizontal && section >= 0 &&
+        section < content_.columns.size() && content_.columns[section].contains(u'\n'))
+        return QString(content_.columns[section]).remove(u'\n');
     if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal) {
         if (section >= 0 && section < content_.columns.size()) return content_.columns[section];
