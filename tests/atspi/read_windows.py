@@ -93,7 +93,8 @@ def group_of(acc):
 # A table of each of 分析's tabs, read as a screen reader reads it once its
 # tab is in front: its name, its column headers, and a row's header.
 TABLES_READ = {
-    "加点": ("单项加点的收益", None, 4, "体魄 +10"),
+    "加点": ("单项加点的收益", ["PG下限", "PG上限", "YG下限", "YG上限", "总攻", "生命", "精气", "体力",
+                         "负重", "防御", "总伤下限", "总伤上限"], 4, "体魄 +10"),
     "对比": ("数值", ["数值", "对比文件", "当前", "变化(当前−文件)"], 9, "防御"),
 }
 
