@@ -90,6 +90,39 @@ def group_of(acc):
     return parent.name if parent is not None and parent.getRoleName() == "panel" else ""
 
 
+# A table of each of 分析's tabs, read as a screen reader reads it once its
+# tab is in front: its name, its column headers, and a row's header.
+TABLES_READ = {
+    "加点": ("单项加点的收益", ["PG下限", "PG上限", "YG下限", "YG上限", "总攻", "生命", "精气", "体力",
+                         "负重", "防御", "总伤下限", "总伤上限"], 4, "体魄 +10"),
+    "对比": ("数值", ["数值", "对比文件", "当前", "变化(当前−文件)"], 9, "防御"),
+}
+
+
+def read_table(win, tab, name, columns, row_at, row_name):
+    table = wait_for(lambda: next((acc for acc in walk(win) if acc.getRoleName() == "table"
+                                   and acc.name == name
+                                   and states(acc).contains(pyatspi.STATE_SHOWING)), None),
+                     5, f"the table {name}")
+    if not check(table is not None, f"分析: {tab} has no table named {name}"):
+        return
+    cells = wait_for(lambda: table.queryTable() if table.queryTable().nRows > row_at else None,
+                     5, f"the rows of {name}")
+    if not check(cells is not None, f"分析: {tab}'s table {name} has no row {row_at}"):
+        return
+    headers = [cells.getColumnHeader(c).name for c in range(cells.nColumns)]
+    if columns is not None:
+        check(headers == columns, f"分析: {tab}'s table {name} has the columns {headers}")
+    check(all(headers), f"分析: {tab}'s table {name} has a column without a header: {headers}")
+    row = cells.getRowHeader(row_at)
+    check(row is not None and row.name == row_name,
+          f"分析: {tab}'s table {name}: row {row_at} is headed {row.name if row else None!r}")
+    value = cells.getAccessibleAt(row_at, 1)
+    check(value is not None and value.name != "", f"分析: {tab}'s table {name}: an empty cell")
+    print(f"{tab}: {name}, columns {headers}, row {row_at} {row.name if row else None}: "
+          f"{value.name if value else None}", flush=True)
+
+
 def check_names(win, title):
     """Every control named; no two inputs alike; none named after its group."""
     seen = {}
@@ -282,6 +315,9 @@ def light_run():
                 key(k)
             check(selected() == tab, f"分析: after {keys} the tab is {selected()}, not {tab}")
             time.sleep(0.5)
+            if tab in TABLES_READ:
+                name, columns, row_at, row_name = TABLES_READ.pop(tab)
+                read_table(analysis, tab, name, columns, row_at, row_name)
             shots = os.environ.get("LANYUE_ATSPI_SHOTS")
             if shots:  # the screen as the player sees it, tab by tab
                 subprocess.run(["import", "-window", "root",
@@ -290,6 +326,7 @@ def light_run():
                 value = bar.queryValue()
                 check(False, f"分析: {selected()} scrolls sideways by "
                       f"{value.maximumValue - value.minimumValue:.0f} px")
+        check(not TABLES_READ, f"分析: tables never read: {list(TABLES_READ)}")
         key("ctrl+shift+m")
         check(wait_for(lambda: states(main).contains(pyatspi.STATE_ACTIVE) or None, 5,
                        "the main window to come to the front"), "Ctrl+Shift+M")

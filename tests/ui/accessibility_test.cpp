@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "core/analysis_text.h"
 #include "test_support.h"
 #include "ui/analysis/analysis_window.h"
 #include "ui/windows/window_builder.h"
@@ -200,6 +201,8 @@ TEST_F(Accessibility, AnalysisNamesItsTablesRowsAndStatusAndTurnsTabsByKey) {
     main_->findChild<QPushButton*>(u"btnAnalysis"_s)->click();
     auto* analysis = main_->findChild<AnalysisWindow*>();
     ASSERT_NE(analysis, nullptr);
+    auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
+    tabs->setCurrentIndex(2);  // 对比, which computes once in front
     Find<QPushButton>(analysis, "btnCompareConfig")->click();
     ASSERT_TRUE(test::WaitUntilIdle(analysis));
     ExpectSpokenApart(analysis);
@@ -210,19 +213,32 @@ TEST_F(Accessibility, AnalysisNamesItsTablesRowsAndStatusAndTurnsTabsByKey) {
     EXPECT_EQ(status->text(QAccessible::Name), Find<QLabel>(analysis, "lblStatus")->text());
 
     // A compared figure's cell is read with its row's figure and its column.
-    auto* figures = Find<QTableWidget>(analysis, "tblFigures");
-    ASSERT_GT(figures->rowCount(), 0);
+    auto* figures = Find<QAbstractItemView>(analysis, "tblFigures");
+    ASSERT_GT(figures->model()->rowCount(), 0);
     QAccessibleTableInterface* table =
         QAccessible::queryAccessibleInterface(figures)->tableInterface();
     ASSERT_NE(table, nullptr);
     QAccessibleTableCellInterface* cell = table->cellAt(0, 2)->tableCellInterface();
     ASSERT_NE(cell, nullptr);
     ASSERT_FALSE(cell->rowHeaderCells().isEmpty());
-    EXPECT_EQ(cell->rowHeaderCells().first()->text(QAccessible::Name), figures->item(0, 0)->text());
+    EXPECT_EQ(cell->rowHeaderCells().first()->text(QAccessible::Name),
+              test::CellText(figures->model(), 0, 0));
     EXPECT_EQ(cell->columnHeaderCells().first()->text(QAccessible::Name), u"当前"_s);
 
+    // 加点's tables: a point value is read with its attribute's step and its figure.
+    tabs->setCurrentIndex(0);
+    ASSERT_TRUE(test::WaitUntilIdle(analysis));
+    QAccessibleTableInterface* values =
+        QAccessible::queryAccessibleInterface(Find(analysis, "tblPointValues"))->tableInterface();
+    ASSERT_NE(values, nullptr);
+    QAccessibleTableCellInterface* value = values->cellAt(4, 5)->tableCellInterface();
+    ASSERT_NE(value, nullptr);
+    ASSERT_FALSE(value->rowHeaderCells().isEmpty());
+    EXPECT_EQ(value->rowHeaderCells().first()->text(QAccessible::Name), u"体魄 +10"_s);
+    EXPECT_EQ(value->columnHeaderCells().first()->text(QAccessible::Name),
+              FigureLabel(Figure::Life));
+
     // The tabs turn both ways, and wrap.
-    auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
     struct Turn {
         QKeyCombination keys;
         int tab;

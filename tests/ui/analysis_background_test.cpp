@@ -17,8 +17,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <iostream>
@@ -296,25 +296,38 @@ protected:
         auto* tabs = Find<QTabWidget>(window_, "tabAnalysis");
         tabs->setCurrentWidget(Find<QWidget>(tabs, tab));
         window_->refresh();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !CurveJob()->isBusy(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return ShownIdle(); }, 30000));
     }
 
     void Type(const char* name, const QString& text) {
         Find<QLineEdit>(main_.get(), name)->setText(text);
     }
-    BackgroundJob* PlanJob() const {
-        return window_->findChild<BackgroundJob*>(QString(), Qt::FindDirectChildrenOnly);
+    BackgroundJob* PlanJob() const { return Find<BackgroundJob>(window_, "jobPlan"); }
+    BackgroundJob* CurveJob() const { return Find<BackgroundJob>(window_, "jobCurves"); }
+    // The tab in front shows its answers (曲线 its curves and then their
+    // table), but for 加点's plan, which may still run.
+    bool ShownIdle() const {
+        auto* tabs = Find<QTabWidget>(window_, "tabAnalysis");
+        const auto jobs = tabs->currentWidget()->findChildren<BackgroundJob*>();
+        return std::none_of(jobs.begin(), jobs.end(), [this](const BackgroundJob* job) {
+            return job != PlanJob() && job->isBusy();
+        });
     }
-    BackgroundJob* CurveJob() const {
-        return Find<CurveView>(window_, "tabCurve")->findChild<BackgroundJob*>();
+    void ShowTab(const char* tab) {
+        auto* tabs = Find<QTabWidget>(window_, "tabAnalysis");
+        tabs->setCurrentWidget(Find<QWidget>(tabs, tab));
+    }
+    QString ShownLife(int row) const {
+        return lanyue::test::CellText(lanyue::test::TableOf(window_, "tblPointValues"), row,
+                                      int(lanyue::Figure::Life));
     }
     QString Status() const { return Find<QLabel>(window_, "lblStatus")->text(); }
     // The split shown as best: 体魄, 力量, 筋骨, 元神 after it.
     QStringList ShownSplit() const {
-        auto* plan = Find<QTableWidget>(window_, "tblPlan");
+        const QAbstractItemModel* plan = lanyue::test::TableOf(window_, "tblPlan");
         QStringList cells;
         for (int column = 0; column < lanyue::kAttributeCount; ++column)
-            cells << (plan->item(1, column) ? plan->item(1, column)->text() : QString());
+            cells << lanyue::test::CellText(plan, 1, column);
         return cells;
     }
     // The best split of the main window's values now, by the core.
@@ -332,10 +345,11 @@ protected:
     AnalysisWindow* window_ = nullptr;
 };
 
-// The figure for the report: the longest stall while typing during a slow
-// plan, with 加点 (its tables filled at each refresh) or 曲线 (its chart of
-// 10,001 points redrawn) in front. It fails only on a gross stall; the goal
-// is one frame (16 ms).
+// The figure for the report: the longest stall while typing, with each tab
+// that follows the sheet in front: 加点 during a slow plan (its tables
+// swapped at each refresh), 明细, 对比 (its file read each time) and 曲线
+// (its chart of 10,001 points redrawn, its table of them swapped). It fails only on a gross stall;
+// the goal is one frame (16 ms).
 class AnalysisTyping : public AnalysisOffThreadTest,
                        public ::testing::WithParamInterface<const char*> {};
 
@@ -374,6 +388,7 @@ TEST_P(AnalysisTyping, IntoTheMainWindowNeverWaitsForTheAnalysis) {
     typist.setInterval(10);
     QElapsedTimer sinceKey;
     int enteredAtKey = 0;
+    bool released = false;
     QObject::connect(&typist, &QTimer::timeout, [&] {
         if (next < keys.size()) {
             if (next > 0 && (sinceKey.elapsed() < 200 || held->entered() <= enteredAtKey ||
@@ -384,10 +399,16 @@ TEST_P(AnalysisTyping, IntoTheMainWindowNeverWaitsForTheAnalysis) {
             sinceKey.start();
             typed << edit->text();
             ++next;
-            if (next == keys.size()) held->release();  // the last input's answers come
-        } else if (!window_->findChild<QTimer*>(u"tmrRefresh"_s)->isActive() &&
-                   !CurveJob()->isBusy()) {
-            loop.quit();  // the last curve is drawn; the plan may still run
+        } else if (!released) {
+            // The last input's answers come, once its refresh has started them
+            // (and so stopped the ones before).
+            if (held->entered() > enteredAtKey &&
+                !window_->findChild<QTimer*>(u"tmrRefresh"_s)->isActive()) {
+                held->release();
+                released = true;
+            }
+        } else if (!window_->findChild<QTimer*>(u"tmrRefresh"_s)->isActive() && ShownIdle()) {
+            loop.quit();  // the last answer is shown; the plan may still run
         }
     });
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
@@ -398,12 +419,12 @@ TEST_P(AnalysisTyping, IntoTheMainWindowNeverWaitsForTheAnalysis) {
     loop.exec();
 
     std::cout << "[ stall    ] " << GetParam()
-              << ": longest event-loop stall while typing during a slow plan: " << meter.longestMs()
-              << " ms";
+              << ": longest event-loop stall while typing: " << meter.longestMs() << " ms";
     if (const auto busiest = meter.busiestMs())
         std::cout << " (at most " << *busiest << " ms of the thread's own processor time)";
-    std::cout << "; " << keys.size() << " keys in " << clock.elapsed() << " ms, the plan "
-              << (PlanJob()->isBusy() ? "still running" : "ended") << std::endl;
+    std::cout << "; " << keys.size() << " keys in " << clock.elapsed() << " ms";
+    if (PlanJob()->isBusy()) std::cout << ", the plan still running";
+    std::cout << std::endl;
     EXPECT_GE(held->stoppedWhileHeld(), int(keys.size()) - 1)
         << "each key but the last stopped a computation that was running";
     EXPECT_EQ(typed.value(2), before + u"123"_s) << "the keys reached the edit";
@@ -411,24 +432,26 @@ TEST_P(AnalysisTyping, IntoTheMainWindowNeverWaitsForTheAnalysis) {
     EXPECT_LT(meter.longestMs(), 500.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabs, AnalysisTyping, ::testing::Values("tabPoints", "tabCurve"),
+INSTANTIATE_TEST_SUITE_P(Tabs, AnalysisTyping,
+                         ::testing::Values("tabPoints", "tabExplain", "tabCompare", "tabCurve"),
                          [](const ::testing::TestParamInfo<const char*>& row) {
                              return std::string(row.param);
                          });
 
+// The newest input is what the tab in front shows, and what a tab out of
+// sight shows once it comes to the front.
 TEST_F(AnalysisOffThreadTest, TheNewestInputIsWhatIsShown) {
     OpenOnTheSlowSheet();
     if (HasFatalFailure()) return;
     HeldComputations held;
-    window_->refresh();  // a plan and a curve on their way …
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered() >= 2; }, 10000));
+    window_->refresh();  // a curve on its way …
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered() >= 1; }, 10000));
+    EXPECT_FALSE(PlanJob()->isBusy()) << "加点 is out of sight";
     Type("edSMB", u"0"_s);
-    window_->refresh();  // … superseded while they run
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.stoppedWhileHeld() >= 2; }, 10000));
+    window_->refresh();  // … superseded while it runs
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.stoppedWhileHeld() >= 1; }, 10000));
     held.release();
     ASSERT_TRUE(lanyue::test::WaitUntilIdle(window_));
-    EXPECT_EQ(ShownSplit(), ExpectedSplit());
-    EXPECT_FALSE(Status().contains(lanyue::ui::BusyText())) << Status().toStdString();
 
     const auto expected = lanyue::ComputeCurve(lanyue::CopyOfMainValues(*main_),
                                                lanyue::main_field::TP, {0, kCurveTo, 1});
@@ -439,6 +462,32 @@ TEST_F(AnalysisOffThreadTest, TheNewestInputIsWhatIsShown) {
         EXPECT_EQ(shown[i].evaluation[lanyue::Figure::Life],
                   expected[i].evaluation[lanyue::Figure::Life])
             << "at 体魄 " << shown[i].x;
+
+    ShowTab("tabPoints");
+    ASSERT_TRUE(lanyue::test::WaitUntilIdle(window_));
+    EXPECT_EQ(ShownSplit(), ExpectedSplit());
+    EXPECT_FALSE(Status().contains(lanyue::ui::BusyText())) << Status().toStdString();
+}
+
+// The point values are worked out beside the window's thread: while their
+// computation is held the table keeps what it showed, and the answer is
+// swapped in once it comes.
+TEST_F(AnalysisOffThreadTest, PointValuesArriveFromBesideTheWindowsThread) {
+    OpenOnTheSlowSheet("tabPoints");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(lanyue::test::WaitUntilIdle(window_));
+    const QString before = ShownLife(0);
+    // Life without its bonus: +8 a point of 体魄.
+    ASSERT_NE(before, u"+8"_s);
+    std::optional<HeldComputations> held;
+    held.emplace();
+    Type("edSMB", u"0"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->entered() >= 2; }, 10000));
+    EXPECT_TRUE(Find<BackgroundJob>(window_, "jobPointValues")->isBusy());
+    EXPECT_EQ(ShownLife(0), before);
+    held.reset();
+    ASSERT_TRUE(lanyue::test::WaitUntilIdle(window_));
+    EXPECT_EQ(ShownLife(0), u"+8"_s);
 }
 
 // "计算中…" shows exactly while an answer is late, and no stale split stands
@@ -470,7 +519,7 @@ TEST_F(AnalysisOffThreadTest, ALatePlanSaysItIsComputingUntilItsAnswer) {
 }
 
 TEST_F(AnalysisOffThreadTest, ClosingOrQuittingWhileItComputesNeitherHangsNorCrashes) {
-    OpenOnTheSlowSheet();
+    OpenOnTheSlowSheet("tabPoints");
     if (HasFatalFailure()) return;
     window_->refresh();
     window_->close();

@@ -10,8 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -39,18 +38,34 @@ Child* Find(QWidget* parent, const char* name) {
     return child;
 }
 
-QStringList TopLevelTexts(QTreeWidget* tree) {
+// A view shown, as its tab shows it, once it has computed what it shows.
+void ShowAndWait(QWidget& view) {
+    view.show();
+    ASSERT_TRUE(lanyue::test::WaitUntilIdle(&view));
+}
+// Refreshed, once it has computed again.
+void RefreshAndWait(ExplainView& view) {
+    view.refresh();
+    ASSERT_TRUE(lanyue::test::WaitUntilIdle(&view));
+}
+
+QStringList TopLevelTexts(const QTreeView* tree) {
     QStringList texts;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) texts << tree->topLevelItem(i)->text(0);
+    for (int i = 0; i < tree->model()->rowCount(); ++i)
+        texts << tree->model()->index(i, 0).data().toString();
     return texts;
 }
 
+// A figure's entry in the tree.
+QModelIndex Figure(const QTreeView* tree, int row) { return tree->model()->index(row, 0); }
+
 // The step rows of one figure, each as "name|formula|value|rounding|result".
-QStringList StepRows(QTreeWidgetItem* figure) {
+QStringList StepRows(const QModelIndex& figure) {
+    const QAbstractItemModel* model = figure.model();
     QStringList rows;
-    for (int i = 0; i < figure->childCount(); ++i) {
+    for (int i = 0; i < model->rowCount(figure); ++i) {
         QStringList cells;
-        for (int c = 0; c < 5; ++c) cells << figure->child(i)->text(c);
+        for (int c = 0; c < 5; ++c) cells << model->index(i, c, figure).data().toString();
         rows << cells.join(u'|');
     }
     return rows;
@@ -67,12 +82,13 @@ TEST(ExplainView, ShowsEachFigureWithItsChineseSteps) {
     form.setEditText(u"edJG"_s, u"10"_s);
     SetArmour(form, u"10");
     ExplainView view(form);
-    QTreeWidget* tree = Find<QTreeWidget>(&view, "treeSteps");
+    ShowAndWait(view);
+    QTreeView* tree = Find<QTreeView>(&view, "treeSteps");
     EXPECT_EQ(TopLevelTexts(tree),
               QStringList({"PG下限 = 16", "PG上限 = 32", "YG下限 = 10", "YG上限 = 24", "总攻 = 82",
                            "生命 = 86", "精气 = 63", "体力 = 54", "负重 = 155", "防御 = 55",
                            "总伤下限 = 60", "总伤上限 = 134"}));
-    const QStringList defence = StepRows(tree->topLevelItem(9));
+    const QStringList defence = StepRows(Figure(tree, 9));
     EXPECT_EQ(
         defence.value(0),
         "输入：筋骨 = 10，头盔 = 10，甲 = 10，靴 = 10，腰带 = 10，其他 = 10，仙族 = 未勾选||||");
@@ -82,6 +98,12 @@ TEST(ExplainView, ShowsEachFigureWithItsChineseSteps) {
     EXPECT_TRUE(defence.contains("防御|装备部分 + 筋骨加成|55.49999619|四舍六入五成双|55"));
     EXPECT_TRUE(defence.contains("比率|防御 ÷ 装备防御和|1.1|单精度舍入|1.100000024，显示为 1.10"));
     EXPECT_EQ(Find<QLabel>(&view, "lblStatus")->text(), u"十二项数值均已算出。"_s);
+    // One line a row: a formula cut short for want of room is whole in its tooltip.
+    EXPECT_TRUE(tree->uniformRowHeights());
+    EXPECT_FALSE(tree->wordWrap());
+    const QModelIndex formula = tree->model()->index(3, 1, Figure(tree, 9));
+    EXPECT_FALSE(formula.data().toString().isEmpty());
+    EXPECT_EQ(formula.data(Qt::ToolTipRole), formula.data());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
@@ -111,19 +133,24 @@ TEST_P(ExplainViewWords, ShowNoIdentifierOfTheCode) {
         form.setValue(*field, QString::fromUtf8(value));
     }
     ExplainView view(form);
-    QTreeWidget* tree = Find<QTreeWidget>(&view, "treeSteps");
-    ASSERT_EQ(tree->topLevelItemCount(), GetParam().figuresReached);
+    ShowAndWait(view);
+    QTreeView* tree = Find<QTreeView>(&view, "treeSteps");
+    const QAbstractItemModel* model = tree->model();
+    ASSERT_EQ(model->rowCount(), GetParam().figuresReached);
 
     QStringList texts;
-    for (int c = 0; c < tree->columnCount(); ++c) texts << tree->headerItem()->text(c);
+    for (int c = 0; c < model->columnCount(); ++c)
+        texts << model->headerData(c, Qt::Horizontal).toString();
     texts << Find<QLabel>(&view, "lblHint")->text()
           << Find<QCheckBox>(&view, "chkExpandAll")->text();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* figure = tree->topLevelItem(i);
-        texts << figure->text(0);
-        for (int j = 0; j < figure->childCount(); ++j) {
-            for (int c = 0; c < tree->columnCount(); ++c)
-                texts << figure->child(j)->text(c) << figure->child(j)->toolTip(c);
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex figure = Figure(tree, i);
+        texts << figure.data().toString();
+        for (int j = 0; j < model->rowCount(figure); ++j) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex step = model->index(j, c, figure);
+                texts << step.data().toString() << step.data(Qt::ToolTipRole).toString();
+            }
         }
     }
     for (const QString& text : texts)
@@ -152,28 +179,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExplainView, OpensOneFigureAtATimeUnlessAllAreAsked) {
     MemoryForm form(lanyue::kMainFields);
     ExplainView view(form);
-    QTreeWidget* tree = Find<QTreeWidget>(&view, "treeSteps");
+    ShowAndWait(view);
+    QTreeView* tree = Find<QTreeView>(&view, "treeSteps");
     QCheckBox* all = Find<QCheckBox>(&view, "chkExpandAll");
-    tree->topLevelItem(0)->setExpanded(true);
-    tree->topLevelItem(9)->setExpanded(true);
-    EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
-    EXPECT_TRUE(tree->topLevelItem(9)->isExpanded());
+    const int figures = tree->model()->rowCount();
+    ASSERT_EQ(figures, 12);
+    tree->expand(Figure(tree, 0));
+    tree->expand(Figure(tree, 9));
+    EXPECT_FALSE(tree->isExpanded(Figure(tree, 0)));
+    EXPECT_TRUE(tree->isExpanded(Figure(tree, 9)));
 
-    view.refresh();  // the open figure stays open
-    EXPECT_TRUE(tree->topLevelItem(9)->isExpanded());
-    EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
+    RefreshAndWait(view);  // the open figure stays open
+    EXPECT_TRUE(tree->isExpanded(Figure(tree, 9)));
+    EXPECT_FALSE(tree->isExpanded(Figure(tree, 0)));
 
     all->setChecked(true);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        EXPECT_TRUE(tree->topLevelItem(i)->isExpanded());
-    view.refresh();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        EXPECT_TRUE(tree->topLevelItem(i)->isExpanded());
+    for (int i = 0; i < figures; ++i) EXPECT_TRUE(tree->isExpanded(Figure(tree, i)));
+    RefreshAndWait(view);
+    for (int i = 0; i < figures; ++i) EXPECT_TRUE(tree->isExpanded(Figure(tree, i)));
 
-    tree->setCurrentItem(tree->topLevelItem(3)->child(1));
+    tree->setCurrentIndex(tree->model()->index(1, 0, Figure(tree, 3)));
     all->setChecked(false);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        EXPECT_EQ(tree->topLevelItem(i)->isExpanded(), i == 3) << i;
+    for (int i = 0; i < figures; ++i) EXPECT_EQ(tree->isExpanded(Figure(tree, i)), i == 3) << i;
 }
 
 // The columns open as wide as the view itself makes them once every step
@@ -182,13 +209,13 @@ TEST(ExplainView, OpensWithColumnsWideEnoughForEveryStep) {
     MemoryForm form(lanyue::kMainFields);
     ExplainView view(form);
     view.resize(1600, 4000);  // every step row on screen, for the view's own measure
-    view.show();
-    QTreeWidget* tree = Find<QTreeWidget>(&view, "treeSteps");
+    ShowAndWait(view);
+    QTreeView* tree = Find<QTreeView>(&view, "treeSteps");
     QHeaderView* header = tree->header();
     QList<int> opened;
     for (int c = 0; c < 4; ++c) opened << header->sectionSize(c);
 
-    view.refresh();  // a refresh keeps the widths
+    RefreshAndWait(view);  // a refresh keeps the widths
     for (int c = 0; c < 4; ++c) EXPECT_EQ(header->sectionSize(c), opened[c]) << c;
 
     Find<QCheckBox>(&view, "chkExpandAll")->setChecked(true);
@@ -205,16 +232,17 @@ TEST(ExplainView, ShowsTheFiguresReachedAndWhatStoppedTheRest) {
     lanyue::test::CapturedDialogs& dialogs = lanyue::test::CaptureDialogs();
     MemoryForm form(lanyue::kMainFields);
     ExplainView view(form);
+    ShowAndWait(view);
     SetArmour(form, u"0");
-    view.refresh();
-    QTreeWidget* tree = Find<QTreeWidget>(&view, "treeSteps");
-    EXPECT_EQ(tree->topLevelItemCount(), 9);  // up to 负重
+    RefreshAndWait(view);
+    QTreeView* tree = Find<QTreeView>(&view, "treeSteps");
+    EXPECT_EQ(tree->model()->rowCount(), 9);  // up to 负重
     EXPECT_EQ(Find<QLabel>(&view, "lblStatus")->text(),
               u"计算在此停止：Floating point division by zero."_s);
 
     form.setEditText(u"edTP"_s, QString());
-    view.refresh();
-    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    RefreshAndWait(view);
+    EXPECT_EQ(tree->model()->rowCount(), 0);
     EXPECT_EQ(Find<QLabel>(&view, "lblStatus")->text(), u"计算在此停止：体魄值输入有误!"_s);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
@@ -225,9 +253,10 @@ TEST(ExplainView, ReadsTheMainWindow) {
     lanyue::test::CaptureDialogs();
     lanyue::ui::MainWindow window;
     ExplainView view(window);
+    ShowAndWait(view);
     Find<QLineEdit>(&window, "edDJ")->setText(u"99"_s);
-    view.refresh();
-    EXPECT_EQ(Find<QTreeWidget>(&view, "treeSteps")->topLevelItem(8)->text(0), u"负重 = 645"_s);
+    RefreshAndWait(view);
+    EXPECT_EQ(Figure(Find<QTreeView>(&view, "treeSteps"), 8).data().toString(), u"负重 = 645"_s);
 }
 
 class CompareViewTest : public lanyue::test::WindowTest {
@@ -240,48 +269,70 @@ protected:
         return path;
     }
 
-    QString FigureRow(CompareView& view, int row) {
-        QTableWidget* figures = Find<QTableWidget>(&view, "tblFigures");
+    // A view shown, as its tab shows it, once it has compared.
+    static void ShowAndWait(CompareView& view) {
+        view.show();
+        ASSERT_TRUE(lanyue::test::WaitUntilIdle(&view));
+    }
+    static void Settle(CompareView& view) { ASSERT_TRUE(lanyue::test::WaitUntilIdle(&view)); }
+
+    static QString FigureRow(CompareView& view, int row) {
+        const QAbstractItemModel* figures = lanyue::test::TableOf(&view, "tblFigures");
         QStringList cells;
-        for (int c = 0; c < 4; ++c) cells << figures->item(row, c)->text();
+        for (int c = 0; c < 4; ++c) cells << lanyue::test::CellText(figures, row, c);
         return cells.join(u'|');
+    }
+    static QString InputText(CompareView& view, int row, int column) {
+        return lanyue::test::CellText(lanyue::test::TableOf(&view, "tblInputs"), row, column);
+    }
+    static int Rows(CompareView& view, const char* table) {
+        return lanyue::test::RowCount(lanyue::test::TableOf(&view, table));
+    }
+    // Marked the higher of its pair: bold, as the table draws it.
+    static bool Bold(CompareView& view, int row, int column) {
+        return lanyue::test::TableOf(&view, "tblFigures")
+            ->index(row, column)
+            .data(Qt::FontRole)
+            .value<QFont>()
+            .bold();
     }
 };
 
 TEST_F(CompareViewTest, ComparesWithAChosenFile) {
     MemoryForm form(lanyue::kMainFields);
     CompareView view(form);
+    ShowAndWait(view);
     dialogs_->nextOpenPath = SaveSettings(WorkFile(u"99J.txt"_s), {{"edDJ", u"99"_s}});
     Find<QPushButton>(&view, "btnChooseFile")->click();
     ASSERT_EQ(dialogs_->openRequests.size(), 1);
     EXPECT_EQ(view.comparedFile(), dialogs_->nextOpenPath);
+    Settle(view);
 
-    QTableWidget* inputs = Find<QTableWidget>(&view, "tblInputs");
-    ASSERT_EQ(inputs->rowCount(), 1);
-    EXPECT_EQ(inputs->item(0, 0)->text(), u"等级"_s);
-    EXPECT_EQ(inputs->item(0, 1)->text(), u"99"_s);
-    EXPECT_EQ(inputs->item(0, 2)->text(), u"1"_s);
+    ASSERT_EQ(Rows(view, "tblInputs"), 1);
+    EXPECT_EQ(InputText(view, 0, 0), u"等级"_s);
+    EXPECT_EQ(InputText(view, 0, 1), u"99"_s);
+    EXPECT_EQ(InputText(view, 0, 2), u"1"_s);
 
     EXPECT_EQ(FigureRow(view, 5), u"生命|310|75|-235"_s);
     EXPECT_EQ(FigureRow(view, 8), u"负重|645|155|-490"_s);
     EXPECT_EQ(FigureRow(view, 9), u"防御|280|280|0"_s);
-    QTableWidget* figures = Find<QTableWidget>(&view, "tblFigures");
-    EXPECT_TRUE(figures->item(8, 1)->font().bold());  // the file's load is higher
-    EXPECT_FALSE(figures->item(8, 2)->font().bold());
-    EXPECT_FALSE(figures->item(9, 1)->font().bold());  // equal: neither
-    EXPECT_FALSE(figures->item(9, 2)->font().bold());
+    EXPECT_TRUE(Bold(view, 8, 1));  // the file's load is higher
+    EXPECT_FALSE(Bold(view, 8, 2));
+    EXPECT_FALSE(Bold(view, 9, 1));  // equal: neither
+    EXPECT_FALSE(Bold(view, 9, 2));
     EXPECT_EQ(Find<QLabel>(&view, "lblStatus")->text(), u"有 1 项输入不同。"_s);
 
     // Current values that change follow on refresh; the file is read again.
     form.setEditText(u"edDJ"_s, u"99"_s);
     form.setChecked(u"chkXZ"_s, true);
     view.refresh();
-    ASSERT_EQ(inputs->rowCount(), 1);
-    EXPECT_EQ(inputs->item(0, 0)->text(), u"仙族"_s);
-    EXPECT_EQ(inputs->item(0, 1)->text(), u"未勾选"_s);
-    EXPECT_EQ(inputs->item(0, 2)->text(), u"勾选"_s);
+    Settle(view);
+    ASSERT_EQ(Rows(view, "tblInputs"), 1);
+    EXPECT_EQ(InputText(view, 0, 0), u"仙族"_s);
+    EXPECT_EQ(InputText(view, 0, 1), u"未勾选"_s);
+    EXPECT_EQ(InputText(view, 0, 2), u"勾选"_s);
     EXPECT_EQ(FigureRow(view, 9), u"防御|280|281|+1"_s);
-    EXPECT_TRUE(figures->item(9, 2)->font().bold());
+    EXPECT_TRUE(Bold(view, 9, 2));
 
     // A cancelled dialog keeps the file.
     const QString chosen = view.comparedFile();
@@ -302,26 +353,36 @@ TEST_F(CompareViewTest, MarksTheHigherSideBeyondSixtyFourBits) {
     SaveSettings(ConfigPath(),
                  {{"edDJ", u"99"_s}, {"edTP", u"2000000000"_s}, {"edSMB", u"5.5e10"_s}});
     CompareView view(form);
+    ShowAndWait(view);
     EXPECT_EQ(FigureRow(view, 5),
               u"生命|8800000145250000235|-8800000113249999765|-17600000258500000000"_s);
-    QTableWidget* figures = Find<QTableWidget>(&view, "tblFigures");
-    EXPECT_EQ(figures->item(5, 1)->toolTip(), u"较高"_s);
-    EXPECT_TRUE(figures->item(5, 1)->font().bold());
-    EXPECT_FALSE(figures->item(5, 2)->font().bold());
+    EXPECT_EQ(
+        lanyue::test::CellText(lanyue::test::TableOf(&view, "tblFigures"), 5, 1, Qt::ToolTipRole),
+        u"较高"_s);
+    EXPECT_TRUE(Bold(view, 5, 1));
+    EXPECT_FALSE(Bold(view, 5, 2));
 }
 
 TEST_F(CompareViewTest, ComparesWithConfigTxtAndSaysWhenItIsMissing) {
     QFile::remove(ConfigPath());
     MemoryForm form(lanyue::kMainFields);
     CompareView view(form);
+    ShowAndWait(view);
     EXPECT_EQ(view.comparedFile(), ConfigPath());
     EXPECT_EQ(Find<QLabel>(&view, "lblStatus")->text(),
               u"无法读取对比文件：Cannot open file %1."_s.arg(lanyue::test::Native(ConfigPath())));
-    EXPECT_EQ(Find<QTableWidget>(&view, "tblFigures")->rowCount(), 0);
+    EXPECT_EQ(Rows(view, "tblFigures"), 0);
+    // Empty, the tables still have their column headers.
+    const QAbstractItemModel* figures = lanyue::test::TableOf(&view, "tblFigures");
+    EXPECT_EQ(figures->columnCount(), 4);
+    EXPECT_EQ(lanyue::test::HeaderText(figures, 1), u"对比文件"_s);
+    EXPECT_EQ(lanyue::test::HeaderText(lanyue::test::TableOf(&view, "tblInputs"), 0),
+              u"不同的输入"_s);
 
     SaveSettings(ConfigPath(), {});
     Find<QPushButton>(&view, "btnCompareConfig")->click();
-    EXPECT_EQ(Find<QTableWidget>(&view, "tblInputs")->rowCount(), 0);
+    Settle(view);
+    EXPECT_EQ(Rows(view, "tblInputs"), 0);
     EXPECT_EQ(FigureRow(view, 11), u"总伤上限|134|134|0"_s);
     EXPECT_EQ(Find<QLabel>(&view, "lblStatus")->text(), u"输入与对比文件相同。"_s);
     EXPECT_TRUE(dialogs_->messages.isEmpty());
@@ -338,14 +399,30 @@ TEST_F(CompareViewTest, ShowsNoFiguresForASideThatStops) {
                                 {"edFYQT", u"0"_s},
                                 {"edTP", u"3"_s}});
     CompareView view(form);
+    ShowAndWait(view);
     EXPECT_EQ(FigureRow(view, 0), u"PG下限|—|—|—"_s);
     EXPECT_EQ(Find<QLabel>(&view, "lblStatus")->text(),
               u"对比文件的计算未完成：Floating point division by zero.\n"
               "当前数值的计算未完成：体魄值输入有误!"_s);
-    QTableWidget* inputs = Find<QTableWidget>(&view, "tblInputs");
-    ASSERT_GE(inputs->rowCount(), 1);
-    EXPECT_EQ(inputs->item(0, 0)->text(), u"体魄"_s);
-    EXPECT_EQ(inputs->item(0, 2)->text(), u"（空）"_s);
+    ASSERT_GE(Rows(view, "tblInputs"), 1);
+    EXPECT_EQ(InputText(view, 0, 0), u"体魄"_s);
+    EXPECT_EQ(InputText(view, 0, 2), u"（空）"_s);
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
+// Out of sight the view reads no file: a refresh marks it stale, and it
+// compares once it shows.
+TEST_F(CompareViewTest, AHiddenViewComparesWhenItShows) {
+    MemoryForm form(lanyue::kMainFields);
+    CompareView view(form);
+    SaveSettings(ConfigPath(), {{"edDJ", u"99"_s}});
+    view.refresh();
+    EXPECT_FALSE(view.findChild<lanyue::ui::BackgroundJob*>()->isBusy());
+    EXPECT_EQ(Rows(view, "tblFigures"), 0);
+    ShowAndWait(view);
+    EXPECT_EQ(Rows(view, "tblFigures"), 12);
+    EXPECT_EQ(InputText(view, 0, 0), u"等级"_s);
     EXPECT_TRUE(dialogs_->messages.isEmpty());
     EXPECT_TRUE(dialogs_->errors.isEmpty());
 }

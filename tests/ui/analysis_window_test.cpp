@@ -5,6 +5,7 @@
 #include "ui/analysis/analysis_window.h"
 
 #include <QtCore/qtestsupport_core.h>
+#include <QtWidgets/qtestsupport_widgets.h>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -15,12 +16,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
+#include <atomic>
 #include <memory>
 #include <ostream>
 
 #include "core/settings_file.h"
+#include "ui/analysis/background_job.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -68,9 +72,8 @@ protected:
     // Lets the debounce timer fire and the computations end, the way the
     // event loop would.
     static void Settle(AnalysisWindow* window) { ASSERT_TRUE(lanyue::test::WaitUntilIdle(window)); }
-    static QString CellText(QTableWidget* table, int row, int column) {
-        const QTableWidgetItem* item = table->item(row, column);
-        return item ? item->text() : QString();
+    static QString CellText(const QWidget* window, const char* table, int row, int column) {
+        return lanyue::test::CellText(lanyue::test::TableOf(window, table), row, column);
     }
 };
 
@@ -100,15 +103,20 @@ TEST_F(AnalysisWindowTest, OneNonModalWindowThatASecondClickRaises) {
 
 TEST_F(AnalysisWindowTest, PointValuesFollowTheMainWindowAfterAPause) {
     AnalysisWindow* window = Open();
-    auto* values = In<QTableWidget>(window, "tblPointValues");
     // Built-in sheet: +1 体魄 gives life 75 → 85, +10 筋骨 defence 280 → 297.
-    EXPECT_EQ(CellText(values, 0, kLifeColumn), u"+10"_s);
-    EXPECT_EQ(CellText(values, 6, kDefenceColumn), u"+17"_s);
+    EXPECT_EQ(CellText(window, "tblPointValues", 0, kLifeColumn), u"+10"_s);
+    EXPECT_EQ(CellText(window, "tblPointValues", 6, kDefenceColumn), u"+17"_s);
+    const QAbstractItemModel* values = lanyue::test::TableOf(window, "tblPointValues");
+    EXPECT_EQ(lanyue::test::HeaderText(values, 6, Qt::Vertical), u"筋骨 +10"_s);
+    EXPECT_EQ(lanyue::test::HeaderText(values, 10), u"总伤\n下限"_s);
+    EXPECT_TRUE(values->index(0, kLifeColumn).data(Qt::FontRole).value<QFont>().bold())
+        << "a gain is bold";
 
     Type("edSMB", u"0"_s);  // life without its 20%: +8 per 体魄
-    EXPECT_EQ(CellText(values, 0, kLifeColumn), u"+10"_s) << "updated before the pause";
+    EXPECT_EQ(CellText(window, "tblPointValues", 0, kLifeColumn), u"+10"_s)
+        << "updated before the pause";
     Settle(window);
-    EXPECT_EQ(CellText(values, 0, kLifeColumn), u"+8"_s);
+    EXPECT_EQ(CellText(window, "tblPointValues", 0, kLifeColumn), u"+8"_s);
 
     Type("edLL", u"5"_s);  // one point spent: 12 left to plan
     Settle(window);
@@ -136,7 +144,7 @@ TEST_F(AnalysisWindowTest, StatusLineSaysWhatStopsAFigure) {
     Type("edDFFY", u"-3"_s);
     Settle(window);
     EXPECT_TRUE(status->text().contains(u"力量 +10 无法计算：Floating point division by zero"_s));
-    EXPECT_EQ(CellText(In<QTableWidget>(window, "tblPointValues"), 5, kLifeColumn), u"—"_s);
+    EXPECT_EQ(CellText(window, "tblPointValues", 5, kLifeColumn), u"—"_s);
 
     In<QLineEdit>(window, "edMindefence")->setText(u"100000"_s);
     Settle(window);
@@ -148,9 +156,8 @@ TEST_F(AnalysisWindowTest, ApplyWritesTheBestSplitAndTheFreePointsFollow) {
     AnalysisWindow* window = Open();
     auto* apply = In<QPushButton>(window, "btnApply");
     // Built-in sheet, 13 free points, damage: all of them on 元神.
-    auto* plan = In<QTableWidget>(window, "tblPlan");
-    EXPECT_EQ(CellText(plan, 0, 3), u"4"_s);
-    EXPECT_EQ(CellText(plan, 1, 3), u"17"_s);
+    EXPECT_EQ(CellText(window, "tblPlan", 0, 3), u"4"_s);
+    EXPECT_EQ(CellText(window, "tblPlan", 1, 3), u"17"_s);
     ASSERT_TRUE(apply->isEnabled());
     apply->click();
     EXPECT_EQ(In<QLineEdit>(main_.get(), "edTP")->text(), u"3"_s);
@@ -164,9 +171,100 @@ TEST_F(AnalysisWindowTest, ApplyWritesTheBestSplitAndTheFreePointsFollow) {
     In<QSpinBox>(window, "spnPoints")->setValue(20);
     In<QComboBox>(window, "cmbObjective")->setCurrentIndex(2);
     Settle(window);
-    EXPECT_EQ(CellText(plan, 1, 0), u"23"_s);
+    EXPECT_EQ(CellText(window, "tblPlan", 1, 0), u"23"_s);
     apply->click();
     EXPECT_EQ(In<QLineEdit>(main_.get(), "edTP")->text(), u"23"_s);
+}
+
+// Counts the computations the window starts away from its thread, without
+// holding them.
+class CountedComputations {
+public:
+    CountedComputations() {
+        lanyue::ui::BackgroundJob::setTestGate([count = count_](std::stop_token) { ++*count; });
+    }
+    ~CountedComputations() { lanyue::ui::BackgroundJob::setTestGate({}); }
+    CountedComputations(const CountedComputations&) = delete;
+    CountedComputations& operator=(const CountedComputations&) = delete;
+
+    int count() const { return count_->load(); }
+    void reset() { count_->store(0); }
+
+private:
+    std::shared_ptr<std::atomic<int>> count_ = std::make_shared<std::atomic<int>>(0);
+};
+
+// The first figure's load in 明细, as its tree shows it.
+QString ShownLoad(const QWidget* window) {
+    const QAbstractItemModel* steps = lanyue::test::TableOf(window, "treeSteps");
+    return steps && steps->rowCount() > 8 ? steps->index(8, 0).data().toString() : QString();
+}
+
+// A key computes the tab in front only; a tab out of sight keeps what it
+// showed and computes when it shows.
+TEST_F(AnalysisWindowTest, AKeyComputesTheTabInFrontAndAHiddenTabWhenItShows) {
+    AnalysisWindow* window = Open();
+    auto* tabs = In<QTabWidget>(window, "tabAnalysis");
+    EXPECT_EQ(ShownLoad(window), QString()) << "明细 has never shown";
+    tabs->setCurrentIndex(1);
+    Settle(window);
+    const QString load = ShownLoad(window);
+    ASSERT_FALSE(load.isEmpty());
+
+    tabs->setCurrentIndex(0);
+    Settle(window);
+    Type("edDJ", u"99"_s);
+    Settle(window);
+    EXPECT_EQ(ShownLoad(window), load) << "明细 is out of sight";
+    tabs->setCurrentIndex(1);
+    Settle(window);
+    EXPECT_EQ(ShownLoad(window), u"负重 = 645"_s);
+
+    // What one key starts, with each tab in front: 加点 its point values and
+    // its plan; 曲线 its curves, then its table; 明细 and 对比 one computation;
+    // 历史, which does not follow the sheet, none.
+    struct Row {
+        int tab;
+        int computations;
+    };
+    CountedComputations counted;
+    int points = 10;
+    for (const Row row : {Row{0, 2}, Row{1, 1}, Row{2, 1}, Row{3, 2}, Row{5, 0}}) {
+        tabs->setCurrentIndex(row.tab);
+        Settle(window);
+        counted.reset();
+        Type("edLL", QString::number(++points));
+        Settle(window);
+        EXPECT_EQ(counted.count(), row.computations) << tabs->tabText(row.tab).toStdString();
+    }
+}
+
+// Tab and Shift+Tab leave 加点's tables for the controls around them,
+// instead of walking their cells.
+TEST_F(AnalysisWindowTest, TabLeavesThePointsTables) {
+    AnalysisWindow* window = Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* apply = In<QPushButton>(window, "btnApply");
+    ASSERT_TRUE(apply->isEnabled());
+    struct Row {
+        const char* table;
+        int key;
+        const char* reached;
+    };
+    for (const Row row :
+         {Row{"tblPlan", Qt::Key_Tab, "btnApply"}, Row{"tblPlan", Qt::Key_Backtab, "edMindefence"},
+          Row{"tblPointValues", Qt::Key_Tab, "chkFreePoints"}}) {
+        auto* table = In<QWidget>(window, row.table);
+        table->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([table] { return table->hasFocus(); }));
+        lanyue::test::SendKey(table, row.key);
+        EXPECT_EQ(QApplication::focusWidget(), In<QWidget>(window, row.reached))
+            << row.table << " " << row.key << ": "
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : std::string("nothing"));
+    }
 }
 
 }  // namespace

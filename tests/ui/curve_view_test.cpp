@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <ostream>
@@ -28,7 +29,6 @@
 #include "core/numeric.h"
 #include "test_support.h"
 #include "ui/analysis/analysis_window.h"
-#include "ui/analysis/compare_view.h"
 #include "ui/widgets/chart_widget.h"
 #include "ui_test_support.h"
 
@@ -53,6 +53,9 @@ protected:
         ASSERT_NE(window_, nullptr);
         view_ = Find<CurveView>(window_, "tabCurve");
         ASSERT_NE(view_, nullptr);
+        // Out of sight the tab computes nothing: it computes once in front.
+        EXPECT_TRUE(view_->curves().current.empty());
+        Find<QTabWidget>(window_, "tabAnalysis")->setCurrentWidget(view_);
         Settle();
         model_ = Find<QTableView>(view_, "tblCurve")->model();
     }
@@ -75,7 +78,7 @@ protected:
         Find<QSpinBox>(view_, "spnCurveTo")->setValue(to);
         Settle();
     }
-    // Ticks exactly these figures.
+    // Ticks exactly these figures, and lets the table follow.
     void Show(std::initializer_list<lanyue::Figure> figures) {
         auto* list = Find<QListWidget>(view_, "lstCurveFigures");
         for (int i = 0; i < list->count(); ++i) {
@@ -83,6 +86,7 @@ protected:
                                       static_cast<lanyue::Figure>(i)) != figures.end();
             list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         }
+        Settle();
     }
     QStringList Row(int row) const {
         QStringList cells;

@@ -27,9 +27,10 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 #include <tuple>
 
 #include "core/display_settings.h"
@@ -426,15 +427,16 @@ TEST_F(DisplayWindowTest, AnalysisColoursReadInBothThemes) {
         ui::AnalysisWindow* analysis = OpenAnalysis();
         ASSERT_NE(analysis, nullptr);
         analysis->refresh();
+        ASSERT_TRUE(WaitUntilIdle(analysis));
         int coloured = 0;
-        for (const QTableWidget* table : analysis->findChildren<QTableWidget*>()) {
+        for (const QTableView* table : analysis->findChildren<QTableView*>()) {
             const QColor base = table->palette().color(QPalette::Base);
-            for (int r = 0; r < table->rowCount(); ++r) {
-                for (int c = 0; c < table->columnCount(); ++c) {
-                    const QTableWidgetItem* item = table->item(r, c);
-                    if (!item) continue;
-                    const QBrush fore = item->foreground();
-                    const QBrush back = item->background();
+            const QAbstractItemModel* cells = table->model();
+            for (int r = 0; r < cells->rowCount(); ++r) {
+                for (int c = 0; c < cells->columnCount(); ++c) {
+                    const QModelIndex cell = cells->index(r, c);
+                    const QBrush fore = cell.data(Qt::ForegroundRole).value<QBrush>();
+                    const QBrush back = cell.data(Qt::BackgroundRole).value<QBrush>();
                     if (fore.style() == Qt::NoBrush && back.style() == Qt::NoBrush) continue;
                     ++coloured;
                     const QColor text = fore.style() == Qt::NoBrush
@@ -627,6 +629,26 @@ protected:
         return analysis;
     }
 
+    // Waits until 分析's layout has settled around the tab in front, once
+    // the tab has shown what it computes: a round of the layouts' pending
+    // requests changes neither the tab's size nor the window's scroll range,
+    // and that range is what the tab's width leaves over.
+    static bool SettleLayout(ui::AnalysisWindow* analysis) {
+        if (!WaitUntilIdle(analysis)) return false;
+        auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
+        auto* window = Find<QScrollArea>(analysis, "scrAnalysis");
+        std::optional<std::pair<QSize, int>> last;
+        return QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const std::pair now{tabs->size(), window->horizontalScrollBar()->maximum()};
+            const bool settled =
+                last == now &&
+                now.second == std::max(0, window->widget()->width() - window->viewport()->width());
+            last = now;
+            return settled;
+        });
+    }
+
     // Neither the window's scroll area nor a table or tree of these tabs has
     // anything to scroll sideways, each tab shown in turn.
     static void ExpectNoSidewaysScroll(ui::AnalysisWindow* analysis,
@@ -635,8 +657,8 @@ protected:
         auto* window = Find<QScrollArea>(analysis, "scrAnalysis");
         for (int tab : shown) {
             tabs->setCurrentIndex(tab);
-            QCoreApplication::processEvents();
             SCOPED_TRACE(tabs->tabText(tab).toStdString());
+            EXPECT_TRUE(SettleLayout(analysis));
             EXPECT_EQ(window->horizontalScrollBar()->maximum(), 0)
                 << "the tab needs " << tabs->minimumSizeHint().width() << ", gets "
                 << window->viewport()->width();
@@ -675,8 +697,8 @@ TEST_F(OnScreen, NoTabOfAnalysisScrollsSideways) {
     ExpectNoSidewaysScroll(analysis, {0, 1, 2, 3});
     // Nor is a row of 加点's tables cut off below: the window scrolls first.
     Find<QTabWidget>(analysis, "tabAnalysis")->setCurrentIndex(0);
-    QCoreApplication::processEvents();
-    for (const QTableWidget* table : analysis->findChildren<QTableWidget*>()) {
+    EXPECT_TRUE(SettleLayout(analysis));
+    for (const QTableView* table : analysis->findChildren<QTableView*>()) {
         if (!table->isVisible()) continue;
         EXPECT_GE(table->viewport()->height(), table->verticalHeader()->length())
             << table->objectName().toStdString();
@@ -793,6 +815,7 @@ TEST_F(OnScreen, Pictures) {
         ASSERT_NE(analysis, nullptr);
         Find<QPushButton>(main_.get(), "btnCal")->click();
         analysis->refresh();
+        ASSERT_TRUE(WaitUntilIdle(analysis));
         QCoreApplication::processEvents();
         const QRect both = main_->geometry() | analysis->geometry();
         QPixmap picture(both.size());

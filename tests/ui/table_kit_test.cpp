@@ -122,7 +122,30 @@ TEST(TableKitTest, ColumnsHoldTheirWidestTextAndFollowTheFont) {
     model.setContent(TableContent{Sample().columns, {}, {}});
     QFont bold = view.font();
     bold.setBold(true);
-    EXPECT_GT(view.columnWidth(1), QFontMetrics(bold).horizontalAdvance(u"+0000"_s));
+    const int least = QFontMetrics(bold).horizontalAdvance(u"+0000"_s);
+    EXPECT_GT(view.columnWidth(1), least);
+    // Filled, a column of short figures is as narrow as they are.
+    TableContent shortFigures{{u"甲"_s}, {{NumberCell(u"+1"_s)}}, {}};
+    model.setContent(shortFigures);
+    EXPECT_LT(view.columnWidth(0), least);
+}
+
+// Before it is first shown (when its window sizes itself by it), a table
+// that fits its contents asks for its headers too: the row names where it
+// shows them, and the column headers.
+TEST(TableKitTest, AFittedTableAsksForItsHeadersBeforeItShows) {
+    TableModel model;
+    TableView view(&model, u"tblSample"_s, u"样例"_s, TableView::Sizing::FitsContents);
+    TableContent content = Sample();
+    content.rowNames = {u"一个很长很长的行名"_s, u"乙"_s};
+    model.setContent(content);
+    const QSize bare = view.sizeHint();
+    EXPECT_GE(bare.height(), view.horizontalHeader()->sizeHint().height() + 2 * view.rowHeight(0));
+    view.showRowHeaders();
+    ASSERT_FALSE(view.isVisible());
+    const int names = view.fontMetrics().horizontalAdvance(u"一个很长很长的行名"_s);
+    EXPECT_GE(view.sizeHint().width(), bare.width() + names);
+    EXPECT_EQ(view.minimumSizeHint(), view.sizeHint());
 }
 
 // A screen reader reads the table with its column headers and row names,
@@ -154,6 +177,24 @@ TEST(TableKitTest, AScreenReaderGetsTheTableWithItsHeaders) {
     EXPECT_EQ(place->columnHeaderCells().first()->text(QAccessible::Name), u"生命"_s);
     ASSERT_EQ(place->rowHeaderCells().size(), 1);
     EXPECT_EQ(place->rowHeaderCells().first()->text(QAccessible::Name), u"当前"_s);
+}
+
+// A caption shown on two lines ("总伤\n上限") is heard as one word.
+TEST(TableKitTest, ATwoLineCaptionIsHeardAsOne) {
+    TableModel model;
+    TableContent twoLines = Sample();
+    twoLines.columns[1] = u"总伤\n上限"_s;
+    model.setContent(twoLines);
+    TableView view(&model, u"tblSample"_s, u"样例"_s);
+    view.show();
+    QAccessibleTableCellInterface* cell = QAccessible::queryAccessibleInterface(&view)
+                                              ->tableInterface()
+                                              ->cellAt(0, 1)
+                                              ->tableCellInterface();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->columnHeaderCells().size(), 1);
+    EXPECT_EQ(cell->columnHeaderCells().first()->text(QAccessible::Name), u"总伤上限"_s);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), u"总伤\n上限"_s);
 }
 
 }  // namespace

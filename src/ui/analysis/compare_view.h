@@ -4,21 +4,26 @@
 // rules, as "装载配置" would load it, and both are evaluated: the inputs
 // whose values differ with their captions, then the twelve figures side by
 // side with the change from the file to the current values, the higher of
-// each pair marked. Each refresh() reads the file again; what cannot be
-// read or computed goes to the status line, never to a message box.
+// each pair marked. Each refresh() reads the file again and compares away
+// from the window's thread, which only sets the finished tables; hidden, a
+// refresh only marks the view stale, to be refreshed when it shows. What
+// cannot be read or computed goes to the status line, never to a message box.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
 #include "core/form_values.h"
-#include "core/memory_form.h"
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
 
 namespace lanyue::ui {
+
+class BackgroundJob;
+class TableModel;
+class TableView;
+struct Comparison;
 
 class CompareView : public QWidget {
     Q_OBJECT
@@ -35,16 +40,26 @@ public slots:
     void chooseFile();
     void compareWithConfig();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void showComparison(const Comparison& comparison);
+
     const FormValues& values_;
     QString path_;
     QString lastChosen_;
     QLabel* fileLabel_ = nullptr;
     QPushButton* chooseButton_ = nullptr;
     QPushButton* configButton_ = nullptr;
-    QTableWidget* inputsTable_ = nullptr;
-    QTableWidget* figuresTable_ = nullptr;
+    TableModel* inputsModel_ = nullptr;
+    TableView* inputsTable_ = nullptr;
+    TableModel* figuresModel_ = nullptr;
+    TableView* figuresTable_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    BackgroundJob* job_ = nullptr;
+    bool stale_ = true;
 };
 
 }  // namespace lanyue::ui

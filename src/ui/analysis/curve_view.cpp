@@ -1,18 +1,15 @@
 #include "ui/analysis/curve_view.h"
 
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
@@ -22,10 +19,10 @@
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "ui/analysis/background_job.h"
-#include "ui/analysis/compare_view.h"
 #include "ui/base/accessibility.h"
 #include "ui/base/app.h"
 #include "ui/widgets/chart_widget.h"
+#include "ui/widgets/table_kit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +32,10 @@ namespace {
 
 const QString kNone = u"—"_s;
 const QString kComparedSuffix = u"（对比）"_s;
+
+QString FileLabel(const QString& path) {
+    return path.isEmpty() ? u"未选对比文件"_s : u"对比文件："_s + QDir::toNativeSeparators(path);
+}
 
 // The figures a curve shows until the player picks others.
 constexpr Figure kDefaultFigures[] = {Figure::DamageUpper, Figure::Life};
@@ -72,75 +73,46 @@ QString Incomplete(const QString& whose, const Field& field,
         .arg(StopText(first->evaluation, StopWording::NamingField));
 }
 
+// The table of a curve set: x, then each chosen figure, then each again for
+// the compared file; "—" where the calculation does not complete. Empty
+// without a figure.
+TableContent CurveTable(const CurveSet& curves, const std::vector<Figure>& figures,
+                        std::stop_token stop) {
+    TableContent content;
+    if (figures.empty() || !curves.field) return content;
+    const bool withCompared = !curves.compared.empty();
+    content.columns << curves.field->captionText();
+    for (const Figure figure : figures) content.columns << FigureLabel(figure);
+    if (withCompared)
+        for (const Figure figure : figures)
+            content.columns << FigureLabel(figure) + kComparedSuffix;
+    content.cells.reserve(qsizetype(curves.current.size()));
+    for (std::size_t row = 0; row < curves.current.size() && !stop.stop_requested(); ++row) {
+        QList<TableCell> cells;
+        cells.reserve(content.columns.size());
+        cells << NumberCell(IntToStr(curves.current[row].x));
+        auto add = [&cells, &figures](const CurvePoint& point) {
+            for (const Figure figure : figures) {
+                const auto value = FigureAt(point, figure);
+                cells << NumberCell(value ? IntToStr(*value) : kNone);
+            }
+        };
+        add(curves.current[row]);
+        if (withCompared) add(curves.compared[row]);
+        content.cells.append(std::move(cells));
+    }
+    return content;
+}
+
 // The table asks for a few rows only, so that the tab is no taller than the
 // window's other tabs; the splitter gives it more.
-class CompactTable : public QTableView {
+class CompactTable : public TableView {
 public:
+    using TableView::TableView;
     QSize sizeHint() const override { return {360, 120}; }
 };
 
 }  // namespace
-
-// The table of a curve set: x, then each chosen figure, then each again for
-// the compared file; "—" where the calculation does not complete.
-class CurveTableModel : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void show(const CurveSet* curves, std::vector<Figure> figures) {
-        beginResetModel();
-        curves_ = curves;
-        figures_ = std::move(figures);
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() || !curves_ ? 0 : int(curves_->current.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        if (parent.isValid() || !curves_) return 0;
-        const int sets = curves_->compared.empty() ? 1 : 2;
-        return 1 + sets * int(figures_.size());
-    }
-
-    QString text(int row, int column) const {
-        const CurvePoint& point = curves_->current[std::size_t(row)];
-        if (column == 0) return IntToStr(point.x);
-        const std::size_t f = std::size_t(column - 1) % figures_.size();
-        const bool compared = std::size_t(column - 1) >= figures_.size();
-        const auto value =
-            FigureAt(compared ? curves_->compared[std::size_t(row)] : point, figures_[f]);
-        return value ? IntToStr(*value) : kNone;
-    }
-
-    QString caption(int column) const {
-        if (column == 0) return curves_->field->captionText();
-        const std::size_t f = std::size_t(column - 1) % figures_.size();
-        const bool compared = std::size_t(column - 1) >= figures_.size();
-        return FigureLabel(figures_[f]) + (compared ? kComparedSuffix : QString());
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid()) return {};
-        if (role == Qt::DisplayRole) return text(index.row(), index.column());
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role == Qt::DisplayRole && orientation == Qt::Horizontal) return caption(section);
-        // The row headers stay hidden; a screen reader names a row by its x.
-        if (role == Qt::DisplayRole && orientation == Qt::Vertical && curves_ && section >= 0 &&
-            section < rowCount())
-            return text(section, 0);
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-
-private:
-    const CurveSet* curves_ = nullptr;
-    std::vector<Figure> figures_;
-};
 
 CurveView::CurveView(const FormValues& values, QWidget* parent)
     : QWidget(parent), values_(values), fields_(CurveFields()) {
@@ -190,20 +162,13 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     fileLabel_->setObjectName(u"lblCurveFile"_s);
     fileLabel_->setTextFormat(Qt::PlainText);
     fileLabel_->setWordWrap(true);
+    fileLabel_->setText(FileLabel(comparedPath_));
 
     chart_ = new ChartWidget;
     chart_->setObjectName(u"chartCurve"_s);
     chart_->setAccessibleName(u"曲线图"_s);
-    model_ = new CurveTableModel(this);
-    table_ = new CompactTable;
-    table_->setObjectName(u"tblCurve"_s);
-    table_->setAccessibleName(u"曲线数值表"_s);
-    table_->setModel(model_);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
-    // Each column as wide as its figures (measured over the first thousand
-    // rows at most), none stretched over empty room.
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    model_ = new TableModel(this);
+    table_ = new CompactTable(model_, u"tblCurve"_s, u"曲线数值表"_s);
     table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
 
     statusLabel_ = new QLabel;
@@ -214,6 +179,9 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     job_ = new BackgroundJob(this);
+    job_->setObjectName(u"jobCurves"_s);
+    tableJob_ = new BackgroundJob(this);
+    tableJob_->setObjectName(u"jobCurveTable"_s);
     connect(job_, &BackgroundJob::slow, this, [this] { statusLabel_->setText(BusyText()); });
     connect(job_, &BackgroundJob::failed, this, [this](const QString& message) {
         statusLabel_->setText(u"无法计算曲线："_s + message);
@@ -264,7 +232,6 @@ CurveView::CurveView(const FormValues& values, QWidget* parent)
     connect(clearButton_, &QPushButton::clicked, this, &CurveView::clearComparedFile);
     connect(imageButton, &QPushButton::clicked, this, &CurveView::exportImage);
     connect(tableButton, &QPushButton::clicked, this, &CurveView::exportTable);
-    refresh();
 }
 
 // The controls beside the chart where the view holds both at their wished
@@ -315,57 +282,83 @@ std::vector<Figure> CurveView::chosenFigures() const {
     return figures;
 }
 
+void CurveView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) refresh();
+}
+
+void CurveView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (isVisible()) return;  // minimised
+    if (job_->isBusy() || tableJob_->isBusy()) stale_ = true;
+    job_->cancel();
+    tableJob_->cancel();
+}
+
+const CurveSet& CurveView::curves() const {
+    static const CurveSet none;
+    return curves_ ? *curves_ : none;
+}
+
 void CurveView::refresh() {
+    if (!isVisible()) {
+        job_->cancel();
+        tableJob_->cancel();
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
+    fileLabel_->setText(FileLabel(comparedPath_));
     const Field& field = this->field();
     CurveRange range{fromSpin_->value(), toSpin_->value(), 1};
     range.step = CurveStepFor(range.from, range.to);
-
-    fileLabel_->setText(comparedPath_.isEmpty()
-                            ? u"未选对比文件"_s
-                            : u"对比文件："_s + QDir::toNativeSeparators(comparedPath_));
-    QStringList problems;
-    MemoryForm current = CopyOfMainValues(values_);
-    std::optional<MemoryForm> compared;
-    if (!comparedPath_.isEmpty()) {
-        // Read again on each refresh, as "对比" does.
-        try {
-            MemoryForm file = current;
-            LoadFormSettings(&file, comparedPath_);
-            compared = std::move(file);
-        } catch (const Error& error) {
-            problems << u"无法读取对比文件："_s + ErrorBoxText(error.message());
-        }
-    }
+    struct Answer {
+        CurveSet curves;
+        QStringList problems;
+    };
     job_->start(
-        [current = std::move(current), compared = std::move(compared), field = &field,
+        [current = CopyOfMainValues(values_), path = comparedPath_, field = &field,
          range](std::stop_token stop) {
-            return ComputeCurveSet(current, compared, *field, range, stop);
+            Answer answer;
+            std::optional<MemoryForm> compared;
+            if (!path.isEmpty()) {
+                // Read again on each refresh, as "对比" does.
+                try {
+                    MemoryForm file = current;
+                    LoadFormSettings(&file, path);
+                    compared = std::move(file);
+                } catch (const Error& error) {
+                    answer.problems << u"无法读取对比文件："_s + ErrorBoxText(error.message());
+                }
+            }
+            answer.curves = ComputeCurveSet(current, compared, *field, range, stop);
+            return answer;
         },
-        [this, problems](CurveSet curves) {
-            model_->show(nullptr, {});  // the model must not read curves_ while it changes
-            curves_ = std::move(curves);
-            readProblems_ = problems;
+        [this](Answer answer) {
+            curves_ = std::make_shared<const CurveSet>(std::move(answer.curves));
+            readProblems_ = std::move(answer.problems);
             showCurves();
         });
 }
 
 void CurveView::showCurves() {
-    if (!curves_.field) return;  // the first curves are still being computed
+    if (!curves_ || !curves_->field) return;  // the first curves are still being computed
+    const CurveSet& curves = *curves_;
     QStringList problems = readProblems_;
-    const Field& field = *curves_.field;
+    const Field& field = *curves.field;
     const std::vector<Figure> figures = chosenFigures();
     std::vector<std::int64_t> x;
     std::vector<ChartSeries> series, compared;
-    for (const CurvePoint& point : curves_.current) x.push_back(point.x);
+    for (const CurvePoint& point : curves.current) x.push_back(point.x);
     for (const Figure figure : figures) {
         ChartSeries mine{FigureLabel(figure), {}};
         ChartSeries theirs{FigureLabel(figure) + kComparedSuffix, {}};
-        for (const CurvePoint& point : curves_.current)
+        for (const CurvePoint& point : curves.current)
             mine.values.push_back(FigureAt(point, figure));
-        for (const CurvePoint& point : curves_.compared)
+        for (const CurvePoint& point : curves.compared)
             theirs.values.push_back(FigureAt(point, figure));
         series.push_back(std::move(mine));
-        if (!curves_.compared.empty()) compared.push_back(std::move(theirs));
+        if (!curves.compared.empty()) compared.push_back(std::move(theirs));
     }
     chart_->setXTitle(field.captionText());
     // What the chart draws, in words; the table beside it holds every value.
@@ -373,24 +366,27 @@ void CurveView::showCurves() {
     for (const Figure figure : figures) drawn << FigureLabel(figure);
     chart_->setAccessibleDescription(
         u"%1 从 %2 到 %3 时的%4，各点数值见曲线数值表"_s.arg(field.captionText())
-            .arg(curves_.range.from)
-            .arg(curves_.range.to)
+            .arg(curves.range.from)
+            .arg(curves.range.to)
             .arg(drawn.join(u"、"_s)));
     chart_->setMarker(currentValue(), u"当前"_s);
     chart_->setData(std::move(x), std::move(series), std::move(compared));
-    model_->show(figures.empty() ? nullptr : &curves_, figures);
+    // The table follows once its content is made, away from the window's thread.
+    tableJob_->start([curves = curves_,
+                      figures](std::stop_token stop) { return CurveTable(*curves, figures, stop); },
+                     [this](TableContent content) { model_->setContent(std::move(content)); });
 
-    const CurveRange& range = curves_.range;
-    if (curves_.current.empty()) {
+    const CurveRange& range = curves.range;
+    if (curves.current.empty()) {
         stepLabel_->clear();
         problems.prepend(u"范围无效：起点大于终点"_s);
     } else {
-        stepLabel_->setText(u"步长 %1，共 %2 点"_s.arg(range.step).arg(curves_.current.size()));
+        stepLabel_->setText(u"步长 %1，共 %2 点"_s.arg(range.step).arg(curves.current.size()));
     }
     if (figures.empty()) problems << u"请至少选择一项数值"_s;
-    if (const QString text = Incomplete(QString(), field, curves_.current); !text.isEmpty())
+    if (const QString text = Incomplete(QString(), field, curves.current); !text.isEmpty())
         problems << text;
-    if (const QString text = Incomplete(u"对比文件"_s, field, curves_.compared); !text.isEmpty())
+    if (const QString text = Incomplete(u"对比文件"_s, field, curves.compared); !text.isEmpty())
         problems << text;
     if (!chart_->crossings().empty()) {
         QStringList places;
@@ -419,15 +415,14 @@ void CurveView::clearComparedFile() {
 }
 
 QString CurveView::tableCsv() const {
+    const TableContent& content = model_->content();
     QStringList lines;
     QStringList cells;
-    for (int column = 0; column < model_->columnCount(); ++column)
-        cells << CsvCell(model_->caption(column));
+    for (const QString& caption : content.columns) cells << CsvCell(caption);
     lines << cells.join(u',');
-    for (int row = 0; row < model_->rowCount(); ++row) {
+    for (const QList<TableCell>& row : content.cells) {
         cells.clear();
-        for (int column = 0; column < model_->columnCount(); ++column)
-            cells << CsvCell(model_->text(row, column));
+        for (const TableCell& cell : row) cells << CsvCell(cell.text);
         lines << cells.join(u',');
     }
     return lines.join(u"\r\n"_s) + u"\r\n"_s;

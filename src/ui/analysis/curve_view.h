@@ -5,14 +5,17 @@
 // it) gives a second, dashed set of curves, and the x where a figure's two
 // curves cross are marked. The chart exports as PNG, the table as CSV.
 // Each refresh() reads the main window's values again and computes the
-// curves away from the window's thread; the curves shown stay until the
-// newest ones replace them. What cannot be read, computed or written goes to
+// curves (and reads the compared file) away from the window's thread, and
+// the table's content too; the curves shown stay until the newest ones
+// replace them. Hidden, a refresh only marks the view stale, to be
+// refreshed when it shows. What cannot be read, computed or written goes to
 // the status line, never to a message box.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <vector>
@@ -29,13 +32,13 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
-class QTableView;
 
 namespace lanyue::ui {
 
 class BackgroundJob;
 class ChartWidget;
-class CurveTableModel;
+class TableModel;
+class TableView;
 
 class CurveView : public QWidget {
     Q_OBJECT
@@ -44,7 +47,7 @@ public:
     explicit CurveView(const FormValues& values, QWidget* parent = nullptr);
 
     // The curves shown: those of the newest refresh once its computation is done.
-    const CurveSet& curves() const { return curves_; }
+    const CurveSet& curves() const;
     // The table as CSV text: a header row of captions, then one row a point,
     // each cell as the table shows it; CRLF line ends.
     QString tableCsv() const;
@@ -58,6 +61,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     const lanyue::Field& field() const;
@@ -71,9 +76,12 @@ private:
     std::vector<const lanyue::Field*> fields_;
     QString comparedPath_;
     QString lastChosen_;
-    CurveSet curves_;
+    // Shared with the computation of the table's content.
+    std::shared_ptr<const CurveSet> curves_;
     QStringList readProblems_;  // what the refresh of curves_ could not read
     BackgroundJob* job_ = nullptr;
+    BackgroundJob* tableJob_ = nullptr;
+    bool stale_ = true;
 
     QBoxLayout* columns_ = nullptr;  // the controls and the chart
     QBoxLayout* side_ = nullptr;     // the choices and the list of figures
@@ -86,8 +94,8 @@ private:
     QLabel* fileLabel_ = nullptr;
     QPushButton* clearButton_ = nullptr;
     ChartWidget* chart_ = nullptr;
-    CurveTableModel* model_ = nullptr;
-    QTableView* table_ = nullptr;
+    TableModel* model_ = nullptr;
+    TableView* table_ = nullptr;
     QLabel* statusLabel_ = nullptr;
 };
 

@@ -22,17 +22,18 @@ namespace {
 // So many of a column's texts are measured: those that look widest.
 constexpr std::size_t kMeasured = 3;
 
-// A text's width in half-width characters, counting a wide one (Han, a
-// full-width form) as two and a bold one a little wider: enough to find a
-// column's widest texts without shaping every one.
-int EstimatedWidth(const TableCell& cell) {
-    int width = 0;
-    for (const QChar c : cell.text) width += c.unicode() >= 0x2E80 ? 2 : 1;
-    const bool bold = cell.mark == CellMark::Better || cell.mark == CellMark::Gain;
-    return bold ? width + width / 8 + 1 : width;
+// A cell's, by its text and its weight.
+int CellWidth(const TableCell& cell) {
+    return EstimatedWidth(cell.text, cell.mark == CellMark::Better || cell.mark == CellMark::Gain);
 }
 
 }  // namespace
+
+int EstimatedWidth(QStringView text, bool bold) {
+    int width = 0;
+    for (const QChar c : text) width += c.unicode() >= 0x2E80 ? 2 : 1;
+    return bold ? width + width / 8 + 1 : width;
+}
 
 TableCell TextCell(QString text, QString toolTip) {
     TableCell cell;
@@ -107,6 +108,10 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // A caption on two lines ("总伤\n上限") is heard as one word.
+    if (role == Qt::AccessibleTextRole && orientation == Qt::Horizontal && section >= 0 &&
+        section < content_.columns.size() && content_.columns[section].contains(u'\n'))
+        return QString(content_.columns[section]).remove(u'\n');
     if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal) {
         if (section >= 0 && section < content_.columns.size()) return content_.columns[section];
@@ -178,6 +183,11 @@ void TableView::setLeastColumnText(const QString& text) {
     fit();
 }
 
+void TableView::showRowHeaders() {
+    verticalHeader()->show();
+    updateGeometry();
+}
+
 void TableView::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fit();
@@ -187,7 +197,12 @@ int TableView::fittedWidth(int column) const {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     int width = horizontalHeader()->sectionSizeHint(column);
-    if (!leastColumnText_.isEmpty()) {
+    const QList<QList<TableCell>>& rows = model_->content().cells;
+    const bool filled =
+        std::any_of(rows.begin(), rows.end(), [column](const QList<TableCell>& row) {
+            return column < row.size() && !row[column].text.isEmpty();
+        });
+    if (!filled && !leastColumnText_.isEmpty()) {
         QStyleOptionViewItem least = option;
         least.font.setBold(true);
         least.fontMetrics = QFontMetrics(least.font);
@@ -200,10 +215,9 @@ int TableView::fittedWidth(int column) const {
     // The few texts that look widest, measured as the delegate draws them.
     std::array<std::pair<int, int>, kMeasured> widest{};  // (estimate, row), widest first
     widest.fill({-1, -1});
-    const QList<QList<TableCell>>& rows = model_->content().cells;
     for (int row = 0; row < rows.size(); ++row) {
         if (column >= rows[row].size()) continue;
-        const std::pair<int, int> candidate{EstimatedWidth(rows[row][column]), row};
+        const std::pair<int, int> candidate{CellWidth(rows[row][column]), row};
         if (candidate.first <= widest.back().first) continue;
         widest.back() = candidate;
         std::sort(widest.begin(), widest.end(), std::greater<>());
@@ -251,15 +265,18 @@ void TableView::fit() {
 
 QSize TableView::sizeHint() const {
     if (sizing_ == Sizing::Scrolls) return QTableView::sizeHint();
+    // From the headers' own hints, not their geometry nor their visibility,
+    // which are only set once the view is first shown: the window sizes itself
+    // by this before then.
     const int frame = 2 * frameWidth();
     int width = frame + horizontalHeader()->length();
-    if (verticalHeader()->isVisible()) width += verticalHeader()->width();
+    if (!verticalHeader()->isHidden()) width += verticalHeader()->sizeHint().width();
     if (sizing_ == Sizing::FitsColumns) {
         return QSize(width + verticalScrollBar()->sizeHint().width(),
                      QTableView::sizeHint().height());
     }
     int height = frame + verticalHeader()->length();
-    if (horizontalHeader()->isVisible()) height += horizontalHeader()->sizeHint().height();
+    if (!horizontalHeader()->isHidden()) height += horizontalHeader()->sizeHint().height();
     return QSize(width, height);
 }
 

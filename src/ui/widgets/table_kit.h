@@ -7,7 +7,7 @@
 // What a cell stands for besides its text (the better of two figures, a gain,
 // a loss) is a mark, coloured by the theme when the cell is drawn. A screen
 // reader gets the Table interface with the column headers and a name for each
-// row (the row headers stay hidden: they repeat the first column).
+// row (the row headers stay hidden where they repeat the first column).
 #pragma once
 
 #include <QAbstractTableModel>
@@ -38,6 +38,11 @@ struct TableCell {
 
     friend bool operator==(const TableCell&, const TableCell&) = default;
 };
+
+// A text's width in half-width characters, counting a wide one (Han, a
+// full-width form) as two and a bold one a little wider: enough to find the
+// widest of many texts without shaping every one, then measure only those.
+int EstimatedWidth(QStringView text, bool bold = false);
 
 // A text's cell, and a number's.
 TableCell TextCell(QString text, QString toolTip = {});
@@ -101,9 +106,13 @@ public:
     // The column that takes the room left over; a text too long for it is
     // cut with "…" (whole in its tooltip, which its content gives).
     void setElidedColumn(int column);
-    // Each column at least as wide as this text in bold (the width a figure
-    // will take, before the first figures arrive).
+    // A column without a text yet as wide as this one in bold (the width a
+    // figure will take, before the first figures arrive); once filled, as
+    // wide as its texts.
     void setLeastColumnText(const QString& text);
+    // Shows the rows' names as row headers, for a table whose first column
+    // does not name its rows.
+    void showRowHeaders();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
