@@ -1,5 +1,6 @@
 #include "core/failure_reason.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <cerrno>
@@ -51,7 +52,11 @@ QString WriteProblem(const QString& path) {
     if (info.isSymLink() || (info.exists() && !info.isFile())) return u"不是普通文件"_s;
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir()) return u"不存在"_s;
-    if (!folder.isWritable() || (info.exists() && !info.isWritable())) return u"权限不足"_s;
+    // A file without any write permission is read-only on purpose, even to root.
+    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!folder.isWritable() ||
+        (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite))))
+        return u"权限不足"_s;
     const QStorageInfo disk(folder.absoluteFilePath());
     if (disk.isValid() && disk.isReady() && disk.bytesAvailable() == 0) return u"磁盘已满"_s;
     return u"无法写入"_s;

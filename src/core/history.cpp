@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/character_calc.h"
+#include "core/failure_reason.h"
 #include "core/fields.h"
 #include "core/file_io.h"
 #include "core/green_calc.h"
@@ -315,7 +316,12 @@ QString UnreadableHistoryText(const QString& message) {
 HistoryRead ReadHistory(const QString& path) {
     HistoryRead read;
     if (!QFileInfo::exists(path)) return read;
-    const QByteArray bytes = ReadTextFile(path);
+    QByteArray bytes;
+    try {
+        bytes = ReadTextFile(path);
+    } catch (const Error&) {
+        throw Error(u"历史文件 %1：%2"_s.arg(Native(path), ReadProblem(path)));
+    }
     const QByteArrayView body = QByteArrayView(bytes).sliced(bytes.indexOf('\n') + 1);
     switch (KindOf(bytes)) {
         case Kind::Empty:
@@ -336,7 +342,28 @@ HistoryRead ReadHistory(const QString& path) {
     return read;
 }
 
+namespace {
+
+HistoryAppend Append(const QString& path, const HistoryEntry& entry, int limit);
+
+}  // namespace
+
 HistoryAppend AppendHistory(const QString& path, const HistoryEntry& entry, int limit) {
+    try {
+        return Append(path, entry, limit);
+    } catch (const Error& error) {
+        // The file layer's words are those of the settings files; 历史 says why.
+        if (error.message() == CannotCreateFileMessage(path))
+            throw Error(u"无法写入历史文件 %1：%2"_s.arg(Native(path), WriteProblem(path)));
+        if (error.message() == CannotOpenFileMessage(path))
+            throw Error(u"无法读取历史文件 %1：%2"_s.arg(Native(path), ReadProblem(path)));
+        throw;
+    }
+}
+
+namespace {
+
+HistoryAppend Append(const QString& path, const HistoryEntry& entry, int limit) {
     const QByteArray line = EntryLine(entry) + '\n';
     if (kHeader.size() + line.size() > kHistoryKeptBytes)
         throw Error(u"这张表的设置文件太大，历史记不下"_s);
@@ -375,6 +402,8 @@ HistoryAppend AppendHistory(const QString& path, const HistoryEntry& entry, int 
     }
     return AppendVersion2(path, file, line, entry, limit);
 }
+
+}  // namespace
 
 HistoryEntry SheetHistoryEntry(ShareWindow window, const QString& what, const QByteArray& file,
                                const QDateTime& time) {

@@ -68,11 +68,11 @@ struct HistoryAppend {
 // kHistoryByteCap, the oldest go so that the newest `limit` stay. An entry
 // whose settings file is byte for byte the newest entry's adds nothing. A
 // file that is no history is moved aside (to «<name>.bad-<time>») and a new
-// history begun, said in the notice. Raises "Cannot create file %s" when the
-// entry does not reach the disk (the file then holds what it held), "Cannot
-// open file %s" when the file cannot be read for a compaction, and a message
-// of its own for a later version's file (never written over) or a lock that
-// another writer keeps.
+// history begun, said in the notice. Raises, in the player's words and with
+// why, «无法写入历史文件 PATH：磁盘已满» when the entry does not reach the disk
+// (the file then holds what it held), «无法读取历史文件 PATH：…» when the file
+// cannot be read for a compaction, and a message of its own for a later
+// version's file (never written over) or a lock that another writer keeps.
 HistoryAppend AppendHistory(const QString& path, const HistoryEntry& entry,
                             int limit = kHistoryLimit);
 

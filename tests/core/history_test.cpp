@@ -258,7 +258,7 @@ TEST_F(HistoryTest, AVersionOneFileTooLargeToReadIsHealedByTheNextWrite) {
         }
     }
     ASSERT_GT(QFileInfo(path_).size(), kMaxTextFileBytes);
-    EXPECT_EQ(ErrorOf([&] { ReadHistory(path_); }), u"Cannot open file "_s + Native(path_));
+    EXPECT_EQ(ErrorOf([&] { ReadHistory(path_); }), u"历史文件 %1：文件太大"_s.arg(Native(path_)));
     AppendHistory(path_, Entry(6));
     EXPECT_LE(QFileInfo(path_).size(), kHistoryByteCap);
     EXPECT_EQ(ReadHistory(path_).entries, (QList<HistoryEntry>{large(5), Entry(6)}));
@@ -330,7 +330,7 @@ TEST_F(HistoryTest, AFailedWriteKeepsEveryEntry) {
     const QByteArray before = Read(path_);
     ASSERT_TRUE(QFile::setPermissions(path_, QFile::ReadOwner | QFile::ReadUser));
     EXPECT_EQ(ErrorOf([&] { AppendHistory(path_, Entry(4)); }),
-              u"Cannot create file "_s + Native(path_));
+              u"无法写入历史文件 %1：权限不足"_s.arg(Native(path_)));
     QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(Read(path_), before);
     EXPECT_EQ(ReadHistory(path_).entries.size(), 3);

@@ -46,6 +46,10 @@ protected:
     static QString CannotCreate(const QString& path) {
         return "Cannot create file " + QDir::toNativeSeparators(path);
     }
+    // 历史's words for the same, with why.
+    static QString HistoryNotWritten(const QString& path, const QString& why) {
+        return QStringLiteral("无法写入历史文件 %1：%2").arg(QDir::toNativeSeparators(path), why);
+    }
 
     QTemporaryDir dir_;
     QString path_;

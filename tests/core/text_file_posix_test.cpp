@@ -154,10 +154,12 @@ TEST_F(PosixTextFileTest, HistoryOnAFullDiskOrARefusedSyncKeepsEveryEntry) {
             }
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(1), "^Cannot create file " + history.toStdString() + "\n$");
+        ::testing::ExitedWithCode(1),
+        "^" + HistoryNotWritten(history, u"无法写入"_s).toStdString() + "\n$");
     EXPECT_EQ(Bytes(history), before);
     failDataSync = true;
-    EXPECT_EQ(ErrorOf([&] { AppendHistory(history, Numbered(21)); }), CannotCreate(history));
+    EXPECT_EQ(ErrorOf([&] { AppendHistory(history, Numbered(21)); }),
+              HistoryNotWritten(history, u"无法写入"_s));
     EXPECT_EQ(Bytes(history), before);
     failDataSync = false;
     EXPECT_EQ(NewestNumber(history), 20);

@@ -156,7 +156,8 @@ TEST_F(WindowsTextFileTest, FullDiskLeavesOldFileAsItWas) {
     ASSERT_EQ(listed.size(), 1);
     HistoryEntry another = listed.first();
     another.file += "LL=1\r\n";
-    EXPECT_EQ(ErrorOf([&] { AppendHistory(history, another); }), CannotCreate(history));
+    EXPECT_EQ(ErrorOf([&] { AppendHistory(history, another); }),
+              HistoryNotWritten(history, QStringLiteral("磁盘已满")));
     EXPECT_EQ(Bytes(history), oldHistory);
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System), before);
 }
