@@ -268,9 +268,13 @@ bool FastSignificantDigits(Extended value, char* digits, int& exponent) {
 void SlowSignificantDigits(Extended value, char* digits, int& exponent) {
     char text[64];
     std::snprintf(text, sizeof text, "%.17Le", value);  // "d.ddddddddddddddddde±x"
-    digits[0] = text[0];
-    std::memcpy(digits + 1, text + 2, kSignificantDigits - 1);
-    exponent = std::atoi(text + kSignificantDigits + 2) + 1;
+    // The point between the digits is the C locale's, which may be longer
+    // than one byte: the digits are read around it.
+    const char* at = text;
+    digits[0] = *at++;
+    while (*at != 0 && (*at < '0' || *at > '9')) ++at;
+    std::memcpy(digits + 1, at, kSignificantDigits - 1);
+    exponent = std::atoi(at + kSignificantDigits) + 1;
 }
 
 }  // namespace detail
