@@ -32,8 +32,10 @@ namespace {
 // So many changes are named; the rest are counted.
 constexpr int kChangesNamed = 3;
 
-MemoryForm SheetOf(const QByteArray& file) {
-    MemoryForm sheet(kMainFields);
+// `designed` is the designed sheet: a copy of it shares its names and costs
+// far less than a new form, which counts at 1,000 entries.
+MemoryForm SheetOf(const MemoryForm& designed, const QByteArray& file) {
+    MemoryForm sheet = designed;
     ApplySettingsBytes(&sheet, file);
     return sheet;
 }
@@ -81,11 +83,12 @@ HistoryRows ReadRows(const QString& path, std::stop_token stop) {
     }
     rows.content.cells.reserve(entries.size());
     rows.entries.reserve(entries.size());
+    const MemoryForm designed(kMainFields);
     std::optional<MemoryForm> previous;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (stop.stop_requested()) return rows;
         const HistoryEntry& entry = entries[i];
-        MemoryForm sheet = SheetOf(entry.file);
+        MemoryForm sheet = SheetOf(designed, entry.file);
         const QString time = entry.time.toString(u"yyyy-MM-dd HH:mm:ss"_s);
         QList<TableCell> cells{TextCell(time), TextCell(entry.what),
                                NumberCell(sheet.editText(main_field::DJ.controlName()))};
