@@ -9,14 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
@@ -154,6 +158,18 @@ TEST_F(BuildsViewTest, ShowsEveryBuildAgainstEveryOpponent) {
     EXPECT_TRUE(side->index(life, 3).data(Qt::BackgroundRole).isValid());
     EXPECT_FALSE(Cell("tblSideBySide", life, 2).startsWith(u"★"_s));
     EXPECT_FALSE(side->index(life, 2).data(Qt::BackgroundRole).isValid());
+    // A screen reader hears the best cell with its figure, its build and why.
+    QAccessibleTableInterface* sideCells =
+        QAccessible::queryAccessibleInterface(Find<QTableView>(view_, "tblSideBySide"))
+            ->tableInterface();
+    ASSERT_NE(sideCells, nullptr);
+    QAccessibleInterface* best = sideCells->cellAt(life, 3);
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->text(QAccessible::Description), u"最高"_s);
+    EXPECT_EQ(best->tableCellInterface()->rowHeaderCells().first()->text(QAccessible::Name),
+              u"生命"_s);
+    EXPECT_EQ(best->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name),
+              u"b体魄"_s);
     const int defence = int(FigureIndex(Figure::Defence));
     for (int column = 1; column < 4; ++column)
         EXPECT_FALSE(Cell("tblSideBySide", defence, column).startsWith(u"★"_s))
@@ -229,6 +245,26 @@ TEST_F(BuildsViewTest, ARenamedBuildKeepsTheHighlightAndItsTick) {
     SendKey(Find<QTableView>(view_, "tblBuilds"), Qt::Key_Return);
     EXPECT_EQ(MainText("edLL"), u"300"_s);
     EXPECT_EQ(Status(), u"已把方案「c力量」载入主窗口。"_s);
+}
+
+// Beside many builds the status line stays under the builds' buttons, where
+// the player looks after a command: the builds' table scrolls within itself.
+TEST_F(BuildsViewTest, TheStatusLineStaysUnderTheBuildsButtons) {
+    for (int i = 0; i < 30; ++i) WriteFile(Build(u"x%1"_s.arg(i, 2, 10, QChar(u'0'))), "DJ=99\r\n");
+    OpenTab();
+    auto* builds = Find<QTableView>(view_, "tblBuilds");
+    ASSERT_EQ(test::RowCount(builds->model()), 33);
+    EXPECT_GT(builds->verticalScrollBar()->maximum(), 0);
+    EXPECT_LT(builds->height(), 33 * builds->rowHeight(0));
+    const auto top = [this](const char* name) {
+        QWidget* widget = Find<QWidget>(view_, name);
+        return widget->mapTo(view_, QPoint(0, 0)).y();
+    };
+    auto* status = Find<QLabel>(view_, "lblBuildsStatus");
+    EXPECT_GE(top("lblBuildsStatus"),
+              top("grpBuilds") + Find<QGroupBox>(view_, "grpBuilds")->height());
+    EXPECT_LE(top("lblBuildsStatus") + status->height(), top("grpSideBySide"));
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
 }
 
 // Hidden behind another tab, 方案 computes nothing for a key; shown again,

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -189,6 +191,18 @@ TEST_F(HistoryWindowTest, TheTabListsFiltersAndPutsAnEntryBack) {
     EXPECT_EQ(test::CellText(rows, 0, change, Qt::ToolTipRole), ChangeOf(0));
     EXPECT_EQ(test::CellText(rows, 0, change, Qt::AccessibleDescriptionRole), ChangeOf(0));
     EXPECT_EQ(ChangeOf(2), u"—"_s) << "the oldest has none before it";
+    QAccessibleTableInterface* cells =
+        QAccessible::queryAccessibleInterface(Table())->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->rowCount(), 3);
+    QAccessibleInterface* cell = cells->cellAt(0, change);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Description), ChangeOf(0));
+    EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name),
+              u"与上一条相比"_s);
+    EXPECT_EQ(cell->tableCellInterface()->rowHeaderCells().first()->text(QAccessible::Name),
+              test::CellText(rows, 0, 0))
+        << "a row named by its time";
     EXPECT_EQ(TabStatus(), u"共 3 条历史。"_s);
 
     emit Table()->activated(rows->index(2, 0));  // the oldest: 力量 10
