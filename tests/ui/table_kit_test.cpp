@@ -15,6 +15,7 @@
 #include <QSortFilterProxyModel>
 
 #include "ui/base/theme.h"
+#include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
 
@@ -150,10 +151,8 @@ TEST(TableKitTest, AScreenReaderGetsTheTableWithItsHeaders) {
     EXPECT_EQ(cell->text(QAccessible::Name), u"1242"_s);
     QAccessibleTableCellInterface* place = cell->tableCellInterface();
     ASSERT_NE(place, nullptr);
-    ASSERT_EQ(place->columnHeaderCells().size(), 1);
-    EXPECT_EQ(place->columnHeaderCells().first()->text(QAccessible::Name), u"生命"_s);
-    ASSERT_EQ(place->rowHeaderCells().size(), 1);
-    EXPECT_EQ(place->rowHeaderCells().first()->text(QAccessible::Name), u"当前"_s);
+    EXPECT_EQ(test::HeaderName(place->columnHeaderCells()), u"生命"_s);
+    EXPECT_EQ(test::HeaderName(place->rowHeaderCells()), u"当前"_s);
 }
 
 }  // namespace
