@@ -191,10 +191,8 @@ TEST_F(Accessibility, GrowthTableNamesEachRowByItsLevel) {
         QAccessible::queryAccessibleInterface(rows)->tableInterface();
     ASSERT_NE(table, nullptr);
     QAccessibleTableCellInterface* cell = table->cellAt(1, 1)->tableCellInterface();
-    EXPECT_EQ(cell->rowHeaderCells().first()->text(QAccessible::Name),
-              test::CellText(rows->model(), 1, 0));
-    EXPECT_EQ(cell->columnHeaderCells().first()->text(QAccessible::Name),
-              test::HeaderText(rows->model(), 1));
+    EXPECT_EQ(test::HeaderName(cell->rowHeaderCells()), test::CellText(rows->model(), 1, 0));
+    EXPECT_EQ(test::HeaderName(cell->columnHeaderCells()), test::HeaderText(rows->model(), 1));
     EXPECT_FALSE(Find(growth, "chartGrowth")->accessibleDescription().isEmpty());
 }
 

@@ -166,10 +166,8 @@ TEST_F(BuildsViewTest, ShowsEveryBuildAgainstEveryOpponent) {
     QAccessibleInterface* best = sideCells->cellAt(life, 3);
     ASSERT_NE(best, nullptr);
     EXPECT_EQ(best->text(QAccessible::Description), u"最高"_s);
-    EXPECT_EQ(best->tableCellInterface()->rowHeaderCells().first()->text(QAccessible::Name),
-              u"生命"_s);
-    EXPECT_EQ(best->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name),
-              u"b体魄"_s);
+    EXPECT_EQ(test::HeaderName(best->tableCellInterface()->rowHeaderCells()), u"生命"_s);
+    EXPECT_EQ(test::HeaderName(best->tableCellInterface()->columnHeaderCells()), u"b体魄"_s);
     const int defence = int(FigureIndex(Figure::Defence));
     for (int column = 1; column < 4; ++column)
         EXPECT_FALSE(Cell("tblSideBySide", defence, column).startsWith(u"★"_s))

@@ -198,9 +198,8 @@ TEST_F(HistoryWindowTest, TheTabListsFiltersAndPutsAnEntryBack) {
     QAccessibleInterface* cell = cells->cellAt(0, change);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(QAccessible::Description), ChangeOf(0));
-    EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name),
-              u"与上一条相比"_s);
-    EXPECT_EQ(cell->tableCellInterface()->rowHeaderCells().first()->text(QAccessible::Name),
+    EXPECT_EQ(test::HeaderName(cell->tableCellInterface()->columnHeaderCells()), u"与上一条相比"_s);
+    EXPECT_EQ(test::HeaderName(cell->tableCellInterface()->rowHeaderCells()),
               test::CellText(rows, 0, 0))
         << "a row named by its time";
     EXPECT_EQ(TabStatus(), u"共 3 条历史。"_s);
