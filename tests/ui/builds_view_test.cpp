@@ -265,6 +265,26 @@ TEST_F(BuildsViewTest, TheStatusLineStaysUnderTheBuildsButtons) {
     EXPECT_TRUE(dialogs_->errors.isEmpty());
 }
 
+// A key refreshes the table where the player left it: scrolled down, with
+// the current sheet's row highlighted.
+TEST_F(BuildsViewTest, AKeyKeepsTheHighlightAndTheScroll) {
+    for (int i = 0; i < 30; ++i) WriteFile(Build(u"x%1"_s.arg(i, 2, 10, QChar(u'0'))), "DJ=99\r\n");
+    OpenTab();
+    auto* builds = Find<QTableView>(view_, "tblBuilds");
+    builds->selectRow(0);
+    ASSERT_EQ(Highlighted(), u"当前"_s);
+    QScrollBar* scroll = builds->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    const int scrolled = scroll->value();
+    ASSERT_GT(scrolled, 0);
+    Find<QLineEdit>(main_.get(), "edLL")->setText(u"66"_s);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Cell("tblBuilds", 0, 1 + int(FigureIndex(Figure::Attack))),
+              IntToStr(EvaluateSheet(*main_)[Figure::Attack]));
+    EXPECT_EQ(Highlighted(), u"当前"_s);
+    EXPECT_EQ(scroll->value(), scrolled);
+}
+
 // Hidden behind another tab, 方案 computes nothing for a key; shown again,
 // it shows the sheet of the moment.
 TEST_F(BuildsViewTest, AHiddenTabComputesWhenShown) {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -394,13 +395,18 @@ void BuildsView::refresh() {
 }
 
 void BuildsView::fill(BuildsAnswer answer) {
+    // The highlight stays on its row's build (the current sheet's included),
+    // or goes to one just renamed, brought into view.
+    const bool renamed = highlight_.has_value();
     std::optional<QString> selected = std::exchange(highlight_, std::nullopt);
-    if (const std::optional<KeptFile> build = selectedBuild(); build && !selected)
-        selected = build->path;
+    if (const int row = selectedRow(); row >= 0 && !selected) selected = rows_[row].path;
     std::optional<QString> selectedFoe = std::exchange(opponentHighlight_, std::nullopt);
     if (const std::optional<KeptFile> opponent = selectedOpponent(); opponent && !selectedFoe)
         selectedFoe = opponent->name;
 
+    // A reset empties the table for a moment, which scrolls it back to the
+    // top: it goes back where the player left it.
+    const int scrolled = buildsTable_->verticalScrollBar()->value();
     rows_ = std::move(answer.rows);
     buildsModel_->setContent(std::move(answer.builds));
     sideModel_->setContent(std::move(answer.side));
@@ -410,10 +416,14 @@ void BuildsView::fill(BuildsAnswer answer) {
         for (int row = 0; row < rows_.size(); ++row) {
             if (rows_[row].path != *selected) continue;
             buildsTable_->selectRow(row);
-            buildsTable_->scrollTo(buildsModel_->index(row, 0));
             break;
         }
     }
+    buildsTable_->doItemsLayout();
+    if (renamed && selectedRow() >= 0)
+        buildsTable_->scrollTo(buildsModel_->index(selectedRow(), 0));
+    else
+        buildsTable_->verticalScrollBar()->setValue(scrolled);
 
     opponents_ = std::move(answer.opponents);
     {
@@ -435,11 +445,15 @@ void BuildsView::fill(BuildsAnswer answer) {
 
 void BuildsView::say(const QString& text) { statusLabel_->setText(text); }
 
-std::optional<KeptFile> BuildsView::selectedBuild() const {
+int BuildsView::selectedRow() const {
     const QModelIndexList selected = buildsTable_->selectionModel()->selectedRows();
-    if (selected.isEmpty()) return std::nullopt;
-    const int row = selected.first().row();
-    if (row < 0 || row >= rows_.size() || rows_[row].path.isEmpty()) return std::nullopt;
+    const int row = selected.isEmpty() ? -1 : selected.first().row();
+    return row < rows_.size() ? row : -1;
+}
+
+std::optional<KeptFile> BuildsView::selectedBuild() const {
+    const int row = selectedRow();
+    if (row < 0 || rows_[row].path.isEmpty()) return std::nullopt;
     return rows_[row];
 }
 

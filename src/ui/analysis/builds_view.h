@@ -68,6 +68,8 @@ protected:
 private:
     void fill(BuildsAnswer answer);
     void say(const QString& text);
+    // The highlighted row, -1 for none.
+    int selectedRow() const;
     // The build of the selected row, nullopt for none or the current sheet.
     std::optional<KeptFile> selectedBuild() const;
     std::optional<KeptFile> selectedOpponent() const;
