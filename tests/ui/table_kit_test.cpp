@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 
 #include "ui/base/theme.h"
 #include "ui_test_support.h"
@@ -110,6 +111,15 @@ TEST(TableKitTest, ColumnsHoldTheirWidestTextAndFollowTheFont) {
         const QFontMetrics metrics(view.font());
         const int nameWidth = metrics.horizontalAdvance(u"一个很长很长的方案名字"_s);
         EXPECT_GT(view.columnWidth(0), nameWidth) << pointSize;
+        // Whole as drawn: inside its margins and beside the grid's line.
+        const int margins =
+            2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) +
+            (view.showGrid() ? 1 : 0);
+        const int checkBox = view.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &view);
+        EXPECT_GE(view.columnWidth(0), nameWidth + margins) << pointSize;
+        EXPECT_GE(view.columnWidth(0), metrics.horizontalAdvance(u"当前"_s) + checkBox + margins)
+            << pointSize;
+        EXPECT_GE(view.columnWidth(2), metrics.horizontalAdvance(u"-3"_s) + margins) << pointSize;
         EXPECT_GE(view.horizontalHeader()->sectionSize(0),
                   view.horizontalHeader()->sectionSizeHint(0));
         EXPECT_GE(view.rowHeight(0), metrics.height()) << pointSize;
