@@ -222,7 +222,10 @@ TEST_F(BuildsViewTest, FollowsTheMainWindowAndTheFolders) {
 // sorts it; a build not ticked stays so.
 TEST_F(BuildsViewTest, ARenamedBuildKeepsTheHighlightAndItsTick) {
     OpenTab();
-    Tick(2, false);  // b体魄
+    // b体魄's box, from the keyboard.
+    auto* builds = Find<QTableView>(view_, "tblBuilds");
+    builds->setCurrentIndex(builds->model()->index(2, 0));
+    SendKey(builds, Qt::Key_Space);
     ASSERT_TRUE(Idle());
     ASSERT_EQ(Ticked(), (QStringList{u"当前"_s, u"a力量"_s}));
     SelectBuild(u"a力量"_s);
