@@ -248,6 +248,29 @@ TEST_F(BuildsViewTest, ARenamedBuildKeepsTheHighlightAndItsTick) {
     EXPECT_EQ(Status(), u"已把方案「c力量」载入主窗口。"_s);
 }
 
+// A renamed opponent keeps the highlight too; a deleted one goes.
+TEST_F(BuildsViewTest, OpponentsAreRenamedAndDeleted) {
+    OpenTab();
+    auto* list = Find<QListWidget>(view_, "lstOpponents");
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentRow(0);
+    dialogs_->nextNames = {u"c首领"_s};
+    Click("btnRenameOpponent");
+    EXPECT_EQ(Status(), u"已把对手「a首领」改名为「c首领」。"_s);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Idle() && list->count() == 2 && list->item(1)->text() == u"c首领"_s; },
+        10000));
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), u"c首领"_s);
+    EXPECT_TRUE(Find<QPushButton>(view_, "btnApplyOpponent")->isEnabled());
+    EXPECT_EQ(test::HeaderText(Table("tblMatrix"), 2), u"c首领"_s);
+    Click("btnDeleteOpponent");
+    EXPECT_FALSE(QFile::exists(Opponent(u"c首领"_s)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Idle() && list->count() == 1; }, 10000));
+    EXPECT_FALSE(Find<QPushButton>(view_, "btnApplyOpponent")->isEnabled());
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
 // Beside many builds the status line stays under the builds' buttons, where
 // the player looks after a command: the builds' table scrolls within itself.
 TEST_F(BuildsViewTest, TheStatusLineStaysUnderTheBuildsButtons) {
