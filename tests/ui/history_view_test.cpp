@@ -285,6 +285,15 @@ TEST_F(HistoryWindowTest, ReadsOnlyForItsFileAndOnlyWhenShown) {
     Calculate({u"10"_s, u"20"_s});
     OpenTab();
     ASSERT_EQ(test::RowCount(Rows()), 2);
+    // The calculations' own change of the file told and read first.
+    auto* watch = view_->findChild<FolderWatch*>();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QTimer* settle : watch->findChildren<QTimer*>())
+                if (settle->isActive()) return false;
+            return test::WaitUntilIdle(analysis_);
+        },
+        10000));
     int reads = 0;
     QObject::connect(AllRows(), &QAbstractItemModel::modelReset, [&reads] { ++reads; });
     Edit("edLL")->setText(u"44"_s);
@@ -293,8 +302,7 @@ TEST_F(HistoryWindowTest, ReadsOnlyForItsFileAndOnlyWhenShown) {
 
     tabs_->setCurrentIndex(0);
     int changes = 0;
-    QObject::connect(view_->findChild<FolderWatch*>(), &FolderWatch::changed,
-                     [&changes] { ++changes; });
+    QObject::connect(watch, &FolderWatch::changed, [&changes] { ++changes; });
     Find<QPushButton>(main_.get(), "btnCal")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 10000));
     ASSERT_TRUE(test::WaitUntilIdle(analysis_));
