@@ -1,5 +1,6 @@
 #include "ui/analysis/history_view.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +107,13 @@ HistoryRows ReadRows(const QString& path, std::stop_token stop) {
     return rows;
 }
 
+// What tells one state of the history file from another without reading it.
+HistoryView::FileStamp StampOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {};
+    return {true, info.size(), info.lastModified()};
+}
+
 // The row of `key` among `entries`: the same entry at the same place, else
 // the same entry where the oldest were dropped; -1 when it is gone.
 int RowOf(const QList<HistoryView::EntryKey>& entries, const HistoryView::EntryKey& key) {
@@ -169,6 +177,9 @@ HistoryView::HistoryView(SettingsForm& form, QWidget* parent) : QWidget(parent),
     watch_ = new FolderWatch({SettingsFolder()}, this);
     watch_->setFiles({HistoryPath(ShareWindow::Main, SettingsFolder())});
     connect(watch_, &FolderWatch::changed, this, [this] {
+        // The folder holds config.txt and lanyue.ini too: only a change of
+        // the history itself is read.
+        if (StampOf(HistoryPath(ShareWindow::Main, SettingsFolder())) == readStamp_) return;
         if (isVisible())
             read();
         else
@@ -192,6 +203,7 @@ void HistoryView::refresh() {}
 
 void HistoryView::read() {
     stale_ = false;
+    readStamp_ = StampOf(HistoryPath(ShareWindow::Main, SettingsFolder()));
     job_->start([path = HistoryPath(ShareWindow::Main, SettingsFolder())](
                     std::stop_token stop) { return ReadRows(path, stop); },
                 [this](HistoryRows rows) { fill(std::move(rows)); });

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -55,6 +56,14 @@ public:
 
         friend bool operator==(const EntryKey&, const EntryKey&) = default;
     };
+    // The history file's size and time, and whether it is there.
+    struct FileStamp {
+        bool exists = false;
+        qint64 size = 0;
+        QDateTime modified;
+
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
 
 public slots:
     // What 分析 calls on every view at each change of the sheet; the rows
@@ -83,6 +92,7 @@ private:
     TableView* table_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QList<EntryKey> entries_;  // by row of the model: each entry shown
+    FileStamp readStamp_;      // of the file as last read
     bool stale_ = true;
     SheetReplacement replaceSheet_;
 };
