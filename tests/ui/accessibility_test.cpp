@@ -186,13 +186,14 @@ TEST_F(Accessibility, GrowthTableNamesEachRowByItsLevel) {
     ExpectSpokenApart(growth);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(Find(growth, "lblGrowthStatus"))->role(),
               QAccessible::StatusBar);
-    auto* rows = Find<QTableWidget>(growth, "tblGrowth");
-    ASSERT_GT(rows->rowCount(), 1);
-    QAccessibleTableCellInterface* cell = QAccessible::queryAccessibleInterface(rows)
-                                              ->tableInterface()
-                                              ->cellAt(1, 1)
-                                              ->tableCellInterface();
-    EXPECT_EQ(cell->rowHeaderCells().first()->text(QAccessible::Name), rows->item(1, 0)->text());
+    auto* rows = Find<QAbstractItemView>(growth, "tblGrowth");
+    ASSERT_GT(test::RowCount(rows->model()), 1);
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(rows)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableCellInterface* cell = table->cellAt(1, 1)->tableCellInterface();
+    EXPECT_EQ(test::HeaderName(cell->rowHeaderCells()), test::CellText(rows->model(), 1, 0));
+    EXPECT_EQ(test::HeaderName(cell->columnHeaderCells()), test::HeaderText(rows->model(), 1));
     EXPECT_FALSE(Find(growth, "chartGrowth")->accessibleDescription().isEmpty());
 }
 

@@ -9,17 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "core/analysis_text.h"
 #include "core/builds.h"
@@ -34,6 +38,7 @@ using namespace Qt::StringLiterals;
 namespace lanyue::ui {
 namespace {
 
+using test::SendKey;
 using test::WriteFile;
 
 class BuildsViewTest : public test::WindowTest {
@@ -87,20 +92,41 @@ protected:
         return view_;
     }
     bool Idle() const { return test::WaitUntilIdle(main_->findChild<AnalysisWindow*>()); }
-    QTableWidget* Table(const char* name) const { return Find<QTableWidget>(view_, name); }
+    QAbstractItemModel* Table(const char* name) const { return test::TableOf(view_, name); }
+    QString Cell(const char* table, int row, int column, int role = Qt::DisplayRole) const {
+        return test::CellText(Table(table), row, column, role);
+    }
     QStringList Column(const char* table, int column) const {
         QStringList cells;
-        QTableWidget* t = Table(table);
-        for (int row = 0; row < t->rowCount(); ++row)
-            cells << (t->item(row, column) ? t->item(row, column)->text() : QString());
+        for (int row = 0; row < test::RowCount(Table(table)); ++row)
+            cells << Cell(table, row, column);
         return cells;
+    }
+    // The builds whose box is ticked, by name.
+    QStringList Ticked() const {
+        QStringList ticked;
+        for (int row = 0; row < test::RowCount(Table("tblBuilds")); ++row)
+            if (Cell("tblBuilds", row, 0, Qt::CheckStateRole).toInt() == Qt::Checked)
+                ticked << Cell("tblBuilds", row, 0);
+        return ticked;
+    }
+    void Tick(int row, bool checked) const {
+        QAbstractItemModel* builds = Table("tblBuilds");
+        EXPECT_TRUE(builds->setData(builds->index(row, 0), checked ? Qt::Checked : Qt::Unchecked,
+                                    Qt::CheckStateRole));
+    }
+    // The name of the highlighted build, empty for none.
+    QString Highlighted() const {
+        const QModelIndexList rows =
+            Find<QTableView>(view_, "tblBuilds")->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().data().toString() : QString();
     }
     QString Status() const { return Find<QLabel>(view_, "lblBuildsStatus")->text(); }
     void Click(const char* button) const { Find<QPushButton>(view_, button)->click(); }
     void SelectBuild(const QString& name) const {
-        QTableWidget* table = Table("tblBuilds");
-        for (int row = 0; row < table->rowCount(); ++row)
-            if (table->item(row, 0)->text() == name) table->selectRow(row);
+        for (int row = 0; row < test::RowCount(Table("tblBuilds")); ++row)
+            if (Cell("tblBuilds", row, 0) == name)
+                Find<QTableView>(view_, "tblBuilds")->selectRow(row);
     }
     QString MainText(const char* name) const { return Find<QLineEdit>(main_.get(), name)->text(); }
 
@@ -115,44 +141,62 @@ TEST_F(BuildsViewTest, ShowsEveryBuildAgainstEveryOpponent) {
     EXPECT_EQ(Column("tblBuilds", 0), (QStringList{u"当前"_s, u"a力量"_s, u"b体魄"_s}));
     const SheetEvaluation strength = EvaluateSheet(LoadBuild(Build(u"a力量"_s)));
     for (int i = 0; i < kFigureCount; ++i)
-        EXPECT_EQ(Table("tblBuilds")->item(1, 1 + i)->text(),
-                  IntToStr(strength.figures[std::size_t(i)]));
+        EXPECT_EQ(Cell("tblBuilds", 1, 1 + i), IntToStr(strength.figures[std::size_t(i)]));
+    EXPECT_EQ(Cell("tblBuilds", 0, 0, Qt::ToolTipRole), u"主窗口的当前数据"_s);
+    EXPECT_EQ(Ticked(), (QStringList{u"当前"_s, u"a力量"_s, u"b体魄"_s}));
 
-    QTableWidget* side = Table("tblSideBySide");
+    QAbstractItemModel* side = Table("tblSideBySide");
     ASSERT_EQ(side->columnCount(), 4);
-    EXPECT_EQ(side->horizontalHeaderItem(2)->text(), u"a力量"_s);
-    // Life: the 体魄 build's is the best, and marked so by its sign.
+    EXPECT_EQ(test::HeaderText(side, 2), u"a力量"_s);
+    // Life: the 体魄 build's is the best, and marked so by its sign, its
+    // colour and its words.
     const int life = int(FigureIndex(Figure::Life));
-    EXPECT_EQ(side->item(life, 0)->text(), u"生命"_s);
+    EXPECT_EQ(Cell("tblSideBySide", life, 0), u"生命"_s);
     const SheetEvaluation physique = EvaluateSheet(LoadBuild(Build(u"b体魄"_s)));
-    EXPECT_EQ(side->item(life, 3)->text(), u"★"_s + IntToStr(physique[Figure::Life]));
-    EXPECT_FALSE(side->item(life, 2)->text().startsWith(u"★"_s));
+    EXPECT_EQ(Cell("tblSideBySide", life, 3), u"★"_s + IntToStr(physique[Figure::Life]));
+    EXPECT_EQ(Cell("tblSideBySide", life, 3, Qt::AccessibleDescriptionRole), u"最高"_s);
+    EXPECT_TRUE(side->index(life, 3).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(Cell("tblSideBySide", life, 2).startsWith(u"★"_s));
+    EXPECT_FALSE(side->index(life, 2).data(Qt::BackgroundRole).isValid());
+    // A screen reader hears the best cell with its figure, its build and why.
+    QAccessibleTableInterface* sideCells =
+        QAccessible::queryAccessibleInterface(Find<QTableView>(view_, "tblSideBySide"))
+            ->tableInterface();
+    ASSERT_NE(sideCells, nullptr);
+    QAccessibleInterface* best = sideCells->cellAt(life, 3);
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->text(QAccessible::Description), u"最高"_s);
+    EXPECT_EQ(test::HeaderName(best->tableCellInterface()->rowHeaderCells()), u"生命"_s);
+    EXPECT_EQ(test::HeaderName(best->tableCellInterface()->columnHeaderCells()), u"b体魄"_s);
     const int defence = int(FigureIndex(Figure::Defence));
     for (int column = 1; column < 4; ++column)
-        EXPECT_FALSE(side->item(defence, column)->text().startsWith(u"★"_s)) << "a tie is no best";
+        EXPECT_FALSE(Cell("tblSideBySide", defence, column).startsWith(u"★"_s))
+            << "a tie is no best";
 
-    QTableWidget* matrix = Table("tblMatrix");
+    QAbstractItemModel* matrix = Table("tblMatrix");
     ASSERT_EQ(matrix->rowCount(), 3);
     ASSERT_EQ(matrix->columnCount(), 3);
-    EXPECT_EQ(matrix->horizontalHeaderItem(1)->text(), u"a首领"_s);
-    EXPECT_EQ(matrix->horizontalHeaderItem(2)->text(), u"b天王"_s);
+    EXPECT_EQ(test::HeaderText(matrix, 1), u"a首领"_s);
+    EXPECT_EQ(test::HeaderText(matrix, 2), u"b天王"_s);
+    EXPECT_EQ(test::HeaderText(matrix, 1, Qt::Vertical), u"a力量"_s) << "a row named by its build";
     MemoryForm against = LoadBuild(Build(u"a力量"_s));
     ApplyOpponent(&against, ReadOpponent({u"b天王"_s, Opponent(u"b天王"_s)}));
     const SheetEvaluation cell = EvaluateSheet(against);
-    EXPECT_EQ(matrix->item(1, 2)->text(),
+    EXPECT_EQ(Cell("tblMatrix", 1, 2),
               IntToStr(cell[Figure::DamageLower]) + u'-' + IntToStr(cell[Figure::DamageUpper]));
-    EXPECT_TRUE(matrix->item(1, 2)->toolTip().contains(u"生命 "_s + IntToStr(cell[Figure::Life])));
+    EXPECT_TRUE(Cell("tblMatrix", 1, 2, Qt::ToolTipRole)
+                    .contains(u"生命 "_s + IntToStr(cell[Figure::Life])));
     EXPECT_TRUE(dialogs_->messages.isEmpty());
     EXPECT_TRUE(dialogs_->errors.isEmpty());
 }
 
 // The current row follows the main window; a file dropped into the folder
-// by hand appears, one taken away goes.
+// by hand appears, one taken away goes, one changed in place is read again.
 TEST_F(BuildsViewTest, FollowsTheMainWindowAndTheFolders) {
     OpenTab();
     Find<QLineEdit>(main_.get(), "edDJ")->setText(u"99"_s);
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(Table("tblBuilds")->item(0, 1 + int(FigureIndex(Figure::Load)))->text(),
+    EXPECT_EQ(Cell("tblBuilds", 0, 1 + int(FigureIndex(Figure::Load))),
               IntToStr(EvaluateSheet(*main_)[Figure::Load]));
     WriteFile(Build(u"c元神"_s), "DJ=99\r\nYS=300\r\n");
     QFile::remove(Build(u"b体魄"_s));
@@ -163,6 +207,128 @@ TEST_F(BuildsViewTest, FollowsTheMainWindowAndTheFolders) {
         },
         10000))
         << Column("tblBuilds", 0).join(u' ').toStdString();
+
+    const int life = 1 + int(FigureIndex(Figure::Life));
+    const QString before = Cell("tblBuilds", 1, life);
+    WriteFile(Build(u"a力量"_s), "DJ=99\r\nTP=900\r\n");
+    const QString after = IntToStr(EvaluateSheet(LoadBuild(Build(u"a力量"_s)))[Figure::Life]);
+    ASSERT_NE(before, after);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Idle() && Cell("tblBuilds", 1, life) == after; }, 10000))
+        << Cell("tblBuilds", 1, life).toStdString();
+}
+
+// A renamed build keeps the highlight and its tick, wherever its new name
+// sorts it; a build not ticked stays so.
+TEST_F(BuildsViewTest, ARenamedBuildKeepsTheHighlightAndItsTick) {
+    OpenTab();
+    // b体魄's box, from the keyboard.
+    auto* builds = Find<QTableView>(view_, "tblBuilds");
+    builds->setCurrentIndex(builds->model()->index(2, 0));
+    SendKey(builds, Qt::Key_Space);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(Ticked(), (QStringList{u"当前"_s, u"a力量"_s}));
+    SelectBuild(u"a力量"_s);
+    ASSERT_EQ(Highlighted(), u"a力量"_s);
+    dialogs_->nextNames = {u"c力量"_s};
+    Click("btnRenameBuild");
+    EXPECT_EQ(Status(), u"已把方案「a力量」改名为「c力量」。"_s);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            return Idle() &&
+                   Column("tblBuilds", 0) == QStringList{u"当前"_s, u"b体魄"_s, u"c力量"_s};
+        },
+        10000));
+    EXPECT_EQ(Highlighted(), u"c力量"_s);
+    EXPECT_EQ(Ticked(), (QStringList{u"当前"_s, u"c力量"_s}));
+    EXPECT_EQ(test::HeaderText(Table("tblSideBySide"), 2), u"c力量"_s);
+    // Enter on the highlight loads the renamed build.
+    SendKey(Find<QTableView>(view_, "tblBuilds"), Qt::Key_Return);
+    EXPECT_EQ(MainText("edLL"), u"300"_s);
+    EXPECT_EQ(Status(), u"已把方案「c力量」载入主窗口。"_s);
+}
+
+// A renamed opponent keeps the highlight too; a deleted one goes.
+TEST_F(BuildsViewTest, OpponentsAreRenamedAndDeleted) {
+    OpenTab();
+    auto* list = Find<QListWidget>(view_, "lstOpponents");
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentRow(0);
+    dialogs_->nextNames = {u"c首领"_s};
+    Click("btnRenameOpponent");
+    EXPECT_EQ(Status(), u"已把对手「a首领」改名为「c首领」。"_s);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Idle() && list->count() == 2 && list->item(1)->text() == u"c首领"_s; },
+        10000));
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), u"c首领"_s);
+    EXPECT_TRUE(Find<QPushButton>(view_, "btnApplyOpponent")->isEnabled());
+    EXPECT_EQ(test::HeaderText(Table("tblMatrix"), 2), u"c首领"_s);
+    Click("btnDeleteOpponent");
+    EXPECT_FALSE(QFile::exists(Opponent(u"c首领"_s)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Idle() && list->count() == 1; }, 10000));
+    EXPECT_FALSE(Find<QPushButton>(view_, "btnApplyOpponent")->isEnabled());
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
+// Beside many builds the status line stays under the builds' buttons, where
+// the player looks after a command: the builds' table scrolls within itself.
+TEST_F(BuildsViewTest, TheStatusLineStaysUnderTheBuildsButtons) {
+    for (int i = 0; i < 30; ++i) WriteFile(Build(u"x%1"_s.arg(i, 2, 10, QChar(u'0'))), "DJ=99\r\n");
+    OpenTab();
+    auto* builds = Find<QTableView>(view_, "tblBuilds");
+    ASSERT_EQ(test::RowCount(builds->model()), 33);
+    EXPECT_GT(builds->verticalScrollBar()->maximum(), 0);
+    EXPECT_LT(builds->height(), 33 * builds->rowHeight(0));
+    const auto top = [this](const char* name) {
+        QWidget* widget = Find<QWidget>(view_, name);
+        return widget->mapTo(view_, QPoint(0, 0)).y();
+    };
+    auto* status = Find<QLabel>(view_, "lblBuildsStatus");
+    EXPECT_GE(top("lblBuildsStatus"),
+              top("grpBuilds") + Find<QGroupBox>(view_, "grpBuilds")->height());
+    EXPECT_LE(top("lblBuildsStatus") + status->height(), top("grpSideBySide"));
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
+// A key refreshes the table where the player left it: scrolled down, with
+// the current sheet's row highlighted.
+TEST_F(BuildsViewTest, AKeyKeepsTheHighlightAndTheScroll) {
+    for (int i = 0; i < 30; ++i) WriteFile(Build(u"x%1"_s.arg(i, 2, 10, QChar(u'0'))), "DJ=99\r\n");
+    OpenTab();
+    auto* builds = Find<QTableView>(view_, "tblBuilds");
+    builds->selectRow(0);
+    ASSERT_EQ(Highlighted(), u"当前"_s);
+    QScrollBar* scroll = builds->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    const int scrolled = scroll->value();
+    ASSERT_GT(scrolled, 0);
+    Find<QLineEdit>(main_.get(), "edLL")->setText(u"66"_s);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Cell("tblBuilds", 0, 1 + int(FigureIndex(Figure::Attack))),
+              IntToStr(EvaluateSheet(*main_)[Figure::Attack]));
+    EXPECT_EQ(Highlighted(), u"当前"_s);
+    EXPECT_EQ(scroll->value(), scrolled);
+}
+
+// Hidden behind another tab, 方案 computes nothing for a key; shown again,
+// it shows the sheet of the moment.
+TEST_F(BuildsViewTest, AHiddenTabComputesWhenShown) {
+    OpenTab();
+    auto* analysis = main_->findChild<AnalysisWindow*>();
+    auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
+    tabs->setCurrentIndex(0);
+    ASSERT_FALSE(view_->isVisible());
+    const int life = 1 + int(FigureIndex(Figure::Life));
+    const QString before = Cell("tblBuilds", 0, life);
+    Find<QLineEdit>(main_.get(), "edTP")->setText(u"500"_s);
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(view_->findChild<BackgroundJob*>()->isBusy());
+    EXPECT_EQ(Cell("tblBuilds", 0, life), before) << "nothing computed while hidden";
+    tabs->setCurrentWidget(view_);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Cell("tblBuilds", 0, life), IntToStr(EvaluateSheet(*main_)[Figure::Life]));
+    EXPECT_NE(Cell("tblBuilds", 0, life), before);
 }
 
 TEST_F(BuildsViewTest, SavesLoadsRenamesAndDeletesBuilds) {
@@ -275,20 +441,20 @@ TEST_F(BuildsViewTest, NoMoreThanEightSideBySide) {
     for (int i = 1; i <= 8; ++i)
         WriteFile(Build(u"x%1"_s.arg(i)), "DJ=" + QByteArray::number(90 + i) + "\r\n");
     OpenTab();
-    QTableWidget* builds = Table("tblBuilds");
-    ASSERT_EQ(builds->rowCount(), 11);
+    ASSERT_EQ(test::RowCount(Table("tblBuilds")), 11);
     EXPECT_EQ(Table("tblSideBySide")->columnCount(), 1 + BuildsView::kMaxPicked);
-    builds->item(10, 0)->setCheckState(Qt::Checked);
+    Tick(10, true);
     EXPECT_EQ(Status(), u"最多并排 8 个方案：先取消勾选一个。"_s);
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(builds->item(10, 0)->checkState(), Qt::Unchecked);
-    builds->item(0, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(Cell("tblBuilds", 10, 0, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    Tick(0, false);
     ASSERT_TRUE(Idle());
-    builds->item(10, 0)->setCheckState(Qt::Checked);
+    Tick(10, true);
     ASSERT_TRUE(Idle());
-    QTableWidget* side = Table("tblSideBySide");
-    EXPECT_EQ(side->horizontalHeaderItem(1)->text(), u"a力量"_s) << "当前 no longer picked";
-    EXPECT_EQ(side->horizontalHeaderItem(8)->text(), builds->item(10, 0)->text());
+    QAbstractItemModel* side = Table("tblSideBySide");
+    EXPECT_EQ(test::HeaderText(side, 1), u"a力量"_s) << "当前 no longer picked";
+    EXPECT_EQ(test::HeaderText(side, 8), Cell("tblBuilds", 10, 0));
+    EXPECT_EQ(Ticked().size(), BuildsView::kMaxPicked);
 }
 
 }  // namespace

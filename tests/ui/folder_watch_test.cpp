@@ -25,7 +25,8 @@ TEST(FolderWatchTest, TellsAFileChangedInPlace) {
     QTemporaryDir dir;
     const QString build = dir.filePath(u"火攻流.txt"_s);
     Write(build, "DJ=1\r\n", QIODevice::Truncate);
-    FolderWatch watch({dir.path()}, nullptr, {u"*.txt"_s});
+    FolderWatch watch({dir.path()});
+    watch.setFiles({build});
     int told = 0;
     QObject::connect(&watch, &FolderWatch::changed, [&told] { ++told; });
 

@@ -13,12 +13,14 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
+#include <algorithm>
 #include <memory>
 
 #include "core/curve.h"
@@ -573,11 +575,12 @@ const QStringList kPlainCaptions = {"普攻下限",     "普攻上限",     "火
 class GrowthTableWindow : public GreenWindowTest, public ::testing::WithParamInterface<GrowthCase> {
 protected:
     // The window's table, row by row, each row "level|value|...".
-    static QStringList TableRows(const QTableWidget* table) {
+    static QStringList TableRows(const QAbstractItemModel* table) {
         QStringList rows;
-        for (int r = 0; r < table->rowCount(); ++r) {
+        for (int r = 0; r < lanyue::test::RowCount(table); ++r) {
             QStringList cells;
-            for (int c = 0; c < table->columnCount(); ++c) cells << table->item(r, c)->text();
+            for (int c = 0; c < table->columnCount(); ++c)
+                cells << lanyue::test::CellText(table, r, c);
             rows << cells.join(u'|');
         }
         return rows;
@@ -606,11 +609,12 @@ TEST_P(GrowthTableWindow, ShowsTheProjectionLevelByLevelAndFollowsTheWindow) {
     EXPECT_TRUE(growth->isVisible());
     EXPECT_EQ(growth->windowModality(), Qt::NonModal);
 
-    auto* table = Find<QTableWidget>(growth, "tblGrowth");
+    QAbstractItemModel* table = lanyue::test::TableOf(growth, "tblGrowth");
+    ASSERT_NE(table, nullptr);
     QStringList header;
-    for (int i = 0; i < table->columnCount(); ++i) header << table->horizontalHeaderItem(i)->text();
+    for (int i = 0; i < table->columnCount(); ++i) header << lanyue::test::HeaderText(table, i);
     EXPECT_EQ(header, QStringList{"等级"} + c.captions);
-    EXPECT_EQ(table->rowCount(), c.rows);
+    EXPECT_EQ(lanyue::test::RowCount(table), c.rows);
     EXPECT_EQ(TableRows(table), CoreRows(window));
     const QString status = Find<QLabel>(growth, "lblGrowthStatus")->text();
     EXPECT_EQ(status == "输入有误!", c.rows == 0) << status.toStdString();
@@ -658,8 +662,18 @@ TEST_P(GrowthTableZoom, LaysOutAtTheZoom) {
         EXPECT_EQ(shown->font(), lanyue::ui::ZoomedFont(designed, zoom));
         auto* list = Find<QListWidget>(shown, "lstGrowthQuantities");
         EXPECT_LE(list->sizeHintForColumn(0), list->viewport()->width());
-        auto* table = Find<QTableWidget>(shown, "tblGrowth");
+        auto* table = Find<QTableView>(shown, "tblGrowth");
         EXPECT_GE(table->rowHeight(0), table->fontMetrics().height());
+        // The headers take the zoom too, and each column holds its widest text.
+        EXPECT_EQ(table->horizontalHeader()->font(), table->font());
+        const QAbstractItemModel* rows = table->model();
+        for (int c = 0; c < rows->columnCount(); ++c) {
+            int widest = 0;
+            for (int r = 0; r < rows->rowCount(); ++r)
+                widest = std::max(widest, table->fontMetrics().horizontalAdvance(
+                                              lanyue::test::CellText(rows, r, c)));
+            EXPECT_GT(table->columnWidth(c), widest) << c;
+        }
     };
     lanyue::ui::Display::instance().setZoom(zoom);
     {

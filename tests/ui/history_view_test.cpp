@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -15,13 +17,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "core/history.h"
 #include "core/settings_file.h"
 #include "test_support.h"
 #include "ui/analysis/analysis_window.h"
+#include "ui/base/folder_watch.h"
 #include "ui/windows/share_commands.h"
 #include "ui_test_support.h"
 
@@ -65,6 +69,43 @@ protected:
     }
     QLineEdit* Edit(const char* name) const { return Find<QLineEdit>(main_.get(), name); }
     QString Status() const { return Find<QLabel>(main_.get(), "lblStatus")->text(); }
+
+    // One 计算 for each strength, in order.
+    void Calculate(const QStringList& strengths) const {
+        for (const QString& strength : strengths) {
+            Edit("edLL")->setText(strength);
+            Find<QPushButton>(main_.get(), "btnCal")->click();
+        }
+    }
+    // 分析 open on its 历史 tab, the history read.
+    HistoryView* OpenTab() {
+        Find<QPushButton>(main_.get(), "btnAnalysis")->click();
+        analysis_ = main_->findChild<AnalysisWindow*>();
+        tabs_ = Find<QTabWidget>(analysis_, "tabAnalysis");
+        view_ = Find<HistoryView>(analysis_, "tabHistory");
+        tabs_->setCurrentWidget(view_);
+        EXPECT_TRUE(test::WaitUntilIdle(analysis_));
+        return view_;
+    }
+    QTableView* Table() const { return Find<QTableView>(view_, "tblHistory"); }
+    QAbstractItemModel* Rows() const { return test::TableOf(view_, "tblHistory"); }
+    // The table's own rows, unfiltered.
+    QAbstractItemModel* AllRows() const {
+        return qobject_cast<QSortFilterProxyModel*>(Rows())->sourceModel();
+    }
+    QString ChangeOf(int row) const {
+        return test::CellText(Rows(), row, Rows()->columnCount() - 1);
+    }
+    // The highlighted row's change text, empty for none.
+    QString Highlighted() const {
+        const QModelIndexList rows = Table()->selectionModel()->selectedRows();
+        return rows.size() == 1 ? ChangeOf(rows.first().row()) : QString();
+    }
+    QString TabStatus() const { return Find<QLabel>(view_, "lblHistoryStatus")->text(); }
+
+    AnalysisWindow* analysis_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    HistoryView* view_ = nullptr;
 };
 
 TEST_F(HistoryWindowTest, EachWriteAndEachReplacedSheetGoesIn) {
@@ -134,30 +175,36 @@ TEST_F(HistoryWindowTest, AFailedHistoryWriteIsSaidAndStopsNothing) {
 // The tab lists the entries newest first with what changed, filters them,
 // and puts one back on Enter, recorded so that Ctrl+Z takes it back.
 TEST_F(HistoryWindowTest, TheTabListsFiltersAndPutsAnEntryBack) {
-    for (const char* strength : {"10", "20", "30"}) {
-        Edit("edLL")->setText(QString::fromLatin1(strength));
-        Find<QPushButton>(main_.get(), "btnCal")->click();
-    }
-    Find<QPushButton>(main_.get(), "btnAnalysis")->click();
-    auto* analysis = main_->findChild<AnalysisWindow*>();
-    auto* view = Find<HistoryView>(analysis, "tabHistory");
-    Find<QTabWidget>(analysis, "tabAnalysis")->setCurrentWidget(view);
-    ASSERT_TRUE(test::WaitUntilIdle(analysis));
-    auto* table = Find<QTableWidget>(view, "tblHistory");
-    ASSERT_EQ(table->rowCount(), 3);
-    const int change = table->columnCount() - 1;
-    EXPECT_EQ(table->item(0, 1)->text(), u"计算"_s);
-    EXPECT_EQ(table->item(0, 2)->text(), u"90"_s);
-    EXPECT_TRUE(table->item(0, change)->text().startsWith(u"力量 20→30"_s))
-        << table->item(0, change)->text().toStdString();
-    EXPECT_EQ(table->item(2, change)->text(), u"—"_s) << "the oldest has none before it";
+    Calculate({u"10"_s, u"20"_s, u"30"_s});
+    OpenTab();
+    QAbstractItemModel* rows = Rows();
+    ASSERT_EQ(test::RowCount(rows), 3);
+    const int change = rows->columnCount() - 1;
+    EXPECT_EQ(test::HeaderText(rows, change), u"与上一条相比"_s);
+    EXPECT_EQ(test::CellText(rows, 0, 1), u"计算"_s);
+    EXPECT_EQ(test::CellText(rows, 0, 2), u"90"_s);
+    EXPECT_TRUE(ChangeOf(0).startsWith(u"力量 20→30；属性点 442→432"_s))
+        << ChangeOf(0).toStdString();
+    // Cut to its column when long, never wrapped: whole on hover and for a
+    // screen reader.
+    EXPECT_FALSE(Table()->wordWrap());
+    EXPECT_EQ(test::CellText(rows, 0, change, Qt::ToolTipRole), ChangeOf(0));
+    EXPECT_EQ(test::CellText(rows, 0, change, Qt::AccessibleDescriptionRole), ChangeOf(0));
+    EXPECT_EQ(ChangeOf(2), u"—"_s) << "the oldest has none before it";
+    QAccessibleTableInterface* cells =
+        QAccessible::queryAccessibleInterface(Table())->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->rowCount(), 3);
+    QAccessibleInterface* cell = cells->cellAt(0, change);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Description), ChangeOf(0));
+    EXPECT_EQ(test::HeaderName(cell->tableCellInterface()->columnHeaderCells()), u"与上一条相比"_s);
+    EXPECT_EQ(test::HeaderName(cell->tableCellInterface()->rowHeaderCells()),
+              test::CellText(rows, 0, 0))
+        << "a row named by its time";
+    EXPECT_EQ(TabStatus(), u"共 3 条历史。"_s);
 
-    Find<QLineEdit>(view, "edHistoryFilter")->setText(u"10→20"_s);
-    EXPECT_FALSE(table->isRowHidden(1));
-    EXPECT_TRUE(table->isRowHidden(0));
-    EXPECT_EQ(Find<QLabel>(view, "lblHistoryStatus")->text(), u"3 条中有 1 条含「10→20」。"_s);
-
-    emit table->itemActivated(table->item(2, 0));  // the oldest: 力量 10
+    emit Table()->activated(rows->index(2, 0));  // the oldest: 力量 10
     EXPECT_EQ(Edit("edLL")->text(), u"10"_s);
     EXPECT_EQ(Whats(MainHistory()).last(), u"恢复前"_s);
     Trigger(main_.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -185,9 +232,117 @@ TEST_F(HistoryWindowTest, ADamagedHistoryIsSaid) {
     auto* view = Find<HistoryView>(analysis, "tabHistory");
     Find<QTabWidget>(analysis, "tabAnalysis")->setCurrentWidget(view);
     ASSERT_TRUE(test::WaitUntilIdle(analysis));
-    EXPECT_EQ(Find<QTableWidget>(view, "tblHistory")->rowCount(), 1);
+    EXPECT_EQ(test::RowCount(test::TableOf(view, "tblHistory")), 1);
     EXPECT_EQ(Find<QLabel>(view, "lblHistoryStatus")->text(), DamagedEntriesText(1));
     EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
+struct FilterCase {
+    const char* name;
+    QString text;
+    QStringList changes;  // of the rows shown, newest first
+};
+
+void PrintTo(const FilterCase& row, std::ostream* os) { *os << row.name; }
+
+class HistoryFilterTest : public HistoryWindowTest,
+                          public ::testing::WithParamInterface<FilterCase> {};
+
+// The filter keeps the rows with its text in any column, in either case.
+TEST_P(HistoryFilterTest, KeepsTheRowsHoldingItsText) {
+    const FilterCase& c = GetParam();
+    Calculate({u"10"_s, u"20"_s, u"30"_s});
+    Edit("edLL")->setText(u"40"_s);
+    dialogs_->nextSavePath = WorkFile(u"saved.txt"_s);
+    Find<QPushButton>(main_.get(), "btnSaveConfig")->click();
+    OpenTab();
+    ASSERT_EQ(test::RowCount(Rows()), 4);
+    Find<QLineEdit>(view_, "edHistoryFilter")->setText(c.text);
+    QStringList shown;
+    for (int row = 0; row < test::RowCount(Rows()); ++row) shown << ChangeOf(row);
+    EXPECT_EQ(shown, c.changes);
+    EXPECT_EQ(TabStatus(),
+              u"4 条中有 %1 条含「%2」。"_s.arg(c.changes.size()).arg(c.text.trimmed()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HistoryFilterTest,
+    ::testing::Values(FilterCase{"InTheChange", u"10→20"_s, {u"力量 10→20；属性点 452→442"_s}},
+                      FilterCase{"InTheSource", u"保存配置"_s, {u"力量 30→40；属性点 432→422"_s}},
+                      FilterCase{"AroundSpaces", u"  20→30 "_s, {u"力量 20→30；属性点 442→432"_s}},
+                      FilterCase{"InTheLevel",
+                                 u"90"_s,
+                                 {u"力量 30→40；属性点 432→422"_s, u"力量 20→30；属性点 442→432"_s,
+                                  u"力量 10→20；属性点 452→442"_s, u"—"_s}},
+                      FilterCase{"Nowhere", u"没有这个"_s, {}}),
+    test::RowName());
+
+// Enter on a filtered row puts back that row's entry; after the restore's
+// own entry comes in above, the highlight is still on the entry restored, so
+// that Enter again takes the same sheet, filtered or not.
+TEST_F(HistoryWindowTest, ARestoreUnderTheFilterTakesItsRowAndKeepsTheHighlight) {
+    Calculate({u"10"_s, u"20"_s, u"30"_s});
+    Edit("edLL")->setText(u"35"_s);  // a sheet the history does not hold yet
+    OpenTab();
+    Find<QLineEdit>(view_, "edHistoryFilter")->setText(u"10→20"_s);
+    ASSERT_EQ(test::RowCount(Rows()), 1);
+    Table()->setFocus();
+    Table()->setCurrentIndex(Rows()->index(0, 0));
+    test::SendKey(Table(), Qt::Key_Return);
+    EXPECT_EQ(Edit("edLL")->text(), u"20"_s) << "the entry of the row shown, not of row 0";
+    EXPECT_EQ(Whats(MainHistory()).last(), u"恢复前"_s);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return test::RowCount(AllRows()) == 4; }, 10000))
+        << "the restore's entry is listed";
+    EXPECT_EQ(Highlighted(), u"力量 10→20；属性点 452→442"_s);
+    Find<QLineEdit>(view_, "edHistoryFilter")->clear();
+    ASSERT_EQ(test::RowCount(Rows()), 4);
+    EXPECT_EQ(Highlighted(), u"力量 10→20；属性点 452→442"_s);
+    EXPECT_EQ(Table()->currentIndex().row(), 2) << "one row lower, under the restore's entry";
+    Edit("edLL")->setText(u"55"_s);
+    test::SendKey(Table(), Qt::Key_Return);
+    EXPECT_EQ(Edit("edLL")->text(), u"20"_s);
+}
+
+// 历史 reads its file when the file changes and the tab is shown, never for
+// a change of the sheet; hidden, it reads when shown again.
+TEST_F(HistoryWindowTest, ReadsOnlyForItsFileAndOnlyWhenShown) {
+    Calculate({u"10"_s, u"20"_s});
+    OpenTab();
+    ASSERT_EQ(test::RowCount(Rows()), 2);
+    // The calculations' own change of the file told and read first.
+    auto* watch = view_->findChild<FolderWatch*>();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QTimer* settle : watch->findChildren<QTimer*>())
+                if (settle->isActive()) return false;
+            return test::WaitUntilIdle(analysis_);
+        },
+        10000));
+    int reads = 0;
+    QObject::connect(AllRows(), &QAbstractItemModel::modelReset, [&reads] { ++reads; });
+    Edit("edLL")->setText(u"44"_s);
+    ASSERT_TRUE(test::WaitUntilIdle(analysis_));
+    EXPECT_EQ(reads, 0) << "a key reads nothing";
+
+    tabs_->setCurrentIndex(0);
+    int changes = 0;
+    QObject::connect(watch, &FolderWatch::changed, [&changes] { ++changes; });
+    Find<QPushButton>(main_.get(), "btnCal")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 10000));
+    ASSERT_TRUE(test::WaitUntilIdle(analysis_));
+    EXPECT_EQ(reads, 0) << "hidden, it only notes the change";
+    EXPECT_EQ(test::RowCount(Rows()), 2);
+
+    tabs_->setCurrentWidget(view_);
+    ASSERT_TRUE(test::WaitUntilIdle(analysis_));
+    EXPECT_EQ(test::RowCount(Rows()), 3);
+    EXPECT_TRUE(ChangeOf(0).startsWith(u"力量 20→44"_s)) << ChangeOf(0).toStdString();
+
+    // Shown, a new entry comes in by itself.
+    Calculate({u"50"_s});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return test::WaitUntilIdle(analysis_) && test::RowCount(Rows()) == 4; }, 10000));
 }
 
 }  // namespace

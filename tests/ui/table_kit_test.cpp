@@ -13,8 +13,10 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 
 #include "ui/base/theme.h"
+#include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
 
@@ -109,6 +111,15 @@ TEST(TableKitTest, ColumnsHoldTheirWidestTextAndFollowTheFont) {
         const QFontMetrics metrics(view.font());
         const int nameWidth = metrics.horizontalAdvance(u"一个很长很长的方案名字"_s);
         EXPECT_GT(view.columnWidth(0), nameWidth) << pointSize;
+        // Whole as drawn: inside its margins and beside the grid's line.
+        const int margins =
+            2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) +
+            (view.showGrid() ? 1 : 0);
+        const int checkBox = view.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &view);
+        EXPECT_GE(view.columnWidth(0), nameWidth + margins) << pointSize;
+        EXPECT_GE(view.columnWidth(0), metrics.horizontalAdvance(u"当前"_s) + checkBox + margins)
+            << pointSize;
+        EXPECT_GE(view.columnWidth(2), metrics.horizontalAdvance(u"-3"_s) + margins) << pointSize;
         EXPECT_GE(view.horizontalHeader()->sectionSize(0),
                   view.horizontalHeader()->sectionSizeHint(0));
         EXPECT_GE(view.rowHeight(0), metrics.height()) << pointSize;
@@ -173,10 +184,8 @@ TEST(TableKitTest, AScreenReaderGetsTheTableWithItsHeaders) {
     EXPECT_EQ(cell->text(QAccessible::Name), u"1242"_s);
     QAccessibleTableCellInterface* place = cell->tableCellInterface();
     ASSERT_NE(place, nullptr);
-    ASSERT_EQ(place->columnHeaderCells().size(), 1);
-    EXPECT_EQ(place->columnHeaderCells().first()->text(QAccessible::Name), u"生命"_s);
-    ASSERT_EQ(place->rowHeaderCells().size(), 1);
-    EXPECT_EQ(place->rowHeaderCells().first()->text(QAccessible::Name), u"当前"_s);
+    EXPECT_EQ(test::HeaderName(place->columnHeaderCells()), u"生命"_s);
+    EXPECT_EQ(test::HeaderName(place->rowHeaderCells()), u"当前"_s);
 }
 
 // A caption shown on two lines ("总伤\n上限") is heard as one word.

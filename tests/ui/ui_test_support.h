@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -93,6 +94,16 @@ inline QString HeaderText(const QAbstractItemModel* model, int section,
     return model ? model->headerData(section, orientation, Qt::DisplayRole).toString() : QString();
 }
 inline int RowCount(const QAbstractItemModel* model) { return model ? model->rowCount() : -1; }
+
+// The name a screen reader hears for a table cell's row or column header
+// (rowHeaderCells(), columnHeaderCells()). Qt hands each header cell over
+// without keeping it, so it is freed here.
+inline QString HeaderName(const QList<QAccessibleInterface*>& headers) {
+    const QString name = headers.isEmpty() ? QString() : headers.first()->text(QAccessible::Name);
+    for (QAccessibleInterface* header : headers)
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+    return name;
+}
 
 // A window test's surroundings: an empty current directory of its own (so
 // that no stray 套装防御.txt is picked up), no config.txt or GreenConfig.txt

@@ -13,10 +13,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/analysis_text.h"
@@ -26,10 +27,10 @@
 #include "core/share_code.h"
 #include "core/share_text.h"
 #include "ui/analysis/background_job.h"
-#include "ui/analysis/table_cells.h"
 #include "ui/base/accessibility.h"
 #include "ui/base/app.h"
 #include "ui/base/folder_watch.h"
+#include "ui/widgets/table_kit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,21 +43,18 @@ const QString kCurrentName = u"当前"_s;
 const QString kBestSign = u"★"_s;
 const QString kNone = u"—"_s;
 
-struct BuildRow {
-    KeptFile file;                 // the current sheet: the name 当前, no path
-    std::optional<QString> error;  // the file could not be read
-    SheetEvaluation evaluation;
-};
-
 }  // namespace
 
-// What one computation hands back to the window's thread.
+// What one computation hands back to the window's thread: the three tables
+// as they are shown, and what the commands need to know of their rows.
 struct BuildsAnswer {
-    QList<BuildRow> rows;  // the current sheet first
+    QList<KeptFile> rows;  // by row of the builds' table, the current sheet first
     QList<Opponent> opponents;
-    QStringList problems;                 // files that could not be read
-    QList<qsizetype> picked;              // rows side by side, in order
-    std::vector<SheetEvaluation> matrix;  // picked × opponents
+    QStringList problems;  // files that could not be read
+    QStringList watched;   // every file listed, for its change in place
+    TableContent builds;
+    TableContent side;
+    TableContent matrix;
 };
 
 namespace {
@@ -68,41 +66,11 @@ struct BuildsRequest {
     std::optional<QSet<QString>> picked;
 };
 
-BuildsAnswer Compute(const BuildsRequest& request, std::stop_token stop) {
-    BuildsAnswer answer;
-    std::vector<MemoryForm> forms{request.current};
-    answer.rows.append({{kCurrentName, {}}, {}, EvaluateSheet(request.current)});
-    for (const KeptFile& file : ListKeptFiles(request.buildsFolder)) {
-        if (stop.stop_requested()) return answer;
-        try {
-            forms.push_back(LoadBuild(file.path));
-            answer.rows.append({file, {}, EvaluateSheet(forms.back())});
-        } catch (const Error& error) {
-            forms.emplace_back(kMainFields);
-            answer.rows.append({file, ErrorBoxText(error.message()), {}});
-            answer.problems << u"无法读取方案「%1」：%2"_s.arg(file.name,
-                                                               ErrorBoxText(error.message()));
-        }
-    }
-    for (const KeptFile& file : ListKeptFiles(request.opponentsFolder)) {
-        try {
-            answer.opponents.append(ReadOpponent(file));
-        } catch (const Error& error) {
-            answer.problems << u"无法读取对手「%1」：%2"_s.arg(file.name,
-                                                               ErrorBoxText(error.message()));
-        }
-    }
-    std::vector<MemoryForm> picked;
-    for (qsizetype i = 0; i < answer.rows.size(); ++i) {
-        if (answer.picked.size() == BuildsView::kMaxPicked) break;
-        const BuildRow& row = answer.rows[i];
-        if (row.error || (request.picked && !request.picked->contains(row.file.path))) continue;
-        answer.picked.append(i);
-        picked.push_back(forms[std::size_t(i)]);
-    }
-    answer.matrix = EvaluateMatrix(picked, answer.opponents, stop);
-    return answer;
-}
+struct BuildRow {
+    KeptFile file;                 // the current sheet: the name 当前, no path
+    std::optional<QString> error;  // the file could not be read
+    SheetEvaluation evaluation;
+};
 
 QString FiguresText(const SheetEvaluation& evaluation) {
     if (!evaluation.completed()) return StopText(evaluation, StopWording::NamingField);
@@ -112,16 +80,160 @@ QString FiguresText(const SheetEvaluation& evaluation) {
     return lines.join(u'\n');
 }
 
-QPushButton* Button(const QString& text, const char* name) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
 QStringList FigureLabels() {
     QStringList labels;
     for (int i = 0; i < kFigureCount; ++i) labels << FigureLabel(Figure(i));
     return labels;
+}
+
+TableCell NoneCell(const QString& why) {
+    TableCell cell = NumberCell(kNone);
+    cell.toolTip = why;
+    return cell;
+}
+
+// Every build with its twelve figures, its box ticked when it is side by side.
+TableContent BuildsContent(const QList<BuildRow>& rows, const QList<qsizetype>& picked) {
+    TableContent content;
+    content.columns = QStringList{u"方案"_s} + FigureLabels();
+    content.cells.reserve(rows.size());
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const BuildRow& build = rows[row];
+        QList<TableCell> cells;
+        cells.reserve(1 + kFigureCount);
+        TableCell name = TextCell(
+            build.file.name,
+            build.error ? *build.error
+                        : (build.file.path.isEmpty() ? u"主窗口的当前数据"_s : build.file.path));
+        name.checked = picked.contains(row);
+        cells.append(std::move(name));
+        const bool shown = !build.error && build.evaluation.completed();
+        const QString why =
+            shown ? QString() : (build.error ? *build.error : FiguresText(build.evaluation));
+        for (int i = 0; i < kFigureCount; ++i)
+            cells.append(shown ? NumberCell(IntToStr(build.evaluation.figures[std::size_t(i)]))
+                               : NoneCell(why));
+        content.cells.append(std::move(cells));
+    }
+    return content;
+}
+
+// The picked builds as columns, the figures as rows, the best of each row
+// marked by its sign and its colour; only a row that tells the builds apart
+// has a best.
+TableContent SideContent(const QList<BuildRow>& rows, const QList<qsizetype>& picked) {
+    TableContent content;
+    content.columns = QStringList{u"数值"_s};
+    for (const qsizetype row : picked) content.columns << rows[row].file.name;
+    for (int i = 0; i < kFigureCount; ++i) {
+        const auto figure = [&](qsizetype row) {
+            const SheetEvaluation& evaluation = rows[row].evaluation;
+            return evaluation.completed()
+                       ? std::optional<std::int64_t>(evaluation.figures[std::size_t(i)])
+                       : std::nullopt;
+        };
+        std::optional<std::int64_t> best;
+        bool differ = false;
+        for (const qsizetype row : picked) {
+            const std::optional<std::int64_t> value = figure(row);
+            if (value && best && *value != *best) differ = true;
+            if (!value) differ = true;
+            if (value) best = std::max(best.value_or(*value), *value);
+        }
+        QList<TableCell> cells{TextCell(FigureLabel(Figure(i)))};
+        for (const qsizetype row : picked) {
+            const std::optional<std::int64_t> value = figure(row);
+            if (!value) {
+                cells.append(NoneCell(FiguresText(rows[row].evaluation)));
+                continue;
+            }
+            const bool isBest = picked.size() > 1 && differ && *value == *best;
+            TableCell cell = NumberCell((isBest ? kBestSign : QString()) + IntToStr(*value),
+                                        isBest ? CellMark::Better : CellMark::None);
+            if (isBest) cell.toolTip = u"最高"_s;
+            cells.append(std::move(cell));
+        }
+        content.cells.append(std::move(cells));
+    }
+    return content;
+}
+
+// The picked builds against every opponent: the 总伤 bounds, every figure on
+// hover.
+TableContent MatrixContent(const QList<BuildRow>& rows, const QList<qsizetype>& picked,
+                           const QList<Opponent>& opponents,
+                           const std::vector<SheetEvaluation>& matrix) {
+    TableContent content;
+    content.columns = QStringList{u"方案"_s};
+    for (const Opponent& opponent : opponents) content.columns << opponent.name;
+    const qsizetype perBuild = opponents.size();
+    for (qsizetype row = 0; perBuild > 0 && row < picked.size(); ++row) {
+        QList<TableCell> cells{TextCell(rows[picked[row]].file.name)};
+        for (qsizetype column = 0; column < perBuild; ++column) {
+            const std::size_t index = std::size_t(row * perBuild + column);
+            if (index >= matrix.size()) break;
+            const SheetEvaluation& cell = matrix[index];
+            TableCell shown =
+                NumberCell(cell.completed() ? IntToStr(cell[Figure::DamageLower]) + u'-' +
+                                                  IntToStr(cell[Figure::DamageUpper])
+                                            : kNone);
+            shown.toolTip = opponents[column].name + u"\n"_s + FiguresText(cell);
+            cells.append(std::move(shown));
+        }
+        content.cells.append(std::move(cells));
+    }
+    return content;
+}
+
+BuildsAnswer Compute(const BuildsRequest& request, std::stop_token stop) {
+    BuildsAnswer answer;
+    QList<BuildRow> rows;
+    std::vector<MemoryForm> forms{request.current};
+    rows.append({{kCurrentName, {}}, {}, EvaluateSheet(request.current)});
+    for (const KeptFile& file : ListKeptFiles(request.buildsFolder)) {
+        if (stop.stop_requested()) return answer;
+        answer.watched << file.path;
+        try {
+            forms.push_back(LoadBuild(file.path));
+            rows.append({file, {}, EvaluateSheet(forms.back())});
+        } catch (const Error& error) {
+            forms.emplace_back(kMainFields);
+            rows.append({file, ErrorBoxText(error.message()), {}});
+            answer.problems << u"无法读取方案「%1」：%2"_s.arg(file.name,
+                                                               ErrorBoxText(error.message()));
+        }
+    }
+    for (const KeptFile& file : ListKeptFiles(request.opponentsFolder)) {
+        answer.watched << file.path;
+        try {
+            answer.opponents.append(ReadOpponent(file));
+        } catch (const Error& error) {
+            answer.problems << u"无法读取对手「%1」：%2"_s.arg(file.name,
+                                                               ErrorBoxText(error.message()));
+        }
+    }
+    QList<qsizetype> picked;
+    std::vector<MemoryForm> pickedForms;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (picked.size() == BuildsView::kMaxPicked) break;
+        const BuildRow& row = rows[i];
+        if (row.error || (request.picked && !request.picked->contains(row.file.path))) continue;
+        picked.append(i);
+        pickedForms.push_back(forms[std::size_t(i)]);
+    }
+    const std::vector<SheetEvaluation> matrix = EvaluateMatrix(pickedForms, answer.opponents, stop);
+    if (stop.stop_requested()) return answer;
+    answer.builds = BuildsContent(rows, picked);
+    answer.side = SideContent(rows, picked);
+    answer.matrix = MatrixContent(rows, picked, answer.opponents, matrix);
+    for (const BuildRow& row : rows) answer.rows.append(row.file);
+    return answer;
+}
+
+QPushButton* Button(const QString& text, const char* name) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
 }
 
 }  // namespace
@@ -129,7 +241,12 @@ QStringList FigureLabels() {
 BuildsView::BuildsView(QWidget* source, SettingsForm& form, QWidget* parent)
     : QWidget(parent), source_(source), form_(form) {
     setObjectName(u"tabBuilds"_s);
-    buildsTable_ = NewTable(this, "tblBuilds", QStringList{u"方案"_s} + FigureLabels());
+    buildsModel_ = new TableModel(this);
+    buildsModel_->setContent({QStringList{u"方案"_s} + FigureLabels(), {}, {}});
+    // As wide as its columns; a few rows high, scrolling within, so that the
+    // buttons and the status line below stay in view beside many builds.
+    buildsTable_ =
+        new TableView(buildsModel_, u"tblBuilds"_s, u"方案"_s, TableView::Sizing::FitsColumns);
     buildsTable_->setSelectionMode(QAbstractItemView::SingleSelection);
     buildsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto* saveBuildButton = Button(u"存为方案…"_s, "btnSaveBuild");
@@ -181,24 +298,22 @@ BuildsView::BuildsView(QWidget* source, SettingsForm& form, QWidget* parent)
     opponentsLayout->addLayout(opponentButtons, 0, 1);
     opponentsLayout->addWidget(heldLabel_, 1, 0, 1, 2);
 
-    sideTable_ = NewTable(this, "tblSideBySide", {u"数值"_s});
+    // Each of the other two as tall as its rows: the tab scrolls, not each table.
+    sideModel_ = new TableModel(this);
+    sideModel_->setContent({{u"数值"_s}, {}, {}});
+    sideTable_ = new TableView(sideModel_, u"tblSideBySide"_s, u"并排对比"_s,
+                               TableView::Sizing::FitsContents);
     auto* sideGroup = new QGroupBox(u"并排对比（★ 为每行最高）"_s);
     sideGroup->setObjectName(u"grpSideBySide"_s);
-    sideTable_->setAccessibleName(u"并排对比"_s);
     (new QVBoxLayout(sideGroup))->addWidget(sideTable_);
 
-    matrixTable_ = NewTable(this, "tblMatrix", {u"方案"_s});
-    matrixTable_->setAccessibleName(u"方案对各对手的总伤"_s);
+    matrixModel_ = new TableModel(this);
+    matrixModel_->setContent({{u"方案"_s}, {}, {}});
+    matrixTable_ = new TableView(matrixModel_, u"tblMatrix"_s, u"方案对各对手的总伤"_s,
+                                 TableView::Sizing::FitsContents);
     auto* matrixGroup = new QGroupBox(u"对各对手的总伤（悬停看全部数值）"_s);
     matrixGroup->setObjectName(u"grpMatrix"_s);
     (new QVBoxLayout(matrixGroup))->addWidget(matrixTable_);
-
-    // Each table as tall as its rows: the tab scrolls, not each table.
-    for (QTableWidget* table : {buildsTable_, sideTable_, matrixTable_}) {
-        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-        table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
 
     statusLabel_ = new QLabel;
     statusLabel_->setObjectName(u"lblBuildsStatus"_s);
@@ -209,11 +324,13 @@ BuildsView::BuildsView(QWidget* source, SettingsForm& form, QWidget* parent)
     auto* lists = new QHBoxLayout;
     lists->addWidget(sideGroup, 3);
     lists->addWidget(opponentsGroup, 2);
+    // The status line under the builds' buttons, where the player looks after
+    // a command, whatever the tables below hold.
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildsGroup);
+    layout->addWidget(statusLabel_);
     layout->addLayout(lists);
     layout->addWidget(matrixGroup);
-    layout->addWidget(statusLabel_);
     layout->addStretch();
 
     job_ = new BackgroundJob(this);
@@ -231,14 +348,16 @@ BuildsView::BuildsView(QWidget* source, SettingsForm& form, QWidget* parent)
     connect(applyOpponentButton_, &QPushButton::clicked, this, &BuildsView::applyOpponent);
     connect(renameOpponentButton_, &QPushButton::clicked, this, &BuildsView::renameOpponent);
     connect(deleteOpponentButton_, &QPushButton::clicked, this, &BuildsView::deleteOpponent);
-    connect(buildsTable_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && item->column() == 0) pickChanged();
+    connect(buildsModel_, &TableModel::checkToggled, this, [this](int, int column, bool) {
+        if (column == 0) pickChanged();
     });
-    connect(buildsTable_, &QTableWidget::itemSelectionChanged, this, &BuildsView::updateButtons);
+    connect(buildsTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &BuildsView::updateButtons);
     connect(opponentsList_, &QListWidget::itemSelectionChanged, this, &BuildsView::updateButtons);
     // Enter or a double-click: a build into the main window, an opponent's values too.
-    connect(buildsTable_, &QTableWidget::itemActivated, this, &BuildsView::loadBuild);
+    connect(buildsTable_, &QAbstractItemView::activated, this, &BuildsView::loadBuild);
     connect(opponentsList_, &QListWidget::itemActivated, this, &BuildsView::applyOpponent);
+    fitBuildsHeight();
     updateButtons();
 }
 
@@ -246,130 +365,95 @@ BuildsView::~BuildsView() = default;
 
 void BuildsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    refresh();
+    if (stale_) refresh();
+}
+
+void BuildsView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitBuildsHeight();
+}
+
+void BuildsView::fitBuildsHeight() {
+    // So many rows are shown before the table scrolls.
+    constexpr int kRowsShown = 10;
+    const int rows = std::clamp(buildsModel_->rowCount(), 1, kRowsShown);
+    buildsTable_->setFixedHeight(2 * buildsTable_->frameWidth() +
+                                 buildsTable_->horizontalHeader()->sizeHint().height() +
+                                 rows * buildsTable_->verticalHeader()->defaultSectionSize());
 }
 
 void BuildsView::refresh() {
-    if (!isVisible()) return;
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     BuildsRequest request{CopyOfMainValues(form_), BuildsFolder(), OpponentsFolder(), picked_};
     job_->start(
         [request = std::move(request)](std::stop_token stop) { return Compute(request, stop); },
-        [this](const BuildsAnswer& answer) { fill(answer); });
+        [this](BuildsAnswer answer) { fill(std::move(answer)); });
 }
 
-void BuildsView::fill(const BuildsAnswer& answer) {
-    filling_ = true;
-    const std::optional<KeptFile> selected = selectedBuild();
-    const std::optional<KeptFile> selectedFoe = selectedOpponent();
+void BuildsView::fill(BuildsAnswer answer) {
+    // The highlight stays on its row's build (the current sheet's included),
+    // or goes to one just renamed, brought into view.
+    const bool renamed = highlight_.has_value();
+    std::optional<QString> selected = std::exchange(highlight_, std::nullopt);
+    if (const int row = selectedRow(); row >= 0 && !selected) selected = rows_[row].path;
+    std::optional<QString> selectedFoe = std::exchange(opponentHighlight_, std::nullopt);
+    if (const std::optional<KeptFile> opponent = selectedOpponent(); opponent && !selectedFoe)
+        selectedFoe = opponent->name;
 
-    rows_.clear();
-    buildsTable_->setRowCount(int(answer.rows.size()));
-    for (int row = 0; row < answer.rows.size(); ++row) {
-        const BuildRow& build = answer.rows[row];
-        rows_.append(build.file);
-        auto* name = Cell(build.file.name);
-        name->setFlags(name->flags() | Qt::ItemIsUserCheckable);
-        name->setCheckState(answer.picked.contains(row) ? Qt::Checked : Qt::Unchecked);
-        name->setToolTip(
-            build.error ? *build.error
-                        : (build.file.path.isEmpty() ? u"主窗口的当前数据"_s : build.file.path));
-        buildsTable_->setItem(row, 0, name);
-        for (int i = 0; i < kFigureCount; ++i) {
-            const bool shown = !build.error && build.evaluation.completed();
-            auto* cell =
-                Cell(shown ? IntToStr(build.evaluation.figures[std::size_t(i)]) : kNone, true);
-            if (!shown)
-                cell->setToolTip(build.error ? *build.error : FiguresText(build.evaluation));
-            buildsTable_->setItem(row, 1 + i, cell);
-        }
-        if (selected && selected->path == build.file.path) buildsTable_->selectRow(row);
-    }
-    NameRowsByFirstColumn(buildsTable_);
-
-    // Side by side: the picked builds as columns, the figures as rows, the
-    // best of each row marked.
-    sideTable_->setColumnCount(int(answer.picked.size()) + 1);
-    QStringList sideHeaders{u"数值"_s};
-    for (const qsizetype row : answer.picked) sideHeaders << answer.rows[row].file.name;
-    sideTable_->setHorizontalHeaderLabels(sideHeaders);
-    sideTable_->setRowCount(kFigureCount);
-    for (int i = 0; i < kFigureCount; ++i) {
-        sideTable_->setItem(i, 0, Cell(FigureLabel(Figure(i))));
-        std::optional<std::int64_t> best;
-        for (const qsizetype row : answer.picked) {
-            const SheetEvaluation& evaluation = answer.rows[row].evaluation;
-            if (evaluation.completed())
-                best = std::max(best.value_or(evaluation.figures[std::size_t(i)]),
-                                evaluation.figures[std::size_t(i)]);
-        }
-        for (int column = 0; column < answer.picked.size(); ++column) {
-            const SheetEvaluation& evaluation = answer.rows[answer.picked[column]].evaluation;
-            if (!evaluation.completed()) {
-                auto* cell = Cell(kNone, true);
-                cell->setToolTip(FiguresText(evaluation));
-                sideTable_->setItem(i, column + 1, cell);
-                continue;
-            }
-            const std::int64_t value = evaluation.figures[std::size_t(i)];
-            // Only a row that tells the builds apart has a best.
-            const bool isBest =
-                answer.picked.size() > 1 && best && value == *best &&
-                std::any_of(answer.picked.begin(), answer.picked.end(), [&](qsizetype other) {
-                    const auto& e = answer.rows[other].evaluation;
-                    return !e.completed() || e.figures[std::size_t(i)] != value;
-                });
-            auto* cell = Cell((isBest ? kBestSign : QString()) + IntToStr(value), true);
-            if (isBest) MarkBetter(cell, u"最高"_s);
-            sideTable_->setItem(i, column + 1, cell);
+    // A reset empties the table for a moment, which scrolls it back to the
+    // top: it goes back where the player left it.
+    const int scrolled = buildsTable_->verticalScrollBar()->value();
+    rows_ = std::move(answer.rows);
+    buildsModel_->setContent(std::move(answer.builds));
+    sideModel_->setContent(std::move(answer.side));
+    matrixModel_->setContent(std::move(answer.matrix));
+    fitBuildsHeight();
+    if (selected) {
+        for (int row = 0; row < rows_.size(); ++row) {
+            if (rows_[row].path != *selected) continue;
+            buildsTable_->selectRow(row);
+            break;
         }
     }
-    NameRowsByFirstColumn(sideTable_);
+    buildsTable_->doItemsLayout();
+    if (renamed && selectedRow() >= 0)
+        buildsTable_->scrollTo(buildsModel_->index(selectedRow(), 0));
+    else
+        buildsTable_->verticalScrollBar()->setValue(scrolled);
 
-    // The matrix: the picked builds against every opponent.
-    opponents_ = answer.opponents;
-    matrixTable_->setColumnCount(int(answer.opponents.size()) + 1);
-    QStringList matrixHeaders{u"方案"_s};
-    for (const Opponent& opponent : answer.opponents) matrixHeaders << opponent.name;
-    matrixTable_->setHorizontalHeaderLabels(matrixHeaders);
-    matrixTable_->setRowCount(answer.opponents.isEmpty() ? 0 : int(answer.picked.size()));
-    const qsizetype perBuild = answer.opponents.size();
-    for (int row = 0; perBuild > 0 && row < answer.picked.size(); ++row) {
-        matrixTable_->setItem(row, 0, Cell(answer.rows[answer.picked[row]].file.name));
-        for (int column = 0; column < perBuild; ++column) {
-            const std::size_t index = std::size_t(row * perBuild + column);
-            if (index >= answer.matrix.size()) break;
-            const SheetEvaluation& cell = answer.matrix[index];
-            auto* item = Cell(cell.completed() ? IntToStr(cell[Figure::DamageLower]) + u'-' +
-                                                     IntToStr(cell[Figure::DamageUpper])
-                                               : kNone,
-                              true);
-            item->setToolTip(answer.opponents[column].name + u"\n"_s + FiguresText(cell));
-            matrixTable_->setItem(row, column + 1, item);
+    opponents_ = std::move(answer.opponents);
+    {
+        const QSignalBlocker quiet(opponentsList_);
+        opponentsList_->clear();
+        for (const Opponent& opponent : std::as_const(opponents_)) {
+            auto* item = new QListWidgetItem(opponent.name, opponentsList_);
+            if (selectedFoe == opponent.name) opponentsList_->setCurrentItem(item);
         }
-    }
-    NameRowsByFirstColumn(matrixTable_);
-
-    opponentsList_->clear();
-    for (const Opponent& opponent : answer.opponents) {
-        auto* item = new QListWidgetItem(opponent.name, opponentsList_);
-        if (selectedFoe && selectedFoe->name == opponent.name) item->setSelected(true);
     }
     const Opponent* held = HeldOpponent(form_, opponents_);
     heldLabel_->setText(held ? u"主窗口的对手：%1"_s.arg(held->name)
                              : u"主窗口的对手：无（伤害计算的数值与任何对手都不同）"_s);
+    watch_->setFiles(answer.watched);
 
-    filling_ = false;
     updateButtons();
     if (!answer.problems.isEmpty()) say(answer.problems.join(u'；'));
 }
 
 void BuildsView::say(const QString& text) { statusLabel_->setText(text); }
 
+int BuildsView::selectedRow() const {
+    const QModelIndexList selected = buildsTable_->selectionModel()->selectedRows();
+    const int row = selected.isEmpty() ? -1 : selected.first().row();
+    return row < rows_.size() ? row : -1;
+}
+
 std::optional<KeptFile> BuildsView::selectedBuild() const {
-    const QList<QTableWidgetItem*> items = buildsTable_->selectedItems();
-    if (items.isEmpty()) return std::nullopt;
-    const int row = items.first()->row();
-    if (row < 0 || row >= rows_.size() || rows_[row].path.isEmpty()) return std::nullopt;
+    const int row = selectedRow();
+    if (row < 0 || rows_[row].path.isEmpty()) return std::nullopt;
     return rows_[row];
 }
 
@@ -389,10 +473,17 @@ void BuildsView::updateButtons() {
         button->setEnabled(opponent);
 }
 
+QSet<QString> BuildsView::tickedPaths() const {
+    QSet<QString> ticked;
+    for (int row = 0; row < rows_.size(); ++row) {
+        const TableCell* name = buildsModel_->cell(row, 0);
+        if (name && name->checked.value_or(false)) ticked.insert(rows_[row].path);
+    }
+    return ticked;
+}
+
 void BuildsView::pickChanged() {
-    QSet<QString> picked;
-    for (int row = 0; row < buildsTable_->rowCount() && row < rows_.size(); ++row)
-        if (buildsTable_->item(row, 0)->checkState() == Qt::Checked) picked.insert(rows_[row].path);
+    const QSet<QString> picked = tickedPaths();
     if (picked.size() > kMaxPicked) {
         say(u"最多并排 %1 个方案：先取消勾选一个。"_s.arg(kMaxPicked));
         refresh();  // the tick that was one too many goes
@@ -479,9 +570,17 @@ void BuildsView::renameIn(const QString& folder, const KeptFile& file, const QSt
         say(u"已有名为「%1」的%2。"_s.arg(*name, kind));
         return;
     }
-    if (QFile::rename(file.path, target))
+    if (QFile::rename(file.path, target)) {
         say(u"已把%1「%2」改名为「%3」。"_s.arg(kind, file.name, *name));
-    else
+        // The renamed build keeps its place: the highlight and its tick.
+        if (folder == BuildsFolder()) {
+            if (!picked_) picked_ = tickedPaths();
+            if (picked_->remove(file.path)) picked_->insert(target);
+            highlight_ = target;
+        } else {
+            opponentHighlight_ = *name;
+        }
+    } else
         say(u"无法给%1「%2」改名。"_s.arg(kind, file.name));
     refresh();
 }

@@ -3,10 +3,13 @@
 // sheet's, up to eight of them side by side, and the picked builds against
 // every opponent (the 总伤 bounds; the twelve figures on hover).
 //
-// Flow: each refresh (a change of the main window, of a folder, or of what
-// is picked) snapshots the main window's values and reads both folders and
-// evaluates every sheet away from the window's thread; the answer fills the
-// tables. The commands (存为方案, 载入, 改名, 删除, 从口令; 存为对手,
+// Flow: each refresh (a change of the main window, of a folder or a file in
+// it, or of what is picked) snapshots the main window's values, and away from
+// the window's thread reads both folders, evaluates every sheet and writes
+// the three tables' contents (texts, ticks, the best of each row); the
+// window's thread only hands them to the tables' models and puts the
+// highlight back. A hidden view only notes that it is stale and refreshes
+// when shown. The commands (存为方案, 载入, 改名, 删除, 从口令; 存为对手,
 // 填入主窗口, 改名, 删除) act at once on the files or the main window, and say
 // what they did in the status line, never in a box; only a name is asked for,
 // and a file that would be replaced is shown first.
@@ -23,7 +26,6 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
 
 namespace lanyue {
 class SettingsForm;
@@ -33,6 +35,8 @@ namespace lanyue::ui {
 
 class BackgroundJob;
 class FolderWatch;
+class TableModel;
+class TableView;
 struct BuildsAnswer;
 
 class BuildsView : public QWidget {
@@ -53,20 +57,28 @@ public:
     }
 
 public slots:
-    // Reads the folders and computes again; nothing while the view is hidden.
+    // Reads the folders and computes again; while the view is hidden it only
+    // notes that it is stale, and computes when shown.
     void refresh();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void fill(const BuildsAnswer& answer);
+    void fill(BuildsAnswer answer);
     void say(const QString& text);
+    // The highlighted row, -1 for none.
+    int selectedRow() const;
     // The build of the selected row, nullopt for none or the current sheet.
     std::optional<KeptFile> selectedBuild() const;
     std::optional<KeptFile> selectedOpponent() const;
     void updateButtons();
+    // The builds whose box is ticked, by path.
+    QSet<QString> tickedPaths() const;
     void pickChanged();
+    // The builds' table as tall as a few rows, at the font of the moment.
+    void fitBuildsHeight();
 
     void saveBuild();
     void loadBuild();
@@ -86,9 +98,12 @@ private:
     SettingsForm& form_;
     BackgroundJob* job_ = nullptr;
     FolderWatch* watch_ = nullptr;
-    QTableWidget* buildsTable_ = nullptr;
-    QTableWidget* sideTable_ = nullptr;
-    QTableWidget* matrixTable_ = nullptr;
+    TableModel* buildsModel_ = nullptr;
+    TableModel* sideModel_ = nullptr;
+    TableModel* matrixModel_ = nullptr;
+    TableView* buildsTable_ = nullptr;
+    TableView* sideTable_ = nullptr;
+    TableView* matrixTable_ = nullptr;
     QListWidget* opponentsList_ = nullptr;
     QLabel* heldLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
@@ -105,7 +120,10 @@ private:
     // The builds picked for side by side, by path; until the player picks,
     // the first rows.
     std::optional<QSet<QString>> picked_;
-    bool filling_ = false;
+    // The build to highlight after the next fill (a renamed one), by path.
+    std::optional<QString> highlight_;
+    std::optional<QString> opponentHighlight_;  // by name
+    bool stale_ = true;
     SheetReplacement replaceSheet_;
 };
 

@@ -1,13 +1,15 @@
 #include "ui/analysis/history_view.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
-#include <QTableWidget>
+#include <QSortFilterProxyModel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "core/analysis_text.h"
 #include "core/fields.h"
@@ -17,9 +19,9 @@
 #include "core/settings_file.h"
 #include "core/settings_location.h"
 #include "ui/analysis/background_job.h"
-#include "ui/analysis/table_cells.h"
 #include "ui/base/accessibility.h"
 #include "ui/base/folder_watch.h"
+#include "ui/widgets/table_kit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,8 +32,10 @@ namespace {
 // So many changes are named; the rest are counted.
 constexpr int kChangesNamed = 3;
 
-MemoryForm SheetOf(const QByteArray& file) {
-    MemoryForm sheet(kMainFields);
+// `designed` is the designed sheet: a copy of it shares its names and costs
+// far less than a new form, which counts at 1,000 entries.
+MemoryForm SheetOf(const MemoryForm& designed, const QByteArray& file) {
+    MemoryForm sheet = designed;
     ApplySettingsBytes(&sheet, file);
     return sheet;
 }
@@ -58,10 +62,10 @@ QStringList Headers() {
 
 }  // namespace
 
-// The entries newest first, each as its cells and its file.
+// The entries newest first: the table's rows, and each row's entry.
 struct HistoryRows {
-    QList<QStringList> cells;
-    QList<QByteArray> files;
+    TableContent content;
+    QList<HistoryView::EntryKey> entries;
     std::optional<QString> problem;
 };
 
@@ -69,6 +73,7 @@ namespace {
 
 HistoryRows ReadRows(const QString& path, std::stop_token stop) {
     HistoryRows rows;
+    rows.content.columns = Headers();
     QList<HistoryEntry> entries;
     try {
         HistoryRead read = ReadHistory(path);
@@ -78,19 +83,50 @@ HistoryRows ReadRows(const QString& path, std::stop_token stop) {
         rows.problem = UnreadableHistoryText(error.message());
         return rows;
     }
+    rows.content.cells.reserve(entries.size());
+    rows.entries.reserve(entries.size());
+    const MemoryForm designed(kMainFields);
     std::optional<MemoryForm> previous;
-    for (const HistoryEntry& entry : entries) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
         if (stop.stop_requested()) return rows;
-        MemoryForm sheet = SheetOf(entry.file);
-        QStringList cells{entry.time.toString(u"yyyy-MM-dd HH:mm:ss"_s), entry.what,
-                          sheet.editText(main_field::DJ.controlName())};
-        for (int i = 0; i < kFigureCount; ++i) cells << entry.values.value(i);
-        cells << (previous ? ChangeText(*previous, sheet) : u"—"_s);
-        rows.cells.prepend(cells);
-        rows.files.prepend(entry.file);
+        const HistoryEntry& entry = entries[i];
+        MemoryForm sheet = SheetOf(designed, entry.file);
+        const QString time = entry.time.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        QList<TableCell> cells{TextCell(time), TextCell(entry.what),
+                               NumberCell(sheet.editText(main_field::DJ.controlName()))};
+        cells.reserve(4 + kFigureCount);
+        for (int figure = 0; figure < kFigureCount; ++figure)
+            cells.append(NumberCell(entry.values.value(figure)));
+        // Cut to the column's room when shown: whole in its tooltip.
+        const QString change = previous ? ChangeText(*previous, sheet) : u"—"_s;
+        cells.append(TextCell(change, change));
+        rows.content.cells.append(std::move(cells));
+        rows.entries.append({time, entry.what, entry.file, i});
         previous = std::move(sheet);
     }
+    std::reverse(rows.content.cells.begin(), rows.content.cells.end());
+    std::reverse(rows.entries.begin(), rows.entries.end());
     return rows;
+}
+
+// What tells one state of the history file from another without reading it.
+HistoryView::FileStamp StampOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {};
+    return {true, info.size(), info.lastModified()};
+}
+
+// The row of `key` among `entries`: the same entry at the same place, else
+// the same entry where the oldest were dropped; -1 when it is gone.
+int RowOf(const QList<HistoryView::EntryKey>& entries, const HistoryView::EntryKey& key) {
+    int found = -1;
+    for (int row = 0; row < entries.size(); ++row) {
+        const HistoryView::EntryKey& entry = entries[row];
+        if (entry.time != key.time || entry.what != key.what || entry.file != key.file) continue;
+        if (entry.fromOldest == key.fromOldest) return row;
+        if (found < 0) found = row;
+    }
+    return found;
 }
 
 }  // namespace
@@ -105,15 +141,21 @@ HistoryView::HistoryView(SettingsForm& form, QWidget* parent) : QWidget(parent),
         clear->setAccessibleName(u"清除筛选"_s);
     auto* filterLabel = new QLabel(u"筛选:"_s);
     filterLabel->setBuddy(filterEdit_);
-    table_ = NewTable(this, "tblHistory", Headers());
-    table_->setAccessibleName(u"历史"_s);
+
+    model_ = new TableModel(this);
+    model_->setContent({Headers(), {}, {}});
+    // Any column holding the filter's text, in either case.
+    filter_ = new QSortFilterProxyModel(this);
+    filter_->setSourceModel(model_);
+    filter_->setFilterKeyColumn(-1);
+    filter_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    table_ = new TableView(model_, u"tblHistory"_s, u"历史"_s);
+    table_->setModel(filter_);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // The change takes the room left and wraps in it, so that the table
-    // fits beside the main window on a laptop.
-    table_->horizontalHeader()->setSectionResizeMode(table_->columnCount() - 1,
-                                                     QHeaderView::Stretch);
-    table_->setWordWrap(true);
+    // The change takes the room left, so that the table fits beside the
+    // main window on a laptop; a long one is cut there, whole on hover.
+    table_->setElidedColumn(model_->columnCount() - 1);
     statusLabel_ = new QLabel;
     statusLabel_->setObjectName(u"lblHistoryStatus"_s);
     statusLabel_->setTextFormat(Qt::PlainText);
@@ -135,73 +177,96 @@ HistoryView::HistoryView(SettingsForm& form, QWidget* parent) : QWidget(parent),
         statusLabel_->setText(u"无法读取历史："_s + message);
     });
     watch_ = new FolderWatch({SettingsFolder()}, this);
-    connect(watch_, &FolderWatch::changed, this, &HistoryView::refresh);
+    watch_->setFiles({HistoryPath(ShareWindow::Main, SettingsFolder())});
+    connect(watch_, &FolderWatch::changed, this, [this] {
+        // The folder holds config.txt and lanyue.ini too: only a change of
+        // the history itself is read.
+        if (StampOf(HistoryPath(ShareWindow::Main, SettingsFolder())) == readStamp_) return;
+        if (isVisible())
+            read();
+        else
+            stale_ = true;
+    });
     connect(filterEdit_, &QLineEdit::textChanged, this, &HistoryView::applyFilter);
-    connect(table_, &QTableWidget::itemActivated, this,
-            [this](QTableWidgetItem* item) { restore(item->row()); });
+    connect(table_, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { restore(filter_->mapToSource(index).row()); });
 }
 
 HistoryView::~HistoryView() = default;
 
 void HistoryView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    refresh();
+    if (stale_) read();
 }
 
-void HistoryView::refresh() {
-    if (!isVisible()) return;
+// The rows follow the file, whose watch marks them stale while hidden: a
+// change of the sheet has nothing to read.
+void HistoryView::refresh() {}
+
+void HistoryView::read() {
+    stale_ = false;
+    readStamp_ = StampOf(HistoryPath(ShareWindow::Main, SettingsFolder()));
     job_->start([path = HistoryPath(ShareWindow::Main, SettingsFolder())](
                     std::stop_token stop) { return ReadRows(path, stop); },
-                [this](const HistoryRows& rows) { fill(rows); });
+                [this](HistoryRows rows) { fill(std::move(rows)); });
 }
 
-void HistoryView::fill(const HistoryRows& rows) {
-    files_ = rows.files;
-    table_->setRowCount(int(rows.cells.size()));
-    for (int row = 0; row < rows.cells.size(); ++row) {
-        const QStringList& cells = rows.cells[row];
-        for (int column = 0; column < cells.size(); ++column) {
-            const bool number = column >= 2 && column < 3 + kFigureCount;
-            table_->setItem(row, column, Cell(cells[column], number));
+void HistoryView::fill(HistoryRows rows) {
+    // The highlight stays on its entry, wherever the new rows put it.
+    const std::optional<EntryKey> selected = selectedEntry();
+    entries_ = std::move(rows.entries);
+    model_->setContent(std::move(rows.content));
+    if (selected) {
+        const QModelIndex shown =
+            filter_->mapFromSource(model_->index(RowOf(entries_, *selected), 0));
+        if (shown.isValid()) {
+            table_->selectRow(shown.row());
+            table_->scrollTo(shown);
         }
     }
-    NameRowsByFirstColumn(table_);
-    applyFilter();
     if (rows.problem)
         statusLabel_->setText(*rows.problem);
-    else if (rows.cells.isEmpty())
+    else if (entries_.isEmpty())
         statusLabel_->setText(u"还没有历史：每次计算和保存配置都会记在这里。"_s);
+    else
+        showCount();
+}
+
+std::optional<HistoryView::EntryKey> HistoryView::selectedEntry() const {
+    const QModelIndexList selected = table_->selectionModel()->selectedRows();
+    if (selected.isEmpty()) return std::nullopt;
+    const int row = filter_->mapToSource(selected.first()).row();
+    if (row < 0 || row >= entries_.size()) return std::nullopt;
+    return entries_[row];
 }
 
 void HistoryView::applyFilter() {
-    const QString text = filterEdit_->text().trimmed();
-    int shown = 0;
-    for (int row = 0; row < table_->rowCount(); ++row) {
-        bool match = text.isEmpty();
-        for (int column = 0; !match && column < table_->columnCount(); ++column)
-            if (const QTableWidgetItem* item = table_->item(row, column))
-                match = item->text().contains(text, Qt::CaseInsensitive);
-        table_->setRowHidden(row, !match);
-        shown += match ? 1 : 0;
-    }
-    if (table_->rowCount() > 0)
-        statusLabel_->setText(
-            text.isEmpty()
-                ? u"共 %1 条历史。"_s.arg(table_->rowCount())
-                : u"%1 条中有 %2 条含「%3」。"_s.arg(table_->rowCount()).arg(shown).arg(text));
+    filter_->setFilterFixedString(filterEdit_->text().trimmed());
+    if (!entries_.isEmpty()) showCount();
 }
 
-void HistoryView::restore(int row) {
-    if (row < 0 || row >= files_.size()) return;
+void HistoryView::showCount() {
+    const QString text = filterEdit_->text().trimmed();
+    statusLabel_->setText(text.isEmpty() ? u"共 %1 条历史。"_s.arg(entries_.size())
+                                         : u"%1 条中有 %2 条含「%3」。"_s.arg(entries_.size())
+                                               .arg(filter_->rowCount())
+                                               .arg(text));
+}
+
+void HistoryView::restore(int sourceRow) {
+    if (sourceRow < 0 || sourceRow >= entries_.size()) return;
     // Copies: a refresh may come while the sheet changes.
-    const QByteArray file = files_[row];
-    const QString time = table_->item(row, 0)->text();
-    const auto apply = [this, &file] { ApplySettingsBytes(&form_, file); };
+    const EntryKey entry = entries_[sourceRow];
+    // The highlight on the entry restored, which it keeps when the sheet
+    // this replaces comes into the history above it.
+    const QModelIndex shown = filter_->mapFromSource(model_->index(sourceRow, 0));
+    if (shown.isValid()) table_->selectRow(shown.row());
+    const auto apply = [this, &entry] { ApplySettingsBytes(&form_, entry.file); };
     if (replaceSheet_)
         replaceSheet_(u"恢复"_s, apply);
     else
         apply();
-    statusLabel_->setText(u"已把 %1 的数据放回主窗口。"_s.arg(time));
+    statusLabel_->setText(u"已把 %1 的数据放回主窗口。"_s.arg(entry.time));
 }
 
 }  // namespace lanyue::ui

@@ -1,8 +1,8 @@
 #include "ui/base/folder_watch.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSet>
 #include <QTimer>
 
 namespace lanyue::ui {
@@ -14,9 +14,8 @@ constexpr int kSettleMs = 100;
 
 }  // namespace
 
-FolderWatch::FolderWatch(const QStringList& folders, QObject* parent,
-                         const QStringList& filePatterns)
-    : QObject(parent), folders_(folders), filePatterns_(filePatterns) {
+FolderWatch::FolderWatch(const QStringList& folders, QObject* parent)
+    : QObject(parent), folders_(folders) {
     watcher_ = new QFileSystemWatcher(this);
     settle_ = new QTimer(this);
     settle_->setSingleShot(true);
@@ -27,6 +26,12 @@ FolderWatch::FolderWatch(const QStringList& folders, QObject* parent,
         watchWhatIsThere();  // a folder made or removed meanwhile
         emit changed();
     });
+    watchWhatIsThere();
+}
+
+void FolderWatch::setFiles(const QStringList& files) {
+    files_.clear();
+    for (const QString& file : files) files_ << QFileInfo(file).absoluteFilePath();
     watchWhatIsThere();
 }
 
@@ -42,18 +47,13 @@ void FolderWatch::watchWhatIsThere() {
         if (!wanted.contains(folder)) watcher_->removePath(folder);
     for (const QString& folder : wanted)
         if (!watched.contains(folder) && QFileInfo(folder).isDir()) watcher_->addPath(folder);
-
-    // The files as they are now: a file replaced by a rename is a new one.
-    if (filePatterns_.isEmpty()) return;
-    QStringList files;
-    for (const QString& folder : folders_) {
-        const QDir dir(folder);
-        if (!dir.exists()) continue;
-        for (const QFileInfo& info : dir.entryInfoList(filePatterns_, QDir::Files | QDir::Hidden))
-            files << info.absoluteFilePath();
-    }
-    if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
-    if (!files.isEmpty()) watcher_->addPaths(files);
+    // A file replaced by a rename loses its watch: it is taken up again here.
+    const QStringList watchedList = watcher_->files();
+    const QSet<QString> watchedFiles(watchedList.begin(), watchedList.end());
+    for (const QString& file : watchedList)
+        if (!files_.contains(file)) watcher_->removePath(file);
+    for (const QString& file : std::as_const(files_))
+        if (!watchedFiles.contains(file) && QFileInfo(file).isFile()) watcher_->addPath(file);
 }
 
 }  // namespace lanyue::ui

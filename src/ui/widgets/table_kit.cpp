@@ -227,7 +227,9 @@ int TableView::fittedWidth(int column) const {
         width =
             std::max(width, itemDelegate()->sizeHint(option, model_->index(row, column)).width());
     }
-    return width;
+    // The grid's line takes a pixel of each cell: without it the widest text
+    // is cut by a pixel and ends in "…".
+    return width + (showGrid() ? 1 : 0);
 }
 
 void TableView::fit() {
@@ -248,7 +250,8 @@ void TableView::fit() {
     }
     if (anyChecked) line.features |= QStyleOptionViewItem::HasCheckIndicator;
     const int rowHeight =
-        style()->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), this).height();
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), this).height() +
+        (showGrid() ? 1 : 0);
     verticalHeader()->setDefaultSectionSize(rowHeight);
 
     QHeaderView* header = horizontalHeader();

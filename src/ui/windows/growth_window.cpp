@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "core/fields.h"
@@ -16,6 +15,7 @@
 #include "core/numeric.h"
 #include "ui/base/accessibility.h"
 #include "ui/widgets/chart_widget.h"
+#include "ui/widgets/table_kit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,13 +44,6 @@ QStringList QuantityCaptions(int typeIndex) {
     return captions;
 }
 
-QTableWidgetItem* Cell(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
-}
-
 }  // namespace
 
 GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
@@ -58,12 +51,10 @@ GrowthWindow::GrowthWindow(QWidget* source, const FormValues& form)
     setObjectName(u"frmGrowth"_s);
     setWindowTitle(u"成长表"_s);
 
-    table_ = new QTableWidget(0, 1 + kGreenQuantityCount);
-    table_->setObjectName(u"tblGrowth"_s);
-    table_->setAccessibleName(u"成长表"_s);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    model_ = new TableModel(this);
+    table_ = new TableView(model_, u"tblGrowth"_s, u"成长表"_s);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
 
     quantityList_ = new QListWidget;
     quantityList_->setObjectName(u"lstGrowthQuantities"_s);
@@ -127,7 +118,6 @@ void GrowthWindow::changeEvent(QEvent* event) {
 
 void GrowthWindow::fitToFont() {
     const QFontMetrics metrics = fontMetrics();
-    table_->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
     // The longest caption whole beside its check box, however narrow the window.
     quantityList_->setFixedWidth(metrics.horizontalAdvance(u"附加毒素伤害"_s) + 60);
 }
@@ -136,18 +126,20 @@ void GrowthWindow::refresh() {
     const GreenWeaponSheet sheet = ReadGreenSheet(form_);
     rows_ = GrowthTable(sheet);
     const QStringList captions = QuantityCaptions(sheet.WeaponType);
-    table_->setHorizontalHeaderLabels(QStringList{u"等级"_s} + captions);
     {
         const QSignalBlocker quiet(quantityList_);
         for (int i = 0; i < kGreenQuantityCount; ++i) quantityList_->item(i)->setText(captions[i]);
     }
-    table_->setRowCount(int(rows_.size()));
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        table_->setItem(int(r), 0, Cell(IntToStr(rows_[r].level)));
-        for (int i = 0; i < kGreenQuantityCount; ++i)
-            table_->setItem(int(r), i + 1, Cell(rows_[r].values[std::size_t(i)]));
+    // Each row named by its level for a screen reader, as its first cell.
+    TableContent content{QStringList{u"等级"_s} + captions, {}, {}};
+    content.cells.reserve(qsizetype(rows_.size()));
+    for (const GrowthRow& row : rows_) {
+        QList<TableCell> cells{NumberCell(IntToStr(row.level))};
+        cells.reserve(1 + kGreenQuantityCount);
+        for (const QString& value : row.values) cells.append(NumberCell(value));
+        content.cells.append(std::move(cells));
     }
-    NameRowsByFirstColumn(table_);
+    model_->setContent(std::move(content));
     if (rows_.empty())
         statusLabel_->setText(QString::fromUtf16(green_field::kInputError));
     else

@@ -13,11 +13,12 @@
 
 class QLabel;
 class QListWidget;
-class QTableWidget;
 
 namespace lanyue::ui {
 
 class ChartWidget;
+class TableModel;
+class TableView;
 
 class GrowthWindow : public QWidget {
     Q_OBJECT
@@ -37,12 +38,14 @@ protected:
 
 private:
     void showChart();
-    // The rows' height and the quantity list's width for the font (the zoom's).
+    // The quantity list's width for the font (the zoom's); the table sizes
+    // itself.
     void fitToFont();
 
     const FormValues& form_;
     std::vector<lanyue::GrowthRow> rows_;
-    QTableWidget* table_ = nullptr;
+    TableModel* model_ = nullptr;
+    TableView* table_ = nullptr;
     QListWidget* quantityList_ = nullptr;
     ChartWidget* chart_ = nullptr;
     QLabel* statusLabel_ = nullptr;

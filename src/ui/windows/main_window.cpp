@@ -288,14 +288,19 @@ void MainWindow::addOpponentCommands() {
     for (const lanyue::Field* field : lanyue::kOpponentFields)
         connect(findChild<QLineEdit*>(field->controlName()), &QLineEdit::textChanged, this,
                 &MainWindow::showHeldOpponent);
-    auto* watch = new FolderWatch({lanyue::OpponentsFolder()}, this, {u"*.txt"_s});
-    connect(watch, &FolderWatch::changed, this, &MainWindow::reloadOpponents);
+    opponentsWatch_ = new FolderWatch({lanyue::OpponentsFolder()}, this);
+    connect(opponentsWatch_, &FolderWatch::changed, this, &MainWindow::reloadOpponents);
     reloadOpponents();
 }
 
 void MainWindow::reloadOpponents() {
     // An unreadable file is no opponent; 分析's 方案 tab names it.
     opponents_ = lanyue::ReadOpponents(lanyue::OpponentsFolder());
+    // A file changed in place changes the menu too.
+    QStringList files;
+    for (const lanyue::KeptFile& file : lanyue::ListKeptFiles(lanyue::OpponentsFolder()))
+        if (!file.problem) files << file.path;
+    opponentsWatch_->setFiles(files);
     opponentsMenu_->clear();
     for (int i = 0; i < opponents_.size(); ++i) {
         QString text = opponents_[i].name;

@@ -31,6 +31,7 @@ class QPushButton;
 namespace lanyue::ui {
 
 class CommandStatus;
+class FolderWatch;
 class Spinner;
 
 // The calculation reads the window through its settings form and shows its
@@ -142,6 +143,7 @@ private:
 
     QMenu* opponentsMenu_ = nullptr;
     QList<lanyue::Opponent> opponents_;  // in the folder's order
+    FolderWatch* opponentsWatch_ = nullptr;
 
     int zoom_ = 100;
 
