@@ -221,10 +221,8 @@ TEST_F(Accessibility, AnalysisNamesItsTablesRowsAndStatusAndTurnsTabsByKey) {
     ASSERT_NE(table, nullptr);
     QAccessibleTableCellInterface* cell = table->cellAt(0, 2)->tableCellInterface();
     ASSERT_NE(cell, nullptr);
-    ASSERT_FALSE(cell->rowHeaderCells().isEmpty());
-    EXPECT_EQ(cell->rowHeaderCells().first()->text(QAccessible::Name),
-              test::CellText(figures->model(), 0, 0));
-    EXPECT_EQ(cell->columnHeaderCells().first()->text(QAccessible::Name), u"当前"_s);
+    EXPECT_EQ(test::HeaderName(cell->rowHeaderCells()), test::CellText(figures->model(), 0, 0));
+    EXPECT_EQ(test::HeaderName(cell->columnHeaderCells()), u"当前"_s);
 
     // 加点's tables: a point value is read with its attribute's step and its figure.
     tabs->setCurrentIndex(0);
@@ -234,10 +232,8 @@ TEST_F(Accessibility, AnalysisNamesItsTablesRowsAndStatusAndTurnsTabsByKey) {
     ASSERT_NE(values, nullptr);
     QAccessibleTableCellInterface* value = values->cellAt(4, 5)->tableCellInterface();
     ASSERT_NE(value, nullptr);
-    ASSERT_FALSE(value->rowHeaderCells().isEmpty());
-    EXPECT_EQ(value->rowHeaderCells().first()->text(QAccessible::Name), u"体魄 +10"_s);
-    EXPECT_EQ(value->columnHeaderCells().first()->text(QAccessible::Name),
-              FigureLabel(Figure::Life));
+    EXPECT_EQ(test::HeaderName(value->rowHeaderCells()), u"体魄 +10"_s);
+    EXPECT_EQ(test::HeaderName(value->columnHeaderCells()), FigureLabel(Figure::Life));
 
     // The tabs turn both ways, and wrap.
     struct Turn {

@@ -201,8 +201,7 @@ TEST(TableKitTest, ATwoLineCaptionIsHeardAsOne) {
                                               ->cellAt(0, 1)
                                               ->tableCellInterface();
     ASSERT_NE(cell, nullptr);
-    ASSERT_EQ(cell->columnHeaderCells().size(), 1);
-    EXPECT_EQ(cell->columnHeaderCells().first()->text(QAccessible::Name), u"总伤上限"_s);
+    EXPECT_EQ(test::HeaderName(cell->columnHeaderCells()), u"总伤上限"_s);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), u"总伤\n上限"_s);
 }
 
