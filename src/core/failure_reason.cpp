@@ -58,7 +58,10 @@ QString WriteProblem(const QString& path) {
         (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite))))
         return u"权限不足"_s;
     const QStorageInfo disk(folder.absoluteFilePath());
-    if (disk.isValid() && disk.isReady() && disk.bytesAvailable() == 0) return u"磁盘已满"_s;
+    // A write fails for want of room well before the last byte is taken.
+    constexpr qint64 kNearlyFull = 1 << 20;
+    if (disk.isValid() && disk.isReady() && disk.bytesAvailable() < kNearlyFull)
+        return u"磁盘已满"_s;
     return u"无法写入"_s;
 }
 

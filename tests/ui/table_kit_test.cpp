@@ -135,10 +135,12 @@ TEST(TableKitTest, ColumnsHoldTheirWidestTextAndFollowTheFont) {
     bold.setBold(true);
     const int least = QFontMetrics(bold).horizontalAdvance(u"+0000"_s);
     EXPECT_GT(view.columnWidth(1), least);
-    // Filled, a column of short figures is as narrow as they are.
+    // Filled, a column of short figures is as narrow as they are (and its
+    // header), whatever the least text would ask for.
+    view.setLeastColumnText(u"+00000000000000"_s);
     TableContent shortFigures{{u"甲"_s}, {{NumberCell(u"+1"_s)}}, {}};
     model.setContent(shortFigures);
-    EXPECT_LT(view.columnWidth(0), least);
+    EXPECT_LT(view.columnWidth(0), QFontMetrics(bold).horizontalAdvance(u"+00000000000000"_s));
 }
 
 // Before it is first shown (when its window sizes itself by it), a table
