@@ -385,6 +385,59 @@ TEST_F(BuildsViewTest, SavesLoadsRenamesAndDeletesBuilds) {
     EXPECT_TRUE(dialogs_->errors.isEmpty());
 }
 
+// Each row is what 载入 then 计算 give on the current sheet (a file with
+// one key changes only that one); a file that is no build says why in its
+// row, and 载入 refuses it in the same words; a build that changes nothing
+// says so.
+TEST_F(BuildsViewTest, EachRowIsWhatItsLoadGives) {
+    WriteFile(Build(u"c只有力量"_s), "LL=300\r\n");
+    WriteFile(Build(u"e空"_s), "");
+    WriteFile(Build(u"f乱码"_s), QByteArray("\x00\xFF\xFE\x01garbage", 11));
+    WriteFile(Build(u"g宽字"_s), QByteArray("\xFF\xFEL\0L\0=\0"
+                                            "3\0",
+                                            10));
+    Find<QLineEdit>(main_.get(), "edDJ")->setText(u"99"_s);
+    Find<QLineEdit>(main_.get(), "edTP")->setText(u"200"_s);
+    OpenTab();
+    const int life = 1 + int(FigureIndex(Figure::Life));
+    ASSERT_EQ(Column("tblBuilds", 0).mid(3, 4),
+              (QStringList{u"c只有力量"_s, u"e空"_s, u"f乱码"_s, u"g宽字"_s}));
+    for (int row = 4; row <= 6; ++row) {
+        EXPECT_EQ(Cell("tblBuilds", row, life), u"—"_s) << row;
+        EXPECT_EQ(Cell("tblBuilds", row, 0, Qt::ToolTipRole), u"不是设置文件"_s) << row;
+    }
+    SelectBuild(u"e空"_s);
+    Click("btnLoadBuild");
+    EXPECT_EQ(Status(), u"无法载入方案「e空」：不是设置文件"_s);
+    EXPECT_EQ(MainText("edTP"), u"200"_s);
+
+    const QString shown = Cell("tblBuilds", 3, life);
+    SelectBuild(u"c只有力量"_s);
+    Click("btnLoadBuild");
+    EXPECT_EQ(MainText("edLL"), u"300"_s);
+    EXPECT_EQ(MainText("edTP"), u"200"_s) << "a key the file lacks keeps its value";
+    EXPECT_EQ(IntToStr(EvaluateSheet(*main_)[Figure::Life]), shown);
+    ASSERT_TRUE(Idle());
+    SelectBuild(u"c只有力量"_s);
+    Click("btnLoadBuild");
+    EXPECT_EQ(Status(), u"方案「c只有力量」与主窗口的数据相同，没有改变。"_s);
+#ifndef Q_OS_WIN  // where QFile::link makes a shortcut, not a link
+    // A link is listed as what it is, never read nor written through.
+    const QString outside = WorkFile(u"outside.txt"_s);
+    WriteFile(outside, "LL=1\r\n");
+    ASSERT_TRUE(QFile::link(outside, Build(u"h链接"_s)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return Idle() && Column("tblBuilds", 0).contains(u"h链接"_s); }, 10000));
+    const int link = int(Column("tblBuilds", 0).indexOf(u"h链接"_s));
+    EXPECT_EQ(Cell("tblBuilds", link, 0, Qt::ToolTipRole), u"不是普通文件"_s);
+    dialogs_->nextNames = {u"h链接"_s};
+    Click("btnSaveBuild");
+    EXPECT_EQ(Status(), u"无法保存方案「h链接」：不是普通文件"_s);
+    EXPECT_EQ(test::ReadFile(outside), QByteArray("LL=1\r\n"));
+#endif
+    EXPECT_TRUE(dialogs_->errors.isEmpty());
+}
+
 TEST_F(BuildsViewTest, MakesABuildFromACode) {
     OpenTab();
     QGuiApplication::clipboard()->setText(u"没有口令"_s);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/analysis_text.h"
+#include "core/failure_reason.h"
 #include "core/numeric.h"
 #include "core/settings_file.h"
 #include "core/settings_location.h"
@@ -190,28 +191,25 @@ BuildsAnswer Compute(const BuildsRequest& request, std::stop_token stop) {
     QList<BuildRow> rows;
     std::vector<MemoryForm> forms{request.current};
     rows.append({{kCurrentName, {}}, {}, EvaluateSheet(request.current)});
+    // Each build as 载入 then 计算 would give it on the current sheet, or
+    // why it cannot be loaded, in the words 载入 then uses.
     for (const KeptFile& file : ListKeptFiles(request.buildsFolder)) {
         if (stop.stop_requested()) return answer;
-        answer.watched << file.path;
-        try {
-            forms.push_back(LoadBuild(file.path));
+        if (!file.problem) answer.watched << file.path;
+        BuildReading reading = file.problem ? BuildReading{std::nullopt, *file.problem}
+                                            : ReadBuildOnto(file.path, request.current);
+        if (reading.sheet) {
+            forms.push_back(*std::move(reading.sheet));
             rows.append({file, {}, EvaluateSheet(forms.back())});
-        } catch (const Error& error) {
+        } else {
             forms.emplace_back(kMainFields);
-            rows.append({file, ErrorBoxText(error.message()), {}});
-            answer.problems << u"无法读取方案「%1」：%2"_s.arg(file.name,
-                                                               ErrorBoxText(error.message()));
+            rows.append({file, reading.problem, {}});
+            answer.problems << u"方案「%1」%2"_s.arg(file.name, reading.problem);
         }
     }
-    for (const KeptFile& file : ListKeptFiles(request.opponentsFolder)) {
-        answer.watched << file.path;
-        try {
-            answer.opponents.append(ReadOpponent(file));
-        } catch (const Error& error) {
-            answer.problems << u"无法读取对手「%1」：%2"_s.arg(file.name,
-                                                               ErrorBoxText(error.message()));
-        }
-    }
+    for (const KeptFile& file : ListKeptFiles(request.opponentsFolder))
+        if (!file.problem) answer.watched << file.path;
+    answer.opponents = ReadOpponents(request.opponentsFolder, &answer.problems);
     QList<qsizetype> picked;
     std::vector<MemoryForm> pickedForms;
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -509,6 +507,10 @@ void BuildsView::saveBuild() {
     const std::optional<QString> name = askName(u"存为方案"_s, u"方案的名字："_s, level + u"级"_s);
     if (!name) return;
     const QString path = KeptFilePath(BuildsFolder(), *name);
+    if (const std::optional<QString> problem = NotAFileProblem(path)) {
+        say(u"无法保存方案「%1」：%2"_s.arg(*name, *problem));
+        return;
+    }
     if (QFileInfo::exists(path)) {
         try {
             const MemoryForm old = LoadBuild(path);
@@ -537,8 +539,7 @@ void BuildsView::saveBuild() {
         }
     }
     try {
-        QDir().mkpath(BuildsFolder());
-        SaveFormSettings(&form_, path);
+        SaveKeptBuild(form_, BuildsFolder(), *name);
         say(u"已存为方案「%1」。"_s.arg(*name));
     } catch (const Error& error) {
         say(u"无法保存方案「%1」：%2"_s.arg(*name, ErrorBoxText(error.message())));
@@ -549,6 +550,18 @@ void BuildsView::saveBuild() {
 void BuildsView::loadBuild() {
     const std::optional<KeptFile> build = selectedBuild();
     if (!build) return;
+    // Refused in the words its row shows; a build that changes nothing says so.
+    const MemoryForm current = CopyOfMainValues(form_);
+    const BuildReading reading = build->problem ? BuildReading{std::nullopt, *build->problem}
+                                                : ReadBuildOnto(build->path, current);
+    if (!reading.sheet) {
+        say(u"无法载入方案「%1」：%2"_s.arg(build->name, reading.problem));
+        return;
+    }
+    if (DifferingSettings(current.settingsControls(), current, *reading.sheet).isEmpty()) {
+        say(u"方案「%1」与主窗口的数据相同，没有改变。"_s.arg(build->name));
+        return;
+    }
     try {
         const auto load = [this, &build] { LoadFormSettings(&form_, build->path); };
         if (replaceSheet_)
@@ -566,11 +579,17 @@ void BuildsView::renameIn(const QString& folder, const KeptFile& file, const QSt
         askName(kind + u"改名"_s, u"「%1」的新名字："_s.arg(file.name), file.name);
     if (!name || *name == file.name) return;
     const QString target = KeptFilePath(folder, *name);
-    if (QFileInfo::exists(target)) {
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         say(u"已有名为「%1」的%2。"_s.arg(*name, kind));
         return;
     }
-    if (QFile::rename(file.path, target)) {
+    std::optional<QString> failure;
+    try {
+        RenameKeptFile(file, *name);
+    } catch (const Error& error) {
+        failure = error.message();
+    }
+    if (!failure) {
         say(u"已把%1「%2」改名为「%3」。"_s.arg(kind, file.name, *name));
         // The renamed build keeps its place: the highlight and its tick.
         if (folder == BuildsFolder()) {
@@ -580,15 +599,17 @@ void BuildsView::renameIn(const QString& folder, const KeptFile& file, const QSt
         } else {
             opponentHighlight_ = *name;
         }
-    } else
-        say(u"无法给%1「%2」改名。"_s.arg(kind, file.name));
+    } else {
+        say(u"无法给%1「%2」改名：%3"_s.arg(kind, file.name, *failure));
+    }
     refresh();
 }
 
 void BuildsView::deleteFrom(const KeptFile& file, const QString& kind) {
     const std::optional<QString> went = DeleteKeptFile(file.path);
     if (!went)
-        say(u"无法删除%1「%2」。"_s.arg(kind, file.name));
+        say(u"无法删除%1「%2」：%3"_s.arg(kind, file.name,
+                                          file.problem.value_or(WriteProblem(file.path))));
     else if (QFileInfo(*went).dir().dirName() == QString::fromUtf16(kDeletedFolderName))
         say(u"已把%1「%2」移到「%3」文件夹。"_s.arg(kind, file.name,
                                                     QString::fromUtf16(kDeletedFolderName)));
@@ -625,7 +646,7 @@ void BuildsView::buildFromCode() {
     const std::optional<QString> name = askName(u"从口令新建方案"_s, u"方案的名字："_s, {});
     if (!name) return;
     const QString path = KeptFilePath(BuildsFolder(), *name);
-    if (QFileInfo::exists(path)) {
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
         say(u"已有名为「%1」的方案。"_s.arg(*name));
         return;
     }
@@ -633,8 +654,7 @@ void BuildsView::buildFromCode() {
     build.setItemCount(main_field::TZFY.controlName(), int(sets.size()));
     ApplyShareCode(&build, reading);
     try {
-        QDir().mkpath(BuildsFolder());
-        SaveFormSettings(&build, path);
+        SaveKeptBuild(build, BuildsFolder(), *name);
         say(u"已从口令新建方案「%1」。"_s.arg(*name));
     } catch (const Error& error) {
         say(u"无法保存方案「%1」：%2"_s.arg(*name, ErrorBoxText(error.message())));
@@ -646,13 +666,12 @@ void BuildsView::saveOpponent() {
     const std::optional<QString> name = askName(u"存为对手"_s, u"对手的名字："_s, {});
     if (!name) return;
     const QString path = KeptFilePath(OpponentsFolder(), *name);
-    if (QFileInfo::exists(path)) {
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
         say(u"已有名为「%1」的对手：先删除它或换个名字。"_s.arg(*name));
         return;
     }
     try {
-        QDir().mkpath(OpponentsFolder());
-        SaveOpponent(form_, path);
+        SaveKeptOpponent(form_, OpponentsFolder(), *name);
         say(u"已存为对手「%1」。"_s.arg(*name));
     } catch (const Error& error) {
         say(u"无法保存对手「%1」：%2"_s.arg(*name, ErrorBoxText(error.message())));
