@@ -131,14 +131,38 @@ Kind KindOf(QByteArrayView head) {
 }
 
 // Version 1: lines of four fields; others (a hand's edit) are passed over.
-void ReadVersion1(QByteArrayView body, HistoryRead* read) {
-    for (const QByteArray& line : body.toByteArray().split('\n')) {
-        if (line.count('\t') != 3) continue;
-        if (std::optional<HistoryEntry> entry = ParseFields(line))
+// The lines of a body, newest last, without their line feeds.
+QList<QByteArrayView> BodyLines(QByteArrayView body) {
+    QList<QByteArrayView> lines;
+    for (qsizetype at = 0; at < body.size();) {
+        const qsizetype end = body.indexOf('\n', at);
+        lines.append(body.sliced(at, (end < 0 ? body.size() : end) - at));
+        if (end < 0) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The newest kHistoryLimit entries that `parse` makes of the lines, read
+// from the newest back: a file of many more costs what the listed ones do.
+// Lines it leaves (nullopt from `counts`) are no entries at all.
+template <typename Counts, typename Parse>
+void ReadNewest(QByteArrayView body, HistoryRead* read, Counts counts, Parse parse) {
+    const QList<QByteArrayView> lines = BodyLines(body);
+    for (qsizetype i = lines.size() - 1; i >= 0 && read->entries.size() < kHistoryLimit; --i) {
+        if (!counts(lines[i])) continue;
+        if (std::optional<HistoryEntry> entry = parse(lines[i]))
             read->entries.append(*std::move(entry));
         else
             ++read->damaged;
     }
+    std::reverse(read->entries.begin(), read->entries.end());
+}
+
+void ReadVersion1(QByteArrayView body, HistoryRead* read) {
+    ReadNewest(
+        body, read, [](QByteArrayView line) { return line.count('\t') == 3; },
+        [](QByteArrayView line) { return ParseFields(line); });
 }
 
 // Version 2: each line an entry that passes its check. The last line may
@@ -156,12 +180,9 @@ void ForEachLine(QByteArrayView body, Take take) {
 }
 
 void ReadVersion2(QByteArrayView body, HistoryRead* read) {
-    ForEachLine(body, [read](QByteArrayView line) {
-        if (std::optional<HistoryEntry> entry = ParseLine(line))
-            read->entries.append(*std::move(entry));
-        else
-            ++read->damaged;
-    });
+    ReadNewest(
+        body, read, [](QByteArrayView line) { return !line.isEmpty(); },
+        [](QByteArrayView line) { return ParseLine(line); });
 }
 
 // What a compaction keeps of version 2: the lines that pass their check
