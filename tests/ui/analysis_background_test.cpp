@@ -294,7 +294,7 @@ protected:
         Find<QSpinBox>(curve, "spnCurveFrom")->setValue(0);
         Find<QSpinBox>(curve, "spnCurveTo")->setValue(kCurveTo);
         auto* tabs = Find<QTabWidget>(window_, "tabAnalysis");
-        tabs->setCurrentWidget(Find<QWidget>(tabs, tab));
+        lanyue::test::ShowTab(tabs, Find<QWidget>(tabs, tab));
         window_->refresh();
         ASSERT_TRUE(QTest::qWaitFor([this] { return ShownIdle(); }, 30000));
     }
@@ -315,7 +315,7 @@ protected:
     }
     void ShowTab(const char* tab) {
         auto* tabs = Find<QTabWidget>(window_, "tabAnalysis");
-        tabs->setCurrentWidget(Find<QWidget>(tabs, tab));
+        lanyue::test::ShowTab(tabs, Find<QWidget>(tabs, tab));
     }
     QString ShownLife(int row) const {
         return lanyue::test::CellText(lanyue::test::TableOf(window_, "tblPointValues"), row,

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -198,6 +199,20 @@ private:
 QString ShownLoad(const QWidget* window) {
     const QAbstractItemModel* steps = lanyue::test::TableOf(window, "treeSteps");
     return steps && steps->rowCount() > 8 ? steps->index(8, 0).data().toString() : QString();
+}
+
+// On a small screen the page in front scrolls under the tab bar, which no
+// scroll area holds, so that the tabs stay in reach.
+TEST_F(AnalysisWindowTest, EachPageScrollsUnderTheTabBar) {
+    AnalysisWindow* window = Open();
+    auto* tabs = In<QTabWidget>(window, "tabAnalysis");
+    for (const QWidget* up = tabs; up != window; up = up->parentWidget())
+        EXPECT_EQ(qobject_cast<const QScrollArea*>(up), nullptr) << "the tab bar scrolls away";
+    for (int i = 0; i < tabs->count(); ++i) {
+        auto* page = qobject_cast<QScrollArea*>(tabs->widget(i));
+        ASSERT_NE(page, nullptr) << tabs->tabText(i).toStdString();
+        EXPECT_TRUE(page->widgetResizable());
+    }
 }
 
 // A key computes the tab in front only; a tab out of sight keeps what it

@@ -87,7 +87,7 @@ protected:
         auto* analysis = main_->findChild<AnalysisWindow*>();
         auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
         view_ = Find<BuildsView>(analysis, "tabBuilds");
-        tabs->setCurrentWidget(view_);
+        test::ShowTab(tabs, view_);
         EXPECT_TRUE(Idle());
         return view_;
     }
@@ -325,7 +325,7 @@ TEST_F(BuildsViewTest, AHiddenTabComputesWhenShown) {
     ASSERT_TRUE(Idle());
     EXPECT_FALSE(view_->findChild<BackgroundJob*>()->isBusy());
     EXPECT_EQ(Cell("tblBuilds", 0, life), before) << "nothing computed while hidden";
-    tabs->setCurrentWidget(view_);
+    test::ShowTab(tabs, view_);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(Cell("tblBuilds", 0, life), IntToStr(EvaluateSheet(*main_)[Figure::Life]));
     EXPECT_NE(Cell("tblBuilds", 0, life), before);

@@ -55,7 +55,7 @@ protected:
         ASSERT_NE(view_, nullptr);
         // Out of sight the tab computes nothing: it computes once in front.
         EXPECT_TRUE(view_->curves().current.empty());
-        Find<QTabWidget>(window_, "tabAnalysis")->setCurrentWidget(view_);
+        lanyue::test::ShowTab(Find<QTabWidget>(window_, "tabAnalysis"), view_);
         Settle();
         model_ = Find<QTableView>(view_, "tblCurve")->model();
     }

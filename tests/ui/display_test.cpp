@@ -636,7 +636,8 @@ protected:
     static bool SettleLayout(ui::AnalysisWindow* analysis) {
         if (!WaitUntilIdle(analysis)) return false;
         auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
-        auto* window = Find<QScrollArea>(analysis, "scrAnalysis");
+        // The page in front scrolls, under the tab bar.
+        auto* window = qobject_cast<QScrollArea*>(tabs->currentWidget());
         std::optional<std::pair<QSize, int>> last;
         return QTest::qWaitFor([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -654,10 +655,11 @@ protected:
     static void ExpectNoSidewaysScroll(ui::AnalysisWindow* analysis,
                                        std::initializer_list<int> shown) {
         auto* tabs = Find<QTabWidget>(analysis, "tabAnalysis");
-        auto* window = Find<QScrollArea>(analysis, "scrAnalysis");
         for (int tab : shown) {
             tabs->setCurrentIndex(tab);
             SCOPED_TRACE(tabs->tabText(tab).toStdString());
+            // The page in front scrolls, under the tab bar.
+            auto* window = qobject_cast<QScrollArea*>(tabs->currentWidget());
             EXPECT_TRUE(SettleLayout(analysis));
             EXPECT_EQ(window->horizontalScrollBar()->maximum(), 0)
                 << "the tab needs " << tabs->minimumSizeHint().width() << ", gets "

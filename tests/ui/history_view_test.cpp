@@ -83,7 +83,7 @@ protected:
         analysis_ = main_->findChild<AnalysisWindow*>();
         tabs_ = Find<QTabWidget>(analysis_, "tabAnalysis");
         view_ = Find<HistoryView>(analysis_, "tabHistory");
-        tabs_->setCurrentWidget(view_);
+        test::ShowTab(tabs_, view_);
         EXPECT_TRUE(test::WaitUntilIdle(analysis_));
         return view_;
     }
@@ -230,7 +230,7 @@ TEST_F(HistoryWindowTest, ADamagedHistoryIsSaid) {
     Find<QPushButton>(main_.get(), "btnAnalysis")->click();
     auto* analysis = main_->findChild<AnalysisWindow*>();
     auto* view = Find<HistoryView>(analysis, "tabHistory");
-    Find<QTabWidget>(analysis, "tabAnalysis")->setCurrentWidget(view);
+    test::ShowTab(Find<QTabWidget>(analysis, "tabAnalysis"), view);
     ASSERT_TRUE(test::WaitUntilIdle(analysis));
     EXPECT_EQ(test::RowCount(test::TableOf(view, "tblHistory")), 1);
     EXPECT_EQ(Find<QLabel>(view, "lblHistoryStatus")->text(), DamagedEntriesText(1));
@@ -334,7 +334,7 @@ TEST_F(HistoryWindowTest, ReadsOnlyForItsFileAndOnlyWhenShown) {
     EXPECT_EQ(reads, 0) << "hidden, it only notes the change";
     EXPECT_EQ(test::RowCount(Rows()), 2);
 
-    tabs_->setCurrentWidget(view_);
+    test::ShowTab(tabs_, view_);
     ASSERT_TRUE(test::WaitUntilIdle(analysis_));
     EXPECT_EQ(test::RowCount(Rows()), 3);
     EXPECT_TRUE(ChangeOf(0).startsWith(u"力量 20→44"_s)) << ChangeOf(0).toStdString();

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -108,6 +109,15 @@ inline QString HeaderName(const QList<QAccessibleInterface*>& headers) {
     for (QAccessibleInterface* header : headers)
         QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
     return name;
+}
+
+// Brings the tab of 分析 that shows `view` to the front: each page is a
+// scroll area around its view.
+inline void ShowTab(QTabWidget* tabs, const QWidget* view) {
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(view) || tabs->widget(i) == view)
+            return tabs->setCurrentIndex(i);
+    ADD_FAILURE() << "no tab shows " << view->objectName().toStdString();
 }
 
 // A window test's surroundings: an empty current directory of its own (so

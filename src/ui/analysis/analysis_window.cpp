@@ -48,21 +48,31 @@ AnalysisWindow::AnalysisWindow(QWidget* source, SettingsForm& form)
 void AnalysisWindow::buildControls() {
     auto* tabs = new QTabWidget;
     tabs->setObjectName(u"tabAnalysis"_s);
+    // On a small screen the window narrows beside the main window and each
+    // page scrolls under the tab bar, which stays in view.
+    const auto addPage = [tabs](QWidget* view, const QString& title) {
+        auto* page = new ContentScrollArea;
+        page->setObjectName(u"scr"_s + view->objectName().mid(3));  // tabPoints: scrPoints
+        page->setFrameShape(QFrame::NoFrame);
+        page->setWidgetResizable(true);
+        page->setWidget(view);
+        tabs->addTab(page, title);
+    };
     pointsView_ = new PointsView(form_);
-    tabs->addTab(pointsView_, u"加点"_s);
+    addPage(pointsView_, u"加点"_s);
     explainView_ = new ExplainView(form_);
     explainView_->setObjectName(u"tabExplain"_s);
-    tabs->addTab(explainView_, u"明细"_s);
+    addPage(explainView_, u"明细"_s);
     compareView_ = new CompareView(form_);
     compareView_->setObjectName(u"tabCompare"_s);
-    tabs->addTab(compareView_, u"对比"_s);
+    addPage(compareView_, u"对比"_s);
     curveView_ = new CurveView(form_);
     curveView_->setObjectName(u"tabCurve"_s);
-    tabs->addTab(curveView_, u"曲线"_s);
+    addPage(curveView_, u"曲线"_s);
     buildsView_ = new BuildsView(parentWidget(), form_);
-    tabs->addTab(buildsView_, u"方案"_s);
+    addPage(buildsView_, u"方案"_s);
     historyView_ = new HistoryView(form_);
-    tabs->addTab(historyView_, u"历史"_s);
+    addPage(historyView_, u"历史"_s);
     // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp turn the tabs from
     // wherever the focus is in the window, as in a browser.
     auto turn = [this, tabs](QKeyCombination keys, int by) {
@@ -94,15 +104,8 @@ void AnalysisWindow::buildControls() {
     statusLabel_->setWordWrap(true);
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    // On a small screen the window narrows beside the main window and scrolls.
-    auto* scroller = new ContentScrollArea;
-    scroller->setObjectName(u"scrAnalysis"_s);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setWidget(tabs);
-
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(scroller, 1);
+    layout->addWidget(tabs, 1);
     layout->addWidget(statusLabel_);
 
     connect(pointsView_, &PointsView::statusChanged, statusLabel_, &QLabel::setText);
