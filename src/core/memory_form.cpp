@@ -44,6 +44,22 @@ MemoryForm::Value* MemoryForm::find(QStringView name) {
 
 QList<SettingsControl> MemoryForm::settingsControls() const { return controls_; }
 
+QList<SettingsDifference> MemoryForm::differencesFrom(const MemoryForm& first) const {
+    if (first.controls_ != controls_) return DifferingSettings(controls_, first, *this);
+    QList<SettingsDifference> differences;
+    for (qsizetype i = 0; i < controls_.size(); ++i) {
+        const Value& a = first.values_[i];
+        const Value& b = values_[i];
+        const bool same = a.text == b.text && a.index == b.index && a.checked == b.checked;
+        if (same) continue;
+        QString before = ControlSettingsValue(first, controls_[i]);
+        QString after = ControlSettingsValue(*this, controls_[i]);
+        if (before != after)
+            differences.append({SettingsKey(controls_[i]), std::move(before), std::move(after)});
+    }
+    return differences;
+}
+
 QString MemoryForm::editText(QStringView name) const {
     const Value* value = find(name);
     return value ? value->text : QString();

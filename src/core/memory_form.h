@@ -39,6 +39,11 @@ public:
     // takes the index text.
     void setValue(const Field& field, const QString& value);
 
+    // DifferingSettings(controls, first, *this) for a form of the same
+    // fields, comparing the values in place: a history of a thousand sheets
+    // compares each with the one before.
+    QList<SettingsDifference> differencesFrom(const MemoryForm& first) const;
+
 private:
     struct Value {
         QString text;       // an edit's

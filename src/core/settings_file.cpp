@@ -84,8 +84,10 @@ namespace {
 // grows with its lines, not with its lines times the keys.
 class KeyLookup {
 public:
+    // An empty key (a control whose key has no GBK form) matches nothing.
     explicit KeyLookup(const QList<QByteArray>& keys) {
         for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (keys[i].isEmpty()) continue;
             byKey_[keys[i]].append(i);
             if (!lengths_.contains(keys[i].size())) lengths_.append(keys[i].size());
         }
@@ -184,15 +186,19 @@ QList<std::pair<QString, QString>> FormSettingsEntries(const SettingsForm& form)
     return entries;
 }
 
-void ApplySettingsValues(SettingsForm* form, const SettingsValueLookup& valueOf) {
-    if (form == nullptr) return;
-    const QList<SettingsControl> controls = form->settingsControls();
+namespace {
 
+// Sets the controls as a load does, each from valueAt(its index among
+// `controls`): combo boxes first, each followed by its change handler, then
+// edits and check boxes; nullopt leaves a control as it is.
+template <typename ValueAt>
+void ApplyValues(SettingsForm* form, const QList<SettingsControl>& controls, ValueAt valueAt) {
     // Combo boxes first: their handlers may fill edits (an armour set fills
     // the defence fields) that the values of the edits then overwrite.
-    for (const SettingsControl& control : controls) {
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const SettingsControl& control = controls[i];
         if (control.kind != SettingsKind::ComboBox) continue;
-        const std::optional<QString> text = valueOf(SettingsKey(control));
+        const std::optional<QString> text = valueAt(i);
         if (!text) continue;
         std::int32_t index = -1;
         if (!TryStrToInt(*text, index)) index = -1;
@@ -200,9 +206,10 @@ void ApplySettingsValues(SettingsForm* form, const SettingsValueLookup& valueOf)
         form->runComboChange(control.name);
     }
 
-    for (const SettingsControl& control : controls) {
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const SettingsControl& control = controls[i];
         if (control.kind == SettingsKind::ComboBox) continue;
-        const std::optional<QString> text = valueOf(SettingsKey(control));
+        const std::optional<QString> text = valueAt(i);
         if (!text) continue;
         if (control.kind == SettingsKind::Edit) {
             form->setEditText(control.name, *text);
@@ -210,6 +217,14 @@ void ApplySettingsValues(SettingsForm* form, const SettingsValueLookup& valueOf)
             form->setChecked(control.name, *text == u"1");
         }
     }
+}
+
+}  // namespace
+
+void ApplySettingsValues(SettingsForm* form, const SettingsValueLookup& valueOf) {
+    if (form == nullptr) return;
+    const QList<SettingsControl> controls = form->settingsControls();
+    ApplyValues(form, controls, [&](qsizetype i) { return valueOf(SettingsKey(controls[i])); });
 }
 
 SettingsValueLookup ValueAmong(const QList<std::pair<QString, QString>>& entries) {
@@ -222,32 +237,46 @@ SettingsValueLookup ValueAmong(const QList<std::pair<QString, QString>>& entries
 
 namespace {
 
+// The keys of a window's controls, prepared for a pass over a file's lines.
+struct PreparedKeys {
+    explicit PreparedKeys(const QList<SettingsControl>& controls_)
+        : controls(controls_), lookup(KeysOf(controls_)) {}
+
+    static QList<QByteArray> KeysOf(const QList<SettingsControl>& controls) {
+        QList<QByteArray> keys;
+        for (const SettingsControl& control : controls)
+            keys.append(EncodeGbk(SettingsKey(control)).value_or(QByteArray()));
+        return keys;
+    }
+
+    QList<SettingsControl> controls;
+    KeyLookup lookup;  // a key's index is its control's
+};
+
+// A window's controls are the same load after load (a history of a thousand
+// entries loads them a thousand times): each thread keeps the last ones.
+const PreparedKeys& PreparedFor(const QList<SettingsControl>& controls) {
+    thread_local std::optional<PreparedKeys> last;
+    if (!last || last->controls != controls) last.emplace(controls);
+    return *last;
+}
+
 void ApplySettingsLines(SettingsForm* form, const SettingsLines& lines) {
     if (form == nullptr) return;
-    // Each key's first line, found in one pass.
-    QList<QByteArray> keys;
-    QHash<QString, qsizetype> keyIndex;
-    for (const SettingsControl& control : form->settingsControls()) {
-        const QString key = SettingsKey(control);
-        std::optional<QByteArray> bytes = EncodeGbk(key);
-        if (!bytes || keyIndex.contains(key)) continue;
-        keyIndex.insert(key, keys.size());
-        keys.append(*std::move(bytes));
-    }
-    QList<qsizetype> firstLine(keys.size(), -1);
-    qsizetype unmatched = keys.size();
-    const KeyLookup lookup(keys);
+    const PreparedKeys& prepared = PreparedFor(form->settingsControls());
+    // Each control's first line, found in one pass.
+    QList<qsizetype> firstLine(prepared.controls.size(), -1);
+    qsizetype unmatched = firstLine.size();
     for (qsizetype i = 0; i < lines.size() && unmatched > 0; ++i) {
-        lookup.matches(lines[i], [&](qsizetype key) {
+        prepared.lookup.matches(lines[i], [&](qsizetype key) {
             if (firstLine[key] >= 0) return;
             firstLine[key] = i;
             --unmatched;
         });
     }
-    ApplySettingsValues(form, [&](const QString& key) -> std::optional<QString> {
-        const qsizetype index = keyIndex.value(key, -1);
-        if (index < 0 || firstLine[index] < 0) return std::nullopt;
-        return SettingsValueText(lines[firstLine[index]]);
+    ApplyValues(form, prepared.controls, [&](qsizetype i) -> std::optional<QString> {
+        if (firstLine[i] < 0) return std::nullopt;
+        return SettingsValueText(lines[firstLine[i]]);
     });
 }
 

@@ -67,6 +67,8 @@ SettingsLines MergeSettingsEntries(const SettingsLines& oldLines,
 struct SettingsControl {
     QString name;  // the control's name, e.g. "edPGX"
     SettingsKind kind;
+
+    friend bool operator==(const SettingsControl&, const SettingsControl&) = default;
 };
 
 // The key is the name less its kind prefix: 2 characters for an edit, 3 for

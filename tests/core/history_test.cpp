@@ -366,5 +366,32 @@ TEST_F(HistoryTest, AnEntryCarriesItsSheetsValues) {
     EXPECT_EQ(green.values[1], u"0"_s) << "a value the file lacks is the designed one";
 }
 
+// 历史 words each sheet's change from the one before by comparing the two
+// forms' values in place; that agrees with the settings' comparison of
+// every control, whatever differs (edits, combo boxes, check boxes, none).
+TEST(SheetDifferences, InPlaceAgreesWithEveryControlCompared) {
+    const MemoryForm designed(kMainFields);
+    QList<MemoryForm> sheets{designed};
+    for (const QByteArray& file :
+         {QByteArray("LL=300\r\n"), QByteArray("LL=300\r\nZS=2\r\nXZ=1\r\n"),
+          QByteArray("DJ=99\r\nTZFY=3\r\nSXD=\r\n"), QByteArray("")}) {
+        MemoryForm sheet = designed;
+        ApplySettingsBytes(&sheet, file);
+        sheets.append(sheet);
+    }
+    for (const MemoryForm& first : sheets)
+        for (const MemoryForm& second : sheets) {
+            const QList<SettingsDifference> inPlace = second.differencesFrom(first);
+            const QList<SettingsDifference> compared =
+                DifferingSettings(second.settingsControls(), first, second);
+            ASSERT_EQ(inPlace.size(), compared.size());
+            for (qsizetype i = 0; i < inPlace.size(); ++i) {
+                EXPECT_EQ(inPlace[i].key, compared[i].key);
+                EXPECT_EQ(inPlace[i].first, compared[i].first);
+                EXPECT_EQ(inPlace[i].second, compared[i].second);
+            }
+        }
+}
+
 }  // namespace
 }  // namespace lanyue

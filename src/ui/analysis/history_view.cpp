@@ -41,8 +41,7 @@ MemoryForm SheetOf(const MemoryForm& designed, const QByteArray& file) {
 }
 
 QString ChangeText(const MemoryForm& before, const MemoryForm& after) {
-    const QList<SettingsDifference> differences =
-        DifferingSettings(after.settingsControls(), before, after);
+    const QList<SettingsDifference> differences = after.differencesFrom(before);
     if (differences.isEmpty()) return u"无变化"_s;
     QStringList named;
     for (const SettingsDifference& d : differences.mid(0, kChangesNamed))
