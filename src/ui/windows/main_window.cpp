@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QWindow>
@@ -546,14 +547,27 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     if (zoomLabel_) placeNotices();
 }
 
-void MainWindow::appendLine(const QString& line) {
-    resultLog_->appendPlainText(lanyue::LogEntryText(line));
+// A press's lines go into the log together, before any box it shows and at
+// its end: each line alone would lay the log out again (three quarters of a
+// press's time).
+void MainWindow::appendLine(const QString& line) { pendingLog_ << lanyue::LogEntryText(line); }
+
+void MainWindow::flushLog() {
+    if (pendingLog_.isEmpty()) return;
+    resultLog_->appendPlainText(pendingLog_.join(u'\n'));
+    pendingLog_.clear();
 }
 
-void MainWindow::showMessage(const QString& message) { ShowMessage(this, message); }
+void MainWindow::showMessage(const QString& message) {
+    flushLog();
+    ShowMessage(this, message);
+}
 
 void MainWindow::calculateAndSave() {
+    // Also when an error ends the press: its box shows the lines so far.
+    const auto flush = qScopeGuard([this] { flushLog(); });
     if (lanyue::RunCharacterCalculation(*this, *this) != lanyue::CalcOutcome::Completed) return;
+    flushLog();
     const QByteArray written =
         lanyue::SaveFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName));
     noteHistory(RecordWrittenSheet(lanyue::ShareWindow::Main, u"计算"_s, written));

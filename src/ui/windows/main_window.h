@@ -104,6 +104,7 @@ private:
     // One entry of the result log; an entry with line breaks shows as several lines.
     void appendLine(const QString& line) override;
     void showMessage(const QString& message) override;
+    void flushLog();
 
     // The calculation and, when it completes, the save to config.txt;
     // errors propagate to the handler that runs it.
@@ -124,6 +125,7 @@ private:
     QComboBox* armourSetCombo_ = nullptr;      // cmbTZFY
     Spinner* enlightenmentSpinner_ = nullptr;  // udCW
     QPlainTextEdit* resultLog_ = nullptr;      // mmoResult
+    QStringList pendingLog_;                   // a press's lines not yet in the log
     QLabel* creditLabel_ = nullptr;            // Label29
     QPushButton* closeButton_ = nullptr;       // btnClose
     QPushButton* analysisButton_ = nullptr;    // btnAnalysis
