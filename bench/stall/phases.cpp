@@ -383,8 +383,9 @@ private:
         QTabWidget* tabs = openAnalysis();
         const int index = TabIndex(tabs, u"历史"_s);
         auto* view = Find<QAbstractItemView>(analysis_, u"tblHistory"_s);
-        const int expected = options_.entries;
-        report_.set(u"entries"_s, expected);
+        // The tab lists the newest kHistoryLimit entries of a larger file.
+        const int expected = std::min(options_.entries, kHistoryLimit);
+        report_.set(u"entries"_s, options_.entries);
         // All rows are there when the model holds the entries and the last
         // row has its text; a view that shows fewer counts once it is idle.
         int rows = 0;
