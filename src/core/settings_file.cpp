@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "core/numeric.h"
 #include "core/settings_location.h"
@@ -254,16 +256,21 @@ struct PreparedKeys {
 };
 
 // A window's controls are the same load after load (a history of a thousand
-// entries loads them a thousand times): each thread keeps the last ones.
-const PreparedKeys& PreparedFor(const QList<SettingsControl>& controls) {
-    thread_local std::optional<PreparedKeys> last;
-    if (!last || last->controls != controls) last.emplace(controls);
-    return *last;
+// entries loads them a thousand times): the last ones are kept, for every
+// thread. (Not per thread: MinGW's thread_local objects with a destructor
+// crash a pool's thread as it ends.)
+std::shared_ptr<const PreparedKeys> PreparedFor(const QList<SettingsControl>& controls) {
+    static QMutex mutex;
+    static std::shared_ptr<const PreparedKeys> last;
+    const QMutexLocker lock(&mutex);
+    if (!last || last->controls != controls) last = std::make_shared<const PreparedKeys>(controls);
+    return last;
 }
 
 void ApplySettingsLines(SettingsForm* form, const SettingsLines& lines) {
     if (form == nullptr) return;
-    const PreparedKeys& prepared = PreparedFor(form->settingsControls());
+    const std::shared_ptr<const PreparedKeys> keys = PreparedFor(form->settingsControls());
+    const PreparedKeys& prepared = *keys;
     // Each control's first line, found in one pass.
     QList<qsizetype> firstLine(prepared.controls.size(), -1);
     qsizetype unmatched = firstLine.size();
