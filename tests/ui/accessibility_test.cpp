@@ -153,15 +153,24 @@ TEST_F(Accessibility, MainWindowSpeaksEachFieldByItsCaption) {
     auto* spinner = Find(main_.get(), "UpDown3");
     EXPECT_EQ(NameOf(spinner->findChild<QWidget*>(u"up"_s)), u"力量 加一"_s);
     EXPECT_EQ(NameOf(spinner->findChild<QWidget*>(u"down"_s)), u"力量 减一"_s);
-    // Each label is tied to the input it tells about, the credit line and
-    // the lines after it (the zoom, the status) aside.
+    // Each label that names something is tied to the input it tells about
+    // and says that input's whole name, which a screen reader speaks for the
+    // input; a mark that only decorates («->», «%») is tied to none. The
+    // credit line and the lines after it (the zoom, the status) stand alone.
     for (QLabel* label : main_->findChildren<QLabel*>()) {
         if (QStringList{u"Label29"_s, u"lblZoom"_s, u"lblOpponent"_s, u"lblStatus"_s}.contains(
                 label->objectName()))
             continue;
-        EXPECT_NE(label->buddy(), nullptr) << label->objectName().toStdString();
+        const std::string what = label->objectName().toStdString();
+        if (label->text() == u"->"_s || label->text() == u"%"_s) {
+            EXPECT_EQ(label->buddy(), nullptr) << what;
+            continue;
+        }
+        ASSERT_NE(label->buddy(), nullptr) << what;
+        EXPECT_EQ(NameOf(label), label->buddy()->accessibleName()) << what;
     }
     EXPECT_EQ(Find<QLabel>(main_.get(), "lblWQ")->buddy(), Find(main_.get(), "edWQX"));
+    EXPECT_EQ(NameOf(Find(main_.get(), "lblWQ")), u"武器 下限"_s);
 }
 
 TEST_F(Accessibility, GreenWindowSpeaksNowAndTargetApartAndFollowsTheType) {
@@ -176,6 +185,13 @@ TEST_F(Accessibility, GreenWindowSpeaksNowAndTargetApartAndFollowsTheType) {
     EXPECT_EQ(Named(&green, "edFJ"), u"当前 附加火焰伤害"_s);
     EXPECT_EQ(Named(&green, "edFJEnd"), u"到达 附加火焰伤害"_s);
     EXPECT_EQ(Named(&green, "edXiEnd"), u"到达 吸血"_s);
+    // The labels say their fields' names, which follow the type.
+    for (QLabel* label : green.findChildren<QLabel*>()) {
+        if (label->buddy()) {
+            EXPECT_EQ(NameOf(label), label->buddy()->accessibleName())
+                << label->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(Accessibility, GrowthTableNamesEachRowByItsLevel) {

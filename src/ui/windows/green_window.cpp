@@ -268,6 +268,7 @@ void GreenWindow::showTypeCaptions() {
         for (QLabel* label : labels) {
             label->setText(QString::fromUtf16(caption));
             NameFieldControl(label->buddy(), caption, kControls);
+            NameLabel(label);
         }
     };
     show(extraDamageLabels_, captions->extraDamage);

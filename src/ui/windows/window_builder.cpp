@@ -98,6 +98,23 @@ void NameFieldControl(QWidget* control, QStringView caption, std::span<const Con
     if (qobject_cast<QComboBox*>(control)) control->setAccessibleDescription(name);
 }
 
+void TieLabel(QLabel* label, QWidget* field) {
+    // A mark that only decorates («->» between two bounds, «%» after one)
+    // names nothing: a screen reader would speak it for the field.
+    const QString text = label->text();
+    const bool decorates =
+        std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    if (decorates) return;
+    label->setBuddy(field);
+    NameLabel(label);
+}
+
+void NameLabel(QLabel* label) {
+    // Orca speaks a field by the label tied to it, over the field's own name:
+    // the label says that whole name («武器 下限», not «武器»).
+    if (QWidget* field = label->buddy()) label->setAccessibleName(field->accessibleName());
+}
+
 QString SettingsOrderMismatch(std::span<const ControlRow> controls, FieldTable settings) {
     std::size_t next = 0;
     for (const ControlRow& row : controls) {
@@ -144,10 +161,9 @@ BuiltControls BuildWindow(QWidget& window, WidgetSettingsForm& form,
         built.byName_.insert(control->objectName(), control);
         form.registerComponent(control);
     }
-    for (const ControlRow& row : description.controls) {
+    for (const ControlRow& row : description.controls)
         if (row.kind == ControlKind::Label && row.buddy)
-            built.get<QLabel>(row.name)->setBuddy(built.get<QWidget>(*row.buddy));
-    }
+            TieLabel(built.get<QLabel>(row.name), built.get<QWidget>(*row.buddy));
     for (const SpinnerRow& row : description.spinners) {
         auto* buddy = built.get<QLineEdit>(*row.buddy);
         auto* spinner =

@@ -14,6 +14,8 @@
 #include "core/fields.h"
 #include "ui/widgets/settings_widgets.h"
 
+class QLabel;
+
 namespace lanyue::ui {
 
 enum class ControlKind { Group, Edit, Combo, Check, Label, Button, Memo };
@@ -129,6 +131,12 @@ QString SpokenName(QStringView caption, QStringView side = {}, QStringView group
 // its group of `controls` (by SpokenName); again whenever its window changes
 // the caption it shows.
 void NameFieldControl(QWidget* control, QStringView caption, std::span<const ControlRow> controls);
+
+// Ties a label to the field it tells about, unless it only decorates («->»,
+// «%»), and names it by the field's whole spoken name (NameLabel).
+void TieLabel(QLabel* label, QWidget* field);
+// The label takes its field's spoken name again, after the field's changed.
+void NameLabel(QLabel* label);
 
 // A spinner that steps its buddy edit's number within a range.
 struct SpinnerRow {
