@@ -179,6 +179,8 @@ TEST_F(Accessibility, GreenWindowSpeaksNowAndTargetApartAndFollowsTheType) {
     EXPECT_EQ(Named(&green, "edPGX"), u"当前 普攻 下限"_s);
     EXPECT_EQ(Named(&green, "edPGXEnd"), u"到达 普攻 下限"_s);
     EXPECT_EQ(Named(&green, "edLevelEnd"), u"到达等级"_s);
+    EXPECT_EQ(Named(&green, "btnCal"), u"计算 到达等级"_s);
+    EXPECT_EQ(Named(&green, "btnLWJS"), u"计算 经验"_s);
     auto* type = Find<QComboBox>(&green, "cmbType");
     type->setCurrentIndex(1);
     emit type->activated(1);

@@ -220,6 +220,9 @@ void GreenWindow::buildControls() {
 
     // Button1 belongs to the window but lies over the experience group.
     button("Button1")->raise();
+    // Both buttons read 计算: a screen reader tells them apart by what each computes.
+    button("btnCal")->setAccessibleName(u"计算 到达等级"_s);
+    button("btnLWJS")->setAccessibleName(u"计算 经验"_s);
 
     // Only a user's pick runs the type change; a load runs it through the
     // settings form, and an index set by the program runs nothing.
