@@ -414,6 +414,20 @@ TEST_F(MainWindowTest, BudgetIsShownOnFirstShowAndNotBefore) {
     EXPECT_EQ(TextOf("edSXD"), u"13"_s);
 }
 
+// 等级 takes the focus at start with its text selected: the level a player
+// types replaces the one shown.
+TEST_F(MainWindowTest, TheLevelStartsFocusedWithItsTextSelected) {
+    ShowMain();
+    auto* level = Edit("edDJ");
+    EXPECT_EQ(main_->focusWidget(), level);
+    EXPECT_EQ(level->selectedText(), level->text());
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, u"9"_s);
+        QApplication::sendEvent(level, &press);
+    }
+    EXPECT_EQ(level->text(), u"99"_s);
+}
+
 TEST_F(MainWindowTest, RebirthSetByTheProgramRecomputesNothing) {
     ShowMain();
     Type("edDJ", u"99"_s);

@@ -532,6 +532,12 @@ void MainWindow::prepareFirstShow() {
 
         lanyue::LoadFormSettings(this, lanyue::DefaultSettingsPath(kSettingsFileName));
     });
+    // 等级 takes the focus at start with its text selected, as a Tab into it
+    // selects it, so that the level typed replaces the one shown (99, not 991).
+    if (auto* level = findChild<QLineEdit*>(lanyue::main_field::DJ.controlName())) {
+        level->setFocus(Qt::TabFocusReason);
+        level->selectAll();
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
