@@ -6,7 +6,7 @@
 // command line and hands it to the command named first.
 //
 // Exit status: 0 the computation reached its end, 1 a check or an error ended
-// it, 2 an unreadable file or bad arguments.
+// it, 2 an unreadable file, bad arguments or an output that refused a write.
 
 #include <QCoreApplication>
 #include <QString>

@@ -118,7 +118,7 @@ BuildReading ReadBuildOnto(const QString& path, const MemoryForm& onto) {
     if (!HoldsAnySettingsKey(lines, onto.settingsControls()))
         return {std::nullopt, u"不是设置文件"_s};
     MemoryForm sheet = onto;
-    ApplySettingsBytes(&sheet, SettingsFileBytes(lines));
+    ApplySettingsLines(&sheet, lines);
     return {std::move(sheet), {}};
 }
 
@@ -190,20 +190,26 @@ void CheckWritable(const QString& path) {
     if (std::optional<QString> problem = NotAFileProblem(path)) throw Error(*problem);
 }
 
+// Runs a save of `path`: a failure of the file is said with why; a value the
+// file cannot hold names itself.
+template <typename Save>
+void SaveSayingWhy(const QString& path, Save save) {
+    try {
+        save();
+    } catch (const Error& error) {
+        const std::optional<FileFailure> failure = FileFailureOf(error.message(), path);
+        if (!failure) throw;
+        throw Error(failure->reason);
+    }
+}
+
 }  // namespace
 
 void SaveKeptBuild(SettingsForm& sheet, const QString& folder, const QString& name) {
     MakeFolder(folder);
     const QString path = KeptFilePath(folder, name);
     CheckWritable(path);
-    try {
-        SaveFormSettings(&sheet, path);
-    } catch (const Error& error) {
-        // The value a file cannot hold names itself; any other failure is the file's.
-        if (error.message().startsWith(u"Cannot save the value"_s)) throw;
-        throw Error(QFileInfo::exists(path) && !QFileInfo(path).isReadable() ? u"权限不足"_s
-                                                                             : WriteProblem(path));
-    }
+    SaveSayingWhy(path, [&] { SaveFormSettings(&sheet, path); });
 }
 
 void SaveKeptOpponent(const FormValues& sheet, const QString& folder, const QString& name) {
@@ -211,12 +217,7 @@ void SaveKeptOpponent(const FormValues& sheet, const QString& folder, const QStr
     const QString path = KeptFilePath(folder, name);
     CheckWritable(path);
     if (QFileInfo::exists(path)) throw Error(u"已有同名的文件"_s);
-    try {
-        SaveOpponent(sheet, path);
-    } catch (const Error& error) {
-        if (error.message().startsWith(u"Cannot save the value"_s)) throw;
-        throw Error(WriteProblem(path));
-    }
+    SaveSayingWhy(path, [&] { SaveOpponent(sheet, path); });
 }
 
 KeptFile RenameKeptFile(const KeptFile& file, const QString& name) {

@@ -65,4 +65,10 @@ QString WriteProblem(const QString& path) {
     return u"无法写入"_s;
 }
 
+std::optional<FileFailure> FileFailureOf(const QString& message, const QString& path) {
+    if (message == CannotOpenFileMessage(path)) return FileFailure{true, ReadProblem(path)};
+    if (message == CannotCreateFileMessage(path)) return FileFailure{false, WriteProblem(path)};
+    return std::nullopt;
+}
+
 }  // namespace lanyue

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace lanyue {
 
@@ -20,5 +21,15 @@ QString ReadProblem(const QString& path);
 // looking at its folder and the disk: "不存在" (no folder), "权限不足",
 // "磁盘已满", "不是普通文件"; a general one when nothing explains it.
 QString WriteProblem(const QString& path);
+
+// What a failure of the file layer on `path` was, in the player's words:
+// "Cannot open file %s" is a read, whose reason is ReadProblem's, "Cannot
+// create file %s" a write, whose reason is WriteProblem's. nullopt for any
+// other message (a value a file cannot hold names itself).
+struct FileFailure {
+    bool reading = false;
+    QString reason;
+};
+std::optional<FileFailure> FileFailureOf(const QString& message, const QString& path);
 
 }  // namespace lanyue

@@ -374,11 +374,10 @@ HistoryAppend AppendHistory(const QString& path, const HistoryEntry& entry, int 
         return Append(path, entry, limit);
     } catch (const Error& error) {
         // The file layer's words are those of the settings files; 历史 says why.
-        if (error.message() == CannotCreateFileMessage(path))
-            throw Error(u"无法写入历史文件 %1：%2"_s.arg(Native(path), WriteProblem(path)));
-        if (error.message() == CannotOpenFileMessage(path))
-            throw Error(u"无法读取历史文件 %1：%2"_s.arg(Native(path), ReadProblem(path)));
-        throw;
+        const std::optional<FileFailure> failure = FileFailureOf(error.message(), path);
+        if (!failure) throw;
+        throw Error((failure->reading ? u"无法读取历史文件 %1：%2"_s : u"无法写入历史文件 %1：%2"_s)
+                        .arg(Native(path), failure->reason));
     }
 }
 

@@ -267,6 +267,8 @@ std::shared_ptr<const PreparedKeys> PreparedFor(const QList<SettingsControl>& co
     return last;
 }
 
+}  // namespace
+
 void ApplySettingsLines(SettingsForm* form, const SettingsLines& lines) {
     if (form == nullptr) return;
     const std::shared_ptr<const PreparedKeys> keys = PreparedFor(form->settingsControls());
@@ -287,20 +289,15 @@ void ApplySettingsLines(SettingsForm* form, const SettingsLines& lines) {
     });
 }
 
-}  // namespace
-
 void ApplySettingsBytes(SettingsForm* form, const QByteArray& bytes) {
     ApplySettingsLines(form, SplitTextLines(bytes));
 }
 
 bool HoldsAnySettingsKey(const SettingsLines& lines, const QList<SettingsControl>& controls) {
-    QList<QByteArray> keys;
-    for (const SettingsControl& control : controls)
-        if (std::optional<QByteArray> bytes = EncodeGbk(SettingsKey(control))) keys.append(*bytes);
-    const KeyLookup lookup(keys);
+    const std::shared_ptr<const PreparedKeys> keys = PreparedFor(controls);
     bool found = false;
     for (qsizetype i = 0; i < lines.size() && !found; ++i)
-        lookup.matches(lines[i], [&found](qsizetype) { found = true; });
+        keys->lookup.matches(lines[i], [&found](qsizetype) { found = true; });
     return found;
 }
 

@@ -118,9 +118,10 @@ void ApplySettingsValues(SettingsForm* form, const SettingsValueLookup& valueOf)
 // the pairs must outlive the lookup.
 SettingsValueLookup ValueAmong(const QList<std::pair<QString, QString>>& entries);
 
-// Sets the controls from the bytes of a settings file, as a load from that
-// file sets them.
+// Sets the controls from the bytes (or the lines) of a settings file, as a
+// load from that file sets them.
 void ApplySettingsBytes(SettingsForm* form, const QByteArray& bytes);
+void ApplySettingsLines(SettingsForm* form, const SettingsLines& lines);
 
 // Does nothing for a null form; raises "Cannot open file %s" before any
 // control changes.
@@ -128,6 +129,7 @@ void LoadFormSettings(SettingsForm* form, const QString& path);
 
 // Whether a load of these lines sets any of the controls.
 bool HoldsAnySettingsKey(const SettingsLines& lines, const QList<SettingsControl>& controls);
+
 // Does nothing for a null form; "Cannot open file %s" when an existing file
 // cannot be read, "Cannot create file %s" when it cannot be written; the old
 // file stays as it was on every failure. The bytes written.

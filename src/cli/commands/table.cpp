@@ -72,13 +72,16 @@ public:
         QStringList opponentFiles;
         for (const auto& [option, path] : options) {
             const KeptFile file{SheetName({path, false}), path, NotAFileProblem(path)};
+            if (file.problem) {
+                Print(stderr, path + u": "_s + *file.problem);
+                allRead = false;
+                continue;
+            }
             try {
-                if (file.problem) throw Error(*file.problem);
                 opponents.append(ReadOpponent(file));
                 opponentFiles << path;
             } catch (const Error&) {
-                Print(stderr,
-                      path + u": "_s + file.problem.value_or(u"无法读取："_s + ReadProblem(path)));
+                Print(stderr, path + u": 无法读取："_s + ReadProblem(path));
                 allRead = false;
             }
         }
